@@ -1,0 +1,64 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include "platform/prefs/PreferenceStore.h"
+
+namespace eng
+{
+
+namespace
+{
+PreferenceStore* gBound = nullptr;
+
+PreferenceStore& FallbackStore()
+{
+    static PreferenceStore store;
+    return store;
+}
+} // namespace
+
+void PlayerPrefs::Bind(PreferenceStore* store)
+{
+    gBound = store;
+}
+
+PreferenceStore& PlayerPrefs::Store()
+{
+    return gBound != nullptr ? *gBound : FallbackStore();
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue)
+{
+    return Store().GetInt(key, defaultValue);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue)
+{
+    return Store().GetString(key, defaultValue);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value)
+{
+    Store().SetInt(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value)
+{
+    Store().SetString(key, value);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key)
+{
+    return Store().HasKey(key);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key)
+{
+    Store().DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    Store().DeleteAll();
+}
+
+} // namespace eng

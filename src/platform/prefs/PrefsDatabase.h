@@ -1,0 +1,90 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng
+{
+
+// The SQLite file behind the preference store. It knows SQL and SQLite's error codes and nothing
+// about the policy for a bad file: it reports what it found and the store decides.
+class PrefsDatabase
+{
+public:
+    enum class Status
+    {
+        Ok,       // open, checked and writable
+        Damaged,  // SQLite calls the file corrupt or not a database, or the integrity check failed
+        Locked,   // another connection holds a lock longer than the busy timeout
+        ReadOnly, // the file (or its folder) cannot be written by this process
+        Failed,   // anything else (cannot open, foreign schema, I/O error)
+    };
+
+    using Value = std::variant<int, std::string>;
+
+    struct Row
+    {
+        std::string key;
+        Value value;
+    };
+
+    struct OpenResult
+    {
+        Status status = Status::Failed;
+        std::string reason;    // SQLite's message when the status is not Ok
+        std::vector<Row> rows; // everything that could be read, also when the file cannot be written
+    };
+
+    static constexpr int kBusyTimeoutMs = 100; // wait this long for another writer before giving up
+
+    PrefsDatabase() = default;
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+    ~PrefsDatabase();
+
+    // Opens `file` (creating it when missing), switches it to WAL with full synchronisation,
+    // checks it and reads every row. The connection stays open only when the status is Ok.
+    OpenResult Open(const std::filesystem::path& file);
+    void Close();
+    bool IsOpen() const { return mDb != nullptr; }
+
+    // Each call is one committed transaction, synced before it returns. An empty string means
+    // success; otherwise it is SQLite's message.
+    std::string Put(std::string_view key, int value);
+    std::string Put(std::string_view key, std::string_view value);
+    std::string Erase(std::string_view key);
+    std::string EraseAll();
+
+    // What the live connection runs with, read back from SQLite ("" / -1 when closed).
+    std::string JournalMode() const;
+    int Synchronous() const; // 0 off, 1 normal, 2 full, 3 extra
+
+private:
+    struct Failure
+    {
+        Status status;
+        std::string reason;
+    };
+
+    Failure Fail(int code) const;
+    Failure Configure();
+    Failure Check();
+    Failure ReadRows(std::vector<Row>& rows);
+    Failure ProbeWrite();
+    Failure Prepare();
+    std::string Finish(sqlite3_stmt* statement);
+
+    std::filesystem::path mFile; // for log lines
+    sqlite3* mDb = nullptr;
+    sqlite3_stmt* mPutStatement = nullptr;      // upsert of one key
+    sqlite3_stmt* mEraseStatement = nullptr;    // delete of one key
+    sqlite3_stmt* mEraseAllStatement = nullptr; // delete of every key
+};
+
+} // namespace eng
