@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <limits>
 #include <sqlite3.h>
@@ -93,16 +94,24 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     sqlite3_extended_result_codes(mDb, 1);
     sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
 
+    // Until the file has passed its checks, closing must not checkpoint a -wal into it (nor delete
+    // that -wal): a damaged store and its log are moved aside exactly as they were found.
+    sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
     // SQLite quietly falls back to read-only when the file cannot be opened for writing.
     const bool readOnly = sqlite3_db_readonly(mDb, "main") == 1;
     Failure failure{Status::Ok, {}};
     if (!readOnly)
     {
-        failure = Configure();
+        failure = RequireFullSync();
     }
     if (failure.status == Status::Ok)
     {
         failure = Check();
+    }
+    if (failure.status == Status::Ok && !readOnly)
+    {
+        failure = SwitchToWal();
     }
     if (failure.status == Status::Ok && !readOnly)
     {
@@ -136,7 +145,9 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     if (failure.status != Status::Ok)
     {
         Close();
+        return result;
     }
+    sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return result;
 }
 
@@ -160,20 +171,9 @@ PrefsDatabase::Failure PrefsDatabase::Fail(int code) const
     return {StatusFor(code), fmt::format("{} (code {})", message, code)};
 }
 
-PrefsDatabase::Failure PrefsDatabase::Configure()
+PrefsDatabase::Failure PrefsDatabase::RequireFullSync()
 {
-    std::string mode;
-    int rc = RunFixed(mDb, "PRAGMA journal_mode=WAL", &mode);
-    if (rc != SQLITE_OK)
-    {
-        return Fail(rc);
-    }
-    if (mode != "wal")
-    {
-        Log::Error(
-            fmt::format("Preference store {}: journal mode is '{}' instead of 'wal'", mFile.string(), mode));
-    }
-    rc = RunFixed(mDb, "PRAGMA synchronous=FULL");
+    int rc = RunFixed(mDb, "PRAGMA synchronous=FULL");
     std::string synchronous;
     if (rc == SQLITE_OK)
     {
@@ -191,6 +191,22 @@ PrefsDatabase::Failure PrefsDatabase::Configure()
     return {Status::Ok, {}};
 }
 
+PrefsDatabase::Failure PrefsDatabase::SwitchToWal()
+{
+    std::string mode;
+    int rc = RunFixed(mDb, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK)
+    {
+        return Fail(rc);
+    }
+    if (mode != "wal")
+    {
+        Log::Error(
+            fmt::format("Preference store {}: journal mode is '{}' instead of 'wal'", mFile.string(), mode));
+    }
+    return {Status::Ok, {}};
+}
+
 PrefsDatabase::Failure PrefsDatabase::Check()
 {
     std::string verdict;
@@ -201,6 +217,13 @@ PrefsDatabase::Failure PrefsDatabase::Check()
     }
     if (verdict != "ok")
     {
+        // The verdict lists every broken page; the first few lines are enough for a log line.
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        constexpr size_t kMaxVerdict = 160;
+        if (verdict.size() > kMaxVerdict)
+        {
+            verdict = verdict.substr(0, kMaxVerdict) + "...";
+        }
         return {Status::Damaged, fmt::format("integrity check says: {}", verdict)};
     }
     return {Status::Ok, {}};

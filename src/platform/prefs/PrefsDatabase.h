@@ -48,8 +48,8 @@ public:
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
     ~PrefsDatabase();
 
-    // Opens `file` (creating it when missing), switches it to WAL with full synchronisation,
-    // checks it and reads every row. The connection stays open only when the status is Ok.
+    // Opens `file` (creating it when missing), checks it, switches it to WAL with full
+    // synchronisation and reads every row. The connection stays open only when the status is Ok.
     OpenResult Open(const std::filesystem::path& file);
     void Close();
     bool IsOpen() const { return mDb != nullptr; }
@@ -73,7 +73,8 @@ private:
     };
 
     Failure Fail(int code) const;
-    Failure Configure();
+    Failure RequireFullSync();
+    Failure SwitchToWal();
     Failure Check();
     Failure ReadRows(std::vector<Row>& rows);
     Failure ProbeWrite();
