@@ -42,24 +42,34 @@ Vec3 EulerAngles(const Quat& qIn)
 {
     Quat q = Normalize(qIn);
     double w = q.w, x = q.x, y = q.y, z = q.z;
-    // Entries of the rotation matrix R = Ry * Rx * Rz that the angles are read from:
-    // R[1][2] = -sin(pitch); R[0][2], R[2][2] carry the yaw and R[1][0], R[1][1] the roll.
-    double sinPitch = 2.0 * (w * x - y * z);
-    sinPitch = sinPitch > 1.0 ? 1.0 : (sinPitch < -1.0 ? -1.0 : sinPitch);
-    double pitch = std::asin(sinPitch);
+    // Entries of the rotation matrix R = Ry * Rx * Rz the angles are read from (row, column):
+    // m12 = -sin(pitch); m02, m22 = cos(pitch) (sin, cos)(yaw); m10, m11 = cos(pitch) (sin, cos)(roll).
+    double m00 = 1.0 - 2.0 * (y * y + z * z);
+    double m01 = 2.0 * (x * y - w * z);
+    double m02 = 2.0 * (x * z + w * y);
+    double m10 = 2.0 * (x * y + w * z);
+    double m11 = 1.0 - 2.0 * (x * x + z * z);
+    double m12 = 2.0 * (y * z - w * x);
+    double m22 = 1.0 - 2.0 * (x * x + y * y);
+
+    double sinPitch = -m12;
+    double cosPitch = std::sqrt(m10 * m10 + m11 * m11);
+    // atan2 keeps the pitch accurate next to +-90, where asin of the sine would not be.
+    double pitch = std::atan2(sinPitch, cosPitch);
+    double roll = std::atan2(m10, m11);
     double yaw;
-    double roll;
-    if (std::fabs(sinPitch) < 0.999999)
+    if (cosPitch > 1e-3)
     {
-        yaw = std::atan2(2.0 * (x * z + w * y), 1.0 - 2.0 * (x * x + y * y));
-        roll = std::atan2(2.0 * (x * y + w * z), 1.0 - 2.0 * (x * x + z * z));
+        yaw = std::atan2(m02, m22);
     }
     else
     {
-        // Gimbal lock: yaw and roll turn about the same world axis; put it all in the yaw,
-        // read from R[0][0] = cos(yaw) and R[2][0] = -sin(yaw) with roll = 0.
-        roll = 0.0;
-        yaw = std::atan2(-2.0 * (x * z - w * y), 1.0 - 2.0 * (y * y + z * z));
+        // Near gimbal lock yaw and roll turn about almost the same axis, and m02, m22, m10, m11 are
+        // too small to split them precisely. The large entries m00, m01 still hold their
+        // combination exactly (yaw - roll looking down, yaw + roll looking up), so take the
+        // roll as read and the yaw from the combination. At the lock itself the roll is 0.
+        if (cosPitch < 1e-6) roll = 0.0;
+        yaw = sinPitch > 0.0 ? std::atan2(m01, m00) + roll : std::atan2(-m01, m00) - roll;
     }
     constexpr double kRad2Deg = 57.29577951308232;
     return {WrapDegrees(pitch * kRad2Deg), WrapDegrees(yaw * kRad2Deg), WrapDegrees(roll * kRad2Deg)};
@@ -160,8 +170,9 @@ Quat Lerp(const Quat& a, const Quat& b, float t)
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegreesDelta)
 {
     float angle = Angle(from, to);
-    if (angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+    if (angle <= maxDegreesDelta || angle == 0.0f) return to;
+    // A negative step turns away from `to`.
+    return SlerpUnclamped(from, to, maxDegreesDelta / angle);
 }
 
 Quat Inverse(const Quat& q)

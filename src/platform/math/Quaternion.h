@@ -18,8 +18,9 @@ inline constexpr Quat Identity()
 
 Quat Euler(const Vec3& degrees);
 Quat Euler(float xDegrees, float yDegrees, float zDegrees);
-// Angles (x pitch, y yaw, z roll) that Euler turns back into q, each in [0, 360). At gimbal
-// lock (pitch of +-90) the roll is reported as 0 and the yaw carries the whole turn.
+// Angles (x pitch, y yaw, z roll) that Euler turns back into q, each in [0, 360); the pitch
+// reads within 0..90 or 270..360. At gimbal lock (pitch of +-90, where yaw and roll share an
+// axis) the result stays accurate, and exactly at the lock the roll reads 0.
 Vec3 EulerAngles(const Quat& q);
 
 // Rotation of `degrees` about `axis` (any length; a zero axis gives identity).
