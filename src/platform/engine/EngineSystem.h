@@ -1,0 +1,28 @@
+#pragma once
+
+namespace eng
+{
+
+// A platform system plugged into the frame loop (physics, animation, renderer, ad overlays).
+// Hooks run in ascending Order(), then in registration order.
+class EngineSystem
+{
+public:
+    virtual ~EngineSystem() = default;
+    virtual int Order() const { return 0; }
+
+    // Start of the frame, after the input state took in what was injected.
+    virtual void OnInputPhase() {}
+    // Inside each fixed step, after every behaviour's FixedUpdate.
+    virtual void OnFixedStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
+    // After updates, scheduled calls and routines; before late updates.
+    virtual void OnAnimationPass() {}
+    virtual void OnRender() {}
+    virtual void OnEndOfFrame() {}
+    // While any system blocks the game (a full-screen ad), no game frame runs; the blocking
+    // systems get OnBlockedFrame with the real frame time instead.
+    virtual bool BlocksGame() const { return false; }
+    virtual void OnBlockedFrame(float unscaledDeltaTime) { (void)unscaledDeltaTime; }
+};
+
+} // namespace eng

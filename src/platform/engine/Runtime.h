@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
+#include "platform/engine/Time.h"
+
+#include <filesystem>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace eng
+{
+
+class Component;
+class InputState;
+class Settings;
+
+struct RuntimeOptions
+{
+    std::filesystem::path dataDir;      // persistent data folder; empty: a fresh temporary folder
+    std::filesystem::path settingsFile; // empty: the committed defaults
+    uint64_t seed = 1;
+    bool headless = true;
+    bool automation = false; // every clock, the wall date included, is virtual
+    int width = 1280;
+    int height = 720;
+};
+
+// Owns everything one run of the game needs and steps its frames. Tests create one per case.
+class Runtime
+{
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current(); // throws when no runtime exists
+    static Runtime* CurrentOrNull();
+
+    const RuntimeOptions& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return options_.dataDir; }
+    SceneManager& scenes() { return *scenes_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    TimeState& time() { return time_; }
+    InputState& input() { return *input_; }
+    Settings& settings() { return *settings_; }
+
+    // A service of type T, created on first use (with a Runtime& if it takes one). Services that
+    // are EngineSystems join the frame hooks.
+    template <typename T>
+    T& Service();
+    template <typename T>
+    T* FindService() const;
+
+    // Runs one frame with the given real frame time.
+    void Step(float realDeltaTime);
+    void StepFrames(int frames, float realDeltaTime);
+    // Steps until `condition` holds or `maxSeconds` of real time pass; true when it held.
+    bool StepUntil(const std::function<bool()>& condition, float maxSeconds,
+                   float realDeltaTime = 1.0f / 60.0f);
+
+    bool gameBlocked() const;
+    void BroadcastApplicationPause(bool paused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Sends OnApplicationQuit to every live behaviour (once).
+    void Shutdown();
+
+    // Per-frame lists, kept by the lifecycle.
+    void Register(Component* component);
+    void Unregister(Component* component);
+    void AddPendingStart(Component* component);
+    void AddToGraveyard(std::unique_ptr<Component> component);
+    void AddToGraveyard(std::unique_ptr<GameObject> object);
+
+    // Every live component of a class T across loaded scenes, in hierarchy order.
+    void ForEachLiveComponent(const std::function<void(Component*)>& visit) const;
+
+private:
+    void RunStarts();
+    void RunList(std::vector<Component*>& list, int which);
+    void CompactLists();
+    void RunFixedSteps();
+    void EndOfFrame();
+    void AddSystem(EngineSystem* system);
+
+    RuntimeOptions options_;
+    bool ownsDataDir_ = false;
+    TimeState time_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<InputState> input_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    std::vector<EngineSystem*> systems_;
+
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    std::vector<Component*> lateList_;
+    std::vector<Component*> pendingStarts_;
+    bool listsDirty_ = false;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+template <typename T>
+T& Runtime::Service()
+{
+    auto key = std::type_index(typeid(T));
+    auto found = services_.find(key);
+    if (found != services_.end())
+    {
+        return *static_cast<T*>(found->second.get());
+    }
+    std::shared_ptr<T> service;
+    if constexpr (std::is_constructible_v<T, Runtime&>)
+    {
+        service = std::make_shared<T>(*this);
+    }
+    else
+    {
+        service = std::make_shared<T>();
+    }
+    T* raw = service.get();
+    services_.emplace(key, service);
+    serviceOrder_.push_back(key);
+    if constexpr (std::is_base_of_v<EngineSystem, T>)
+    {
+        AddSystem(raw);
+    }
+    return *raw;
+}
+
+template <typename T>
+T* Runtime::FindService() const
+{
+    auto found = services_.find(std::type_index(typeid(T)));
+    return found == services_.end() ? nullptr : static_cast<T*>(found->second.get());
+}
+
+// Application-level calls for scripts.
+class Application
+{
+public:
+    static void Quit();
+    static bool isHeadless();
+};
+
+} // namespace eng

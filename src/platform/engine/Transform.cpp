@@ -1,0 +1,316 @@
+#include "platform/engine/Transform.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/Scene.h"
+#include "platform/math/Quaternion.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+namespace eng
+{
+
+namespace
+{
+Vec3 SafeDivide(const Vec3& a, const Vec3& b)
+{
+    auto div = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    return Vec3(div(a.x, b.x), div(a.y, b.y), div(a.z, b.z));
+}
+} // namespace
+
+void Transform::SetLocalRotation(const Quat& rotation)
+{
+    localRotation_ = glm::normalize(rotation);
+}
+
+Vec3 Transform::localEulerAngles() const
+{
+    return Quaternion::EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vec3& degrees)
+{
+    localRotation_ = Quaternion::Euler(degrees);
+}
+
+Vec3 Transform::position() const
+{
+    return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
+}
+
+void Transform::SetPosition(const Vec3& position)
+{
+    localPosition_ = parent_ == nullptr ? position : parent_->InverseTransformPoint(position);
+}
+
+Quat Transform::rotation() const
+{
+    return parent_ == nullptr ? localRotation_ : glm::normalize(parent_->rotation() * localRotation_);
+}
+
+void Transform::SetRotation(const Quat& rotation)
+{
+    Quat world = glm::normalize(rotation);
+    localRotation_ = parent_ == nullptr ? world : glm::normalize(glm::inverse(parent_->rotation()) * world);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation)
+{
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vec3 Transform::eulerAngles() const
+{
+    return Quaternion::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const Vec3& degrees)
+{
+    SetRotation(Quaternion::Euler(degrees));
+}
+
+Vec3 Transform::lossyScale() const
+{
+    return parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_;
+}
+
+Vec3 Transform::forward() const
+{
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const
+{
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const
+{
+    return rotation() * Vec3(0, 1, 0);
+}
+void Transform::SetForward(const Vec3& forward)
+{
+    SetRotation(Quaternion::LookRotation(forward));
+}
+
+Mat4 Transform::localToWorldMatrix() const
+{
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    return parent_ == nullptr ? local : parent_->localToWorldMatrix() * local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const
+{
+    return glm::inverse(localToWorldMatrix());
+}
+
+Vec3 Transform::TransformPoint(const Vec3& point) const
+{
+    Vec3 local = localPosition_ + localRotation_ * (localScale_ * point);
+    return parent_ == nullptr ? local : parent_->TransformPoint(local);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& point) const
+{
+    Vec3 inParent = parent_ == nullptr ? point : parent_->InverseTransformPoint(point);
+    return SafeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vec3 Transform::TransformDirection(const Vec3& direction) const
+{
+    return rotation() * direction;
+}
+Vec3 Transform::InverseTransformDirection(const Vec3& direction) const
+{
+    return glm::inverse(rotation()) * direction;
+}
+
+Vec3 Transform::TransformVector(const Vec3& vector) const
+{
+    Vec3 local = localRotation_ * (localScale_ * vector);
+    return parent_ == nullptr ? local : parent_->TransformVector(local);
+}
+
+Vec3 Transform::InverseTransformVector(const Vec3& vector) const
+{
+    Vec3 inParent = parent_ == nullptr ? vector : parent_->InverseTransformVector(vector);
+    return SafeDivide(glm::inverse(localRotation_) * inParent, localScale_);
+}
+
+void Transform::Translate(const Vec3& translation, Space relativeTo)
+{
+    Vec3 world = relativeTo == Space::Self ? TransformDirection(translation) : translation;
+    SetPosition(position() + world);
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo)
+{
+    Quat delta = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self)
+    {
+        SetLocalRotation(localRotation_ * delta);
+    }
+    else
+    {
+        SetRotation(delta * rotation());
+    }
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
+{
+    Quat delta = Quaternion::AngleAxis(degrees, axis);
+    SetPosition(point + delta * (position() - point));
+    SetRotation(delta * rotation());
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp)
+{
+    Vec3 direction = worldPoint - position();
+    if (glm::dot(direction, direction) < 1e-12f)
+    {
+        return;
+    }
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays)
+{
+    if (parent == parent_ || parent == this || (parent != nullptr && parent->IsChildOf(this)))
+    {
+        return;
+    }
+    Vec3 worldPosition = position();
+    Quat worldRotation = rotation();
+    Vec3 worldScale = lossyScale();
+
+    GameObject* object = gameObject();
+    Scene* oldScene = object->scene_;
+    if (parent_ != nullptr)
+    {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    else if (oldScene != nullptr)
+    {
+        oldScene->RemoveRoot(object);
+    }
+    parent_ = parent;
+    if (parent != nullptr)
+    {
+        parent->children_.push_back(this);
+        Scene* newScene = parent->gameObject()->scene_;
+        if (newScene != oldScene && newScene != nullptr && oldScene != nullptr)
+        {
+            oldScene->MoveHierarchyTo(object, *newScene);
+        }
+    }
+    else if (oldScene != nullptr)
+    {
+        oldScene->AddRoot(object);
+    }
+
+    if (worldPositionStays)
+    {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        localScale_ = parent_ == nullptr ? worldScale : SafeDivide(worldScale, parent_->lossyScale());
+    }
+    Lifecycle::RefreshHierarchy(object);
+}
+
+Transform* Transform::root()
+{
+    Transform* t = this;
+    while (t->parent_ != nullptr)
+    {
+        t = t->parent_;
+    }
+    return t;
+}
+
+Transform* Transform::GetChild(int index) const
+{
+    if (index < 0 || index >= childCount())
+    {
+        throw IndexError("child index " + std::to_string(index) + " is out of range for '" +
+                         gameObject()->name() + "' with " + std::to_string(childCount()) + " children");
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* current = this;
+    while (!path.empty() && current != nullptr)
+    {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (Transform* child : current->children_)
+        {
+            if (child->gameObject()->name() == part)
+            {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+    }
+    return const_cast<Transform*>(current == this ? nullptr : current);
+}
+
+int Transform::GetSiblingIndex() const
+{
+    if (parent_ != nullptr)
+    {
+        auto& siblings = parent_->children_;
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    }
+    Scene* scene = gameObject()->scene_;
+    return scene == nullptr ? 0 : scene->RootIndex(gameObject());
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    if (parent_ == nullptr)
+    {
+        if (Scene* scene = gameObject()->scene_)
+        {
+            scene->SetRootIndex(gameObject(), index);
+        }
+        return;
+    }
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling()
+{
+    SetSiblingIndex(1 << 30);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->parent_)
+    {
+        if (t == ancestor)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::DetachChildren()
+{
+    while (!children_.empty())
+    {
+        children_.back()->SetParent(nullptr, true);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/math/Types.h"
+
+#include <string_view>
+#include <vector>
+
+namespace eng
+{
+
+enum class Space
+{
+    World,
+    Self,
+};
+
+// Position, rotation and scale of a scene object relative to its parent, with the parent and
+// the ordered children. World values are computed through the parent chain on request.
+class Transform : public Component
+{
+public:
+    // Local pose.
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& position) { localPosition_ = position; }
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& rotation);
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vec3& scale) { localScale_ = scale; }
+    Vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vec3& degrees);
+
+    // World pose.
+    Vec3 position() const;
+    void SetPosition(const Vec3& position);
+    Quat rotation() const;
+    void SetRotation(const Quat& rotation);
+    void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+    Vec3 eulerAngles() const;
+    void SetEulerAngles(const Vec3& degrees);
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    void SetForward(const Vec3& forward);
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& point) const;
+    Vec3 InverseTransformPoint(const Vec3& point) const;
+    // Directions are rotated only; vectors are rotated and scaled.
+    Vec3 TransformDirection(const Vec3& direction) const;
+    Vec3 InverseTransformDirection(const Vec3& direction) const;
+    Vec3 TransformVector(const Vec3& vector) const;
+    Vec3 InverseTransformVector(const Vec3& vector) const;
+
+    void Translate(const Vec3& translation, Space relativeTo = Space::Self);
+    void Rotate(const Vec3& eulerDegrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const; // throws IndexError when out of range
+    const std::vector<Transform*>& children() const { return children_; }
+    // Finds a descendant by a slash-separated path of child names ("Body/Axle/Wheel").
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    void DetachChildren();
+
+private:
+    friend class GameObject;
+    friend class Lifecycle;
+    friend class Scene;
+    Transform() = default;
+
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+} // namespace eng
