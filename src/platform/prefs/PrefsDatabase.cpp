@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <limits>
 #include <sqlite3.h>
@@ -383,11 +384,11 @@ std::string PrefsDatabase::JournalMode() const
 int PrefsDatabase::Synchronous() const
 {
     std::string level;
-    if (mDb == nullptr || RunFixed(mDb, "PRAGMA synchronous", &level) != SQLITE_OK)
+    if (mDb == nullptr || RunFixed(mDb, "PRAGMA synchronous", &level) != SQLITE_OK || level.empty())
     {
         return -1;
     }
-    return std::stoi(level);
+    return std::atoi(level.c_str());
 }
 
 } // namespace eng
