@@ -1,0 +1,328 @@
+#include "platform/render/GLShaders.h"
+
+#include "platform/engine/Log.h"
+
+#include <vector>
+
+namespace eng
+{
+
+namespace
+{
+
+GLuint Compile(const char* name, GLenum stage, const char* source)
+{
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(size_t(length > 1 ? length : 1), '\0');
+        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        Log::Error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                   " did not compile: " + log.data());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GLProgram::~GLProgram()
+{
+    if (mProgram) glDeleteProgram(mProgram);
+}
+
+bool GLProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource)
+{
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs)
+    {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(size_t(length > 1 ? length : 1), '\0');
+        glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
+        Log::Error(std::string("shader program ") + name + " did not link: " + log.data());
+        glDeleteProgram(program);
+        return false;
+    }
+    if (mProgram) glDeleteProgram(mProgram);
+    mProgram = program;
+    return true;
+}
+
+namespace GLShaderSource
+{
+
+// World space stays left-handed; only the view-projection matrix carries the flip to GL.
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aTangent;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uUvTransform; // xy scale, zw offset
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadow;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vShadow = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform bool uUseVertexColor;
+uniform bool uUnlit;
+uniform vec3 uEmissive;
+uniform vec3 uAmbient;
+uniform bool uSunOn;
+uniform vec3 uToSun;      // unit vector toward the light
+uniform vec3 uSunColor;   // colour × intensity
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
+uniform vec3 uCameraPosition;
+uniform bool uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+out vec4 oColor;
+
+float SunVisibility()
+{
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    p.z -= 0.0015; // keeps lit surfaces from shadowing themselves
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+    return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+void main()
+{
+    vec4 albedo = uColor * texture(uTexture, vUv);
+    if (uUseVertexColor)
+        albedo *= vColor;
+    vec3 rgb = albedo.rgb;
+    if (!uUnlit)
+    {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient;
+        if (uSunOn)
+        {
+            float visibility = uShadowOn ? SunVisibility() : 1.0;
+            light += uSunColor * max(dot(n, uToSun), 0.0) * visibility;
+        }
+        for (int i = 0; i < uPointCount; ++i)
+        {
+            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+            float range = uPointPositionRange[i].w;
+            float d = length(toLight);
+            float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+            falloff *= falloff;
+            light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * falloff;
+        }
+        rgb *= light;
+    }
+    rgb += uEmissive;
+    if (uFogMode != 0)
+    {
+        float dist = length(vWorld - uCameraPosition);
+        float keep = 1.0;
+        if (uFogMode == 1)
+            keep = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2)
+            keep = exp(-uFogParams.z * dist);
+        else
+            keep = exp(-(uFogParams.z * dist) * (uFogParams.z * dist));
+        rgb = mix(uFogColor, rgb, keep);
+    }
+    oColor = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightModelViewProjection;
+void main()
+{
+    gl_Position = uLightModelViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main()
+{
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main()
+{
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aFill;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vFill;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vFill = aFill;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Fill: x method (0 none, 1 horizontal, 2 vertical, 3 radial), y origin, z amount, w clockwise.
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vFill;
+uniform sampler2D uTexture;
+uniform bool uDistanceField;
+out vec4 oColor;
+const float kTwoPi = 6.28318530718;
+void main()
+{
+    int method = int(vFill.x + 0.5);
+    int origin = int(vFill.y + 0.5);
+    float amount = vFill.z;
+    if (method == 1)
+    {
+        float t = origin == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (t > amount)
+            discard;
+    }
+    else if (method == 2)
+    {
+        float t = origin == 0 ? vLocal.y : 1.0 - vLocal.y;
+        if (t > amount)
+            discard;
+    }
+    else if (method == 3)
+    {
+        vec2 d = vLocal - vec2(0.5);
+        float angle = atan(d.y, d.x); // counter-clockwise from +x
+        float start = origin == 0 ? -0.25 * kTwoPi : origin == 1 ? 0.0 : origin == 2 ? 0.25 * kTwoPi : 0.5 * kTwoPi;
+        float swept = vFill.w > 0.5 ? start - angle : angle - start;
+        swept = mod(swept + 2.0 * kTwoPi, kTwoPi);
+        if (swept > amount * kTwoPi)
+            discard;
+    }
+    if (uDistanceField)
+    {
+        float d = texture(uTexture, vUv).r;
+        float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
+        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+    }
+    else
+    {
+        oColor = texture(uTexture, vUv) * vColor;
+    }
+}
+)";
+
+const char* const kFullscreenVertex = R"(#version 330 core
+out vec2 vUv;
+void main()
+{
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kBlendFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uCurrent;
+uniform sampler2D uHistory;
+uniform float uHistoryWeight;
+out vec4 oColor;
+void main()
+{
+    vec4 current = texture(uCurrent, vUv);
+    oColor = uHistoryWeight > 0.0 ? mix(current, texture(uHistory, vUv), uHistoryWeight) : current;
+}
+)";
+
+} // namespace GLShaderSource
+
+} // namespace eng

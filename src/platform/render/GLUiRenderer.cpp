@@ -1,0 +1,272 @@
+#include "platform/render/GLUiRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace eng
+{
+
+GLUiRenderer::~GLUiRenderer()
+{
+    for (auto& [font, atlas] : mAtlases)
+        glDeleteTextures(1, &atlas.texture);
+    if (mVbo) glDeleteBuffers(1, &mVbo);
+    if (mVao) glDeleteVertexArrays(1, &mVao);
+}
+
+bool GLUiRenderer::Init()
+{
+    if (!mProgram.Build("ui", GLShaderSource::kUiVertex, GLShaderSource::kUiFragment)) return false;
+    mProjectionLocation = mProgram.Uniform("uProjection");
+    mTextureLocation = mProgram.Uniform("uTexture");
+    mDistanceFieldLocation = mProgram.Uniform("uDistanceField");
+    glGenVertexArrays(1, &mVao);
+    glGenBuffers(1, &mVbo);
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, localX)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, fillMethod)));
+    glBindVertexArray(0);
+    mVertices.reserve(6 * 2048);
+    mBatches.reserve(256);
+    return true;
+}
+
+void GLUiRenderer::BeginBatch(GLuint texture, bool distanceField, bool clip, const Rect& clipRect)
+{
+    Batch next;
+    next.first = GLint(mVertices.size());
+    next.texture = texture;
+    next.distanceField = distanceField;
+    next.clip = clip;
+    if (clip)
+    {
+        next.clipX = int(std::floor(clipRect.x));
+        next.clipY = int(std::floor(clipRect.y));
+        next.clipW = std::max(0, int(std::ceil(clipRect.x + clipRect.width)) - next.clipX);
+        next.clipH = std::max(0, int(std::ceil(clipRect.y + clipRect.height)) - next.clipY);
+    }
+    if (!mBatches.empty())
+    {
+        const Batch& last = mBatches.back();
+        const bool same = last.texture == next.texture && last.distanceField == next.distanceField &&
+                          last.clip == next.clip &&
+                          (!clip || (last.clipX == next.clipX && last.clipY == next.clipY &&
+                                     last.clipW == next.clipW && last.clipH == next.clipH));
+        if (same) return;
+    }
+    mBatches.push_back(next);
+}
+
+void GLUiRenderer::Emit(const Corner (&c)[4], const Color& color, const Vec4& fill, float rotation,
+                        Vec2 pivot)
+{
+    const float radians = glm::radians(rotation);
+    const float cs = std::cos(radians), sn = std::sin(radians);
+    auto vertex = [&](const Corner& corner)
+    {
+        Vec2 p = corner.position;
+        if (rotation != 0.0f)
+        {
+            // Positive angles turn counter-clockwise on a y-up screen.
+            const Vec2 d = p - pivot;
+            p = pivot + Vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+        }
+        mVertices.push_back(Vertex{p.x, p.y, corner.uv.x, corner.uv.y, color.r, color.g, color.b, color.a,
+                                   corner.local.x, corner.local.y, fill.x, fill.y, fill.z, fill.w});
+    };
+    vertex(c[0]);
+    vertex(c[1]);
+    vertex(c[2]);
+    vertex(c[0]);
+    vertex(c[2]);
+    vertex(c[3]);
+    mBatches.back().count += 6;
+}
+
+void GLUiRenderer::AddQuad(const UiQuad& quad, GLuint texture)
+{
+    BeginBatch(texture, false, quad.clip, quad.clipRect);
+    const Rect& r = quad.rect;
+    const float u0 = quad.uv.x, v0 = quad.uv.y, u1 = quad.uv.x + quad.uv.width,
+                v1 = quad.uv.y + quad.uv.height;
+    if (!RenderDevice::HasSlices(quad))
+    {
+        const Vec4 fill(float(quad.fillMethod), float(quad.fillOrigin),
+                        std::clamp(quad.fillAmount, 0.0f, 1.0f), quad.fillClockwise ? 1.0f : 0.0f);
+        if (quad.fillMethod != UiFillMethod::None && fill.z <= 0.0f) return;
+        const Corner corners[4] = {{{r.x, r.y}, {u0, v0}, {0, 0}},
+                                   {{r.x, r.y + r.height}, {u0, v1}, {0, 1}},
+                                   {{r.x + r.width, r.y + r.height}, {u1, v1}, {1, 1}},
+                                   {{r.x + r.width, r.y}, {u1, v0}, {1, 0}}};
+        Emit(corners, quad.color, fill, quad.rotation, quad.pivot);
+        return;
+    }
+    // Nine-slice: borders keep their pixel size (shrunk together if the rect is too small).
+    float left = quad.sliceBorder.x * quad.sliceScale, bottom = quad.sliceBorder.y * quad.sliceScale;
+    float right = quad.sliceBorder.z * quad.sliceScale, top = quad.sliceBorder.w * quad.sliceScale;
+    if (left + right > r.width && left + right > 0.0f)
+    {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height && bottom + top > 0.0f)
+    {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+    const float us[4] = {u0, u0 + quad.sliceBorder.x / quad.textureSize.x,
+                         u1 - quad.sliceBorder.z / quad.textureSize.x, u1};
+    const float vs[4] = {v0, v0 + quad.sliceBorder.y / quad.textureSize.y,
+                         v1 - quad.sliceBorder.w / quad.textureSize.y, v1};
+    const Vec4 noFill(0.0f);
+    for (int j = 0; j < 3; ++j)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const Corner corners[4] = {{{xs[i], ys[j]}, {us[i], vs[j]}, {0, 0}},
+                                       {{xs[i], ys[j + 1]}, {us[i], vs[j + 1]}, {0, 1}},
+                                       {{xs[i + 1], ys[j + 1]}, {us[i + 1], vs[j + 1]}, {1, 1}},
+                                       {{xs[i + 1], ys[j]}, {us[i + 1], vs[j]}, {1, 0}}};
+            Emit(corners, quad.color, noFill, quad.rotation, quad.pivot);
+        }
+    }
+}
+
+void GLUiRenderer::AddText(const UiText& text, TextRenderer& renderer, RenderStats& stats)
+{
+    Font* font = renderer.GetFont(text.font);
+    ++stats.textRuns;
+    if (!font) return;
+    mGlyphs.clear();
+    renderer.Layout(text, mGlyphs);
+    stats.glyphs += uint32_t(mGlyphs.size());
+    if (mGlyphs.empty()) return;
+    if (std::find(mFontsUsed.begin(), mFontsUsed.end(), font) == mFontsUsed.end()) mFontsUsed.push_back(font);
+    BeginBatch(AtlasFor(*font), true, text.clip, text.clipRect);
+    const Vec4 noFill(0.0f);
+    for (const GlyphQuad& g : mGlyphs)
+    {
+        const Rect& r = g.rect;
+        // The atlas is stored top row first, so a glyph's top edge has the smaller v.
+        const Corner corners[4] = {{{r.x, r.y}, {g.u0, g.v1}, {0, 0}},
+                                   {{r.x, r.y + r.height}, {g.u0, g.v0}, {0, 1}},
+                                   {{r.x + r.width, r.y + r.height}, {g.u1, g.v0}, {1, 1}},
+                                   {{r.x + r.width, r.y}, {g.u1, g.v1}, {1, 0}}};
+        Emit(corners, text.color, noFill, text.rotation, text.pivot);
+    }
+}
+
+GLuint GLUiRenderer::AtlasFor(Font& font)
+{
+    AtlasTexture& atlas = mAtlases[&font];
+    if (!atlas.texture)
+    {
+        glGenTextures(1, &atlas.texture);
+        glBindTexture(GL_TEXTURE_2D, atlas.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    return atlas.texture;
+}
+
+void GLUiRenderer::Draw(const UiDrawList& list, int width, int height, TextRenderer& text,
+                        const TextureLookup& lookup, RenderStats& stats)
+{
+    mVertices.clear();
+    mBatches.clear();
+    mFontsUsed.clear();
+    for (const UiElement& element : list.elements)
+    {
+        if (const UiQuad* quad = std::get_if<UiQuad>(&element))
+        {
+            stats.uiQuads += uint32_t(RenderDevice::SliceCount(*quad));
+            AddQuad(*quad, lookup(quad->texture));
+        }
+        else if (const UiText* run = std::get_if<UiText>(&element))
+        {
+            AddText(*run, text, stats);
+        }
+    }
+    if (mVertices.empty()) return;
+
+    // Glyphs baked while laying out this list reach the GPU before anything draws.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (Font* font : mFontsUsed)
+    {
+        AtlasTexture& atlas = mAtlases[font];
+        if (atlas.version != font->AtlasVersion())
+        {
+            glBindTexture(GL_TEXTURE_2D, atlas.texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, Font::kAtlasSize, GL_RED,
+                            GL_UNSIGNED_BYTE, font->Atlas().data());
+            atlas.version = font->AtlasVersion();
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    glBindVertexArray(mVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    if (mVertices.size() > mVboCapacity)
+    {
+        mVboCapacity = std::max(mVertices.size(), mVboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mVboCapacity * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mVertices.size() * sizeof(Vertex)), mVertices.data());
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mProgram.Use();
+    const Mat4 projection = glm::orthoRH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+    glUniformMatrix4fv(mProjectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(mTextureLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& batch : mBatches)
+    {
+        if (batch.count == 0) continue;
+        if (batch.clip)
+        {
+            if (batch.clipW <= 0 || batch.clipH <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(batch.clipX, batch.clipY, batch.clipW, batch.clipH);
+        }
+        else
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glUniform1i(mDistanceFieldLocation, batch.distanceField ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+} // namespace eng
