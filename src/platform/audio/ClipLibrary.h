@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/audio/AudioClip.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng
+{
+
+// Every clip the game plays, synthesised in code (no sound files ship with the game). Names:
+//
+//   looping:  engine_low, engine_mid, engine_high   engine layers at low, mid and high revs
+//             nitro, skid, rolling, siren           effects held while something lasts
+//             music_menu, music_level               music
+//   one-shot: impact, gear_change, click, warning, jingle_completed, jingle_failed
+//
+// Looping clips report IsLoopable() and repeat without a click.
+class ClipLibrary
+{
+public:
+    // An empty library; Add clips to it.
+    ClipLibrary() = default;
+    // Synthesises every built-in clip at `sampleRate` (deterministic).
+    static ClipLibrary CreateBuiltin(int sampleRate = 44100);
+    // The built-in clips at 44100 Hz, synthesised on first use and shared for the life of the process.
+    static const ClipLibrary& Builtin();
+
+    // The clip called `name`, or nullptr (with a warning in the log) when there is none.
+    ClipPtr Get(std::string_view name) const;
+    bool Contains(std::string_view name) const;
+    // Every name, sorted.
+    std::vector<std::string> Names() const;
+    // Adds or replaces a clip under its own name; a null clip is ignored.
+    void Add(ClipPtr clip);
+
+private:
+    std::map<std::string, ClipPtr, std::less<>> mClips;
+};
+
+} // namespace eng

@@ -1,0 +1,211 @@
+#include "platform/audio/SynthBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace eng
+{
+
+namespace
+{
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+float NoteEnvelope(const Timbre& t, double age, double held)
+{
+    double level;
+    if (age < t.attack)
+        level = age / std::max(1e-6, static_cast<double>(t.attack));
+    else if (age < t.attack + t.decay)
+        level = 1.0 - (1.0 - t.sustain) * (age - t.attack) / std::max(1e-6, static_cast<double>(t.decay));
+    else
+        level = t.sustain;
+    if (age > held)
+    {
+        // The release starts from wherever the envelope stood when the note was let go.
+        double atRelease = NoteEnvelope(t, held, held + 1.0);
+        double r = (age - held) / std::max(1e-6, static_cast<double>(t.release));
+        level = atRelease * std::max(0.0, 1.0 - r);
+    }
+    return static_cast<float>(level);
+}
+
+} // namespace
+
+Biquad Biquad::Make(Shape shape, double cutoffHz, double q, int sampleRate)
+{
+    double w0 = kTwoPi * std::clamp(cutoffHz, 1.0, sampleRate * 0.49) / sampleRate;
+    double alpha = std::sin(w0) / (2.0 * std::max(q, 0.05));
+    double c = std::cos(w0);
+    double b0 = 0, b1 = 0, b2 = 0;
+    switch (shape)
+    {
+    case Shape::LowPass:
+        b0 = (1 - c) / 2;
+        b1 = 1 - c;
+        b2 = (1 - c) / 2;
+        break;
+    case Shape::HighPass:
+        b0 = (1 + c) / 2;
+        b1 = -(1 + c);
+        b2 = (1 + c) / 2;
+        break;
+    case Shape::BandPass: // 0 dB peak gain
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;
+    }
+    double a0 = 1 + alpha;
+    Biquad f;
+    f.b0 = b0 / a0;
+    f.b1 = b1 / a0;
+    f.b2 = b2 / a0;
+    f.a1 = -2 * c / a0;
+    f.a2 = (1 - alpha) / a0;
+    return f;
+}
+
+float Biquad::Process(float x)
+{
+    double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return static_cast<float>(y);
+}
+
+SynthBuffer::SynthBuffer(int sampleRate, double seconds, bool circular)
+    : mSampleRate(sampleRate), mCircular(circular),
+      mSamples(static_cast<size_t>(std::max(1.0, std::round(seconds * sampleRate))), 0.0f)
+{
+}
+
+void SynthBuffer::Add(int64_t index, float value)
+{
+    const auto size = static_cast<int64_t>(mSamples.size());
+    if (mCircular)
+    {
+        index %= size;
+        if (index < 0) index += size;
+    }
+    else if (index < 0 || index >= size)
+    {
+        return;
+    }
+    mSamples[static_cast<size_t>(index)] += value;
+}
+
+void SynthBuffer::AddNote(double start, double duration, double frequency, const Timbre& timbre, float gain)
+{
+    // Partials above the last non-zero one, or too close to the Nyquist limit, are skipped.
+    size_t partials = 0;
+    for (size_t k = 0; k < timbre.harmonics.size(); ++k)
+        if (timbre.harmonics[k] != 0.0f && frequency * static_cast<double>(k + 1) < mSampleRate * 0.45)
+            partials = k + 1;
+    if (partials == 0) return;
+
+    const double total = duration + timbre.release;
+    const auto first = static_cast<int64_t>(std::llround(start * mSampleRate));
+    const auto count = static_cast<int64_t>(std::ceil(total * mSampleRate));
+    // The fundamental is a unit phasor turned by one step per sample; partial k is its k-th power,
+    // built by repeated multiplication, which is far cheaper than a sine per partial per sample.
+    std::complex<double> z(1.0, 0.0);
+    const double baseStep = kTwoPi * frequency / mSampleRate;
+    const std::complex<double> fixedTurn = std::polar(1.0, baseStep);
+    const bool vibrato = timbre.vibratoHz > 0.0f && timbre.vibratoCents != 0.0f;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const double age = static_cast<double>(i) / mSampleRate;
+        float value = 0.0f;
+        std::complex<double> zk = z;
+        for (size_t k = 0; k < partials; ++k)
+        {
+            value += timbre.harmonics[k] * static_cast<float>(zk.imag());
+            zk *= z;
+        }
+        Add(first + i, gain * NoteEnvelope(timbre, age, duration) * value);
+
+        if (vibrato)
+        {
+            double cents = timbre.vibratoCents * std::sin(kTwoPi * timbre.vibratoHz * age);
+            z *= std::polar(1.0, baseStep * std::exp2(cents / 1200.0));
+        }
+        else
+        {
+            z *= fixedTurn;
+        }
+        if ((i & 1023) == 1023) z /= std::abs(z); // keep rounding from growing or shrinking the phasor
+    }
+}
+
+void SynthBuffer::AddSweep(double start, double length, double fromHz, double toHz, double glide,
+                           double decay, float gain)
+{
+    const auto first = static_cast<int64_t>(std::llround(start * mSampleRate));
+    const auto count = static_cast<int64_t>(std::ceil(length * mSampleRate));
+    const double ratio = std::log(toHz / fromHz);
+    double phase = 0.0;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / mSampleRate;
+        const double g = std::min(1.0, t / std::max(1e-6, glide));
+        const double hz = fromHz * std::exp(ratio * g);
+        // A 2 ms fade at both ends keeps the burst from clicking on and off.
+        const double edge = std::min({1.0, t / 0.002, (length - t) / 0.002});
+        Add(first + i,
+            gain * static_cast<float>(std::sin(phase) * std::exp(-t / decay) * std::max(0.0, edge)));
+        phase += kTwoPi * hz / mSampleRate;
+    }
+}
+
+void SynthBuffer::AddNoiseBurst(double start, double length, const NoiseShape& shape, float gain,
+                                SynthRng& rng)
+{
+    Biquad filter = Biquad::Make(shape.filter, shape.cutoffHz, shape.q, mSampleRate);
+    const auto first = static_cast<int64_t>(std::llround(start * mSampleRate));
+    const auto count = static_cast<int64_t>(std::ceil(length * mSampleRate));
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const double t = static_cast<double>(i) / mSampleRate;
+        double env = t < shape.attack ? t / std::max(1e-6f, shape.attack)
+                                      : std::exp(-(t - shape.attack) / std::max(1e-6f, shape.decay));
+        env *= std::clamp((length - t) / 0.002, 0.0, 1.0);
+        Add(first + i, gain * static_cast<float>(env) * filter.Process(rng.Next()));
+    }
+}
+
+void SynthBuffer::AddNoiseBed(Biquad filter, float gain, SynthRng& rng)
+{
+    const size_t n = mSamples.size();
+    std::vector<float> noise(n);
+    for (float& s : noise)
+        s = rng.Next();
+    if (mCircular)
+    {
+        for (float s : noise)
+            filter.Process(s);
+    }
+    for (size_t i = 0; i < n; ++i)
+        mSamples[i] += gain * filter.Process(noise[i]);
+}
+
+void SynthBuffer::Normalise(float peak)
+{
+    float largest = 0.0f;
+    for (float s : mSamples)
+        largest = std::max(largest, std::fabs(s));
+    if (largest <= 0.0f) return;
+    const float scale = peak / largest;
+    for (float& s : mSamples)
+        s *= scale;
+}
+
+ClipPtr SynthBuffer::Finish(std::string name, float peak)
+{
+    Normalise(peak);
+    return std::make_shared<const AudioClip>(std::move(name), mSampleRate, std::move(mSamples), mCircular);
+}
+
+} // namespace eng
