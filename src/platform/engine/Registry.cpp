@@ -1,0 +1,374 @@
+#include "platform/engine/Registry.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+namespace eng
+{
+
+void ThrowWrongType(std::string_view expected, const Json& got)
+{
+    throw RegistryError(fmt::format("expected {}, got {}", expected, got.dump()));
+}
+
+// ---- paths ----
+
+namespace
+{
+struct PathSegment
+{
+    std::string_view name;
+    int index = 0;
+};
+
+bool ParseSegment(std::string_view text, PathSegment& out)
+{
+    out.name = text;
+    out.index = 0;
+    if (!text.empty() && text.back() == ']')
+    {
+        size_t open = text.rfind('[');
+        if (open == std::string_view::npos) return false;
+        std::string_view digits = text.substr(open + 1, text.size() - open - 2);
+        auto result = std::from_chars(digits.data(), digits.data() + digits.size(), out.index);
+        if (result.ec != std::errc() || out.index < 0) return false;
+        out.name = text.substr(0, open);
+    }
+    return !out.name.empty();
+}
+
+template <typename List, typename NameOf>
+GameObject* PickNth(const List& list, const PathSegment& segment, NameOf nameOf)
+{
+    int seen = 0;
+    for (auto* item : list)
+    {
+        GameObject* object = nameOf(item);
+        if (object->name() == segment.name && object->IsAlive())
+        {
+            if (seen == segment.index) return object;
+            ++seen;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* FindObjectByPath(std::string_view path)
+{
+    Runtime* runtime = Runtime::CurrentOrNull();
+    if (runtime == nullptr) return nullptr;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::vector<PathSegment> segments;
+    while (!path.empty())
+    {
+        size_t slash = path.find('/');
+        PathSegment segment;
+        if (!ParseSegment(path.substr(0, slash), segment)) return nullptr;
+        segments.push_back(segment);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    if (segments.empty()) return nullptr;
+    for (Scene* scene : {runtime->scenes().activeScene(), runtime->scenes().persistentScene()})
+    {
+        if (scene == nullptr) continue;
+        GameObject* current = PickNth(scene->roots(), segments[0], [](GameObject* o) { return o; });
+        for (size_t i = 1; i < segments.size() && current != nullptr; ++i)
+            current = PickNth(current->transform()->children(), segments[i],
+                              [](Transform* t) { return t->gameObject(); });
+        if (current != nullptr) return current;
+    }
+    return nullptr;
+}
+
+std::string PathOf(const GameObject* object)
+{
+    if (object == nullptr) return "";
+    auto segmentOf = [](const GameObject* o)
+    {
+        // The k-th sibling of the same name is written Name[k].
+        const Transform* parent = o->transform()->parent();
+        int index = 0;
+        auto count = [&](auto& list, auto nameOf)
+        {
+            for (auto* item : list)
+            {
+                const GameObject* sibling = nameOf(item);
+                if (sibling == o) break;
+                if (sibling->name() == o->name()) ++index;
+            }
+        };
+        if (parent != nullptr)
+            count(parent->children(), [](Transform* t) { return t->gameObject(); });
+        else if (o->scene() != nullptr)
+            count(o->scene()->roots(), [](GameObject* g) { return g; });
+        return index == 0 ? o->name() : fmt::format("{}[{}]", o->name(), index);
+    };
+    std::string path = segmentOf(object);
+    for (const Transform* t = object->transform()->parent(); t != nullptr; t = t->parent())
+        path = segmentOf(t->gameObject()) + "/" + path;
+    return path;
+}
+
+Json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& r)
+{
+    return r ? Json(PathOf(r.Get())) : Json(nullptr);
+}
+
+void Codec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& r)
+{
+    if (j.is_null())
+    {
+        r = nullptr;
+        return;
+    }
+    if (!j.is_string()) ThrowWrongType("an object path or null", j);
+    GameObject* object = FindObjectByPath(j.get<std::string>());
+    if (object == nullptr) throw RegistryError("no object at path '" + j.get<std::string>() + "'");
+    r = object;
+}
+
+// ---- class info ----
+
+const FieldInfo* ClassInfo::FindField(std::string_view field) const
+{
+    for (const ClassInfo* c = this; c != nullptr; c = c->parent)
+    {
+        for (const FieldInfo& f : c->fields)
+        {
+            if (f.name == field) return &f;
+        }
+    }
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::FindOperation(std::string_view operation) const
+{
+    for (const ClassInfo* c = this; c != nullptr; c = c->parent)
+    {
+        for (const OperationInfo& o : c->operations)
+        {
+            if (o.name == operation) return &o;
+        }
+    }
+    return nullptr;
+}
+
+const StaticInfo* ClassInfo::FindStatic(std::string_view name) const
+{
+    for (const StaticInfo& s : statics)
+    {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+bool ClassInfo::IsA(std::string_view className) const
+{
+    for (const ClassInfo* c = this; c != nullptr; c = c->parent)
+    {
+        if (c->name == className) return true;
+    }
+    return false;
+}
+
+// ---- registry ----
+
+ClassRegistry& ClassRegistry::Instance()
+{
+    static ClassRegistry registry;
+    return registry;
+}
+
+void ClassRegistry::Link() const
+{
+    if (linked_) return;
+    linked_ = true;
+    cache_.clear();
+    for (const auto& [name, info] : classes_)
+    {
+        if (info->parentName.empty()) continue;
+        auto found = classes_.find(info->parentName);
+        info->parent = found == classes_.end() ? nullptr : found->second.get();
+    }
+}
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) const
+{
+    Link();
+    auto found = classes_.find(name);
+    return found == classes_.end() ? nullptr : found->second.get();
+}
+
+const ClassInfo* ClassRegistry::ForType(std::type_index type) const
+{
+    Link();
+    auto found = byType_.find(type);
+    return found == byType_.end() ? nullptr : found->second;
+}
+
+const ClassInfo* ClassRegistry::For(Component* component) const
+{
+    if (component == nullptr) return nullptr;
+    Link();
+    std::type_index type = typeid(*component);
+    auto cached = cache_.find(type);
+    if (cached != cache_.end()) return cached->second;
+    const ClassInfo* best = nullptr;
+    int bestDepth = -1;
+    for (const auto& [name, info] : classes_)
+    {
+        if (!info->cast || info->cast(component) == nullptr) continue;
+        int depth = 0;
+        for (const ClassInfo* c = info->parent; c != nullptr; c = c->parent)
+            ++depth;
+        if (depth > bestDepth)
+        {
+            best = info.get();
+            bestDepth = depth;
+        }
+    }
+    cache_[type] = best;
+    return best;
+}
+
+std::vector<const ClassInfo*> ClassRegistry::All() const
+{
+    Link();
+    std::vector<const ClassInfo*> out;
+    for (const auto& [name, info] : classes_)
+        out.push_back(info.get());
+    return out;
+}
+
+const ClassInfo& ClassRegistry::Require(std::string_view name) const
+{
+    const ClassInfo* info = Find(name);
+    if (info == nullptr) throw RegistryError(fmt::format("unknown class '{}'", name));
+    return *info;
+}
+
+ClassRegistry::Resolved ClassRegistry::Resolve(const ClassInfo& info, Component* component,
+                                               std::string_view path) const
+{
+    size_t dot = path.find('.');
+    std::string_view first = path.substr(0, dot);
+    const FieldInfo* field = nullptr;
+    const ClassInfo* owner = nullptr;
+    for (const ClassInfo* c = &info; c != nullptr && field == nullptr; c = c->parent)
+    {
+        for (const FieldInfo& f : c->fields)
+        {
+            if (f.name == first)
+            {
+                field = &f;
+                owner = c;
+                break;
+            }
+        }
+    }
+    if (field == nullptr) throw RegistryError(fmt::format("{} has no field '{}'", info.name, first));
+    void* object = owner->cast(component);
+    Resolved resolved{field->type, field->address(object), field->readOnly};
+    std::string_view rest = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    while (!rest.empty())
+    {
+        size_t next = rest.find('.');
+        std::string_view part = rest.substr(0, next);
+        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+        if (resolved.type->element != nullptr)
+        {
+            size_t index = 0;
+            auto result = std::from_chars(part.data(), part.data() + part.size(), index);
+            if (result.ec != std::errc() || result.ptr != part.data() + part.size())
+                throw RegistryError(fmt::format("'{}' is not a list index", part));
+            resolved.address = resolved.type->at(resolved.address, index);
+            resolved.type = resolved.type->element;
+            continue;
+        }
+        const ClassInfo* record = resolved.type->record;
+        if (record == nullptr)
+        {
+            // Records register lazily; look the type up by name.
+            for (const auto& [name, candidate] : classes_)
+            {
+                if (!candidate->cast && DemangledTypeName(candidate->type.name()) == resolved.type->typeName)
+                    record = candidate.get();
+            }
+        }
+        if (record == nullptr)
+            throw RegistryError(fmt::format("'{}' has no fields (a {})", first, resolved.type->typeName));
+        const FieldInfo* sub = record->FindField(part);
+        if (sub == nullptr) throw RegistryError(fmt::format("{} has no field '{}'", record->name, part));
+        resolved.address = sub->address(resolved.address);
+        resolved.type = sub->type;
+        resolved.readOnly = resolved.readOnly || sub->readOnly;
+    }
+    return resolved;
+}
+
+Json ClassRegistry::Get(Component* component, std::string_view path) const
+{
+    const ClassInfo* info = For(component);
+    if (info == nullptr) throw RegistryError("the component's class is not registered");
+    Resolved resolved = Resolve(*info, component, path);
+    return resolved.type->write(resolved.address);
+}
+
+void ClassRegistry::Set(Component* component, std::string_view path, const Json& value) const
+{
+    const ClassInfo* info = For(component);
+    if (info == nullptr) throw RegistryError("the component's class is not registered");
+    Resolved resolved = Resolve(*info, component, path);
+    if (resolved.readOnly) throw RegistryError(fmt::format("{}.{} is read-only", info->name, path));
+    try
+    {
+        resolved.type->read(resolved.address, value);
+    }
+    catch (const RegistryError& error)
+    {
+        throw RegistryError(fmt::format("{}.{}: {}", info->name, path, error.what()));
+    }
+}
+
+Json ClassRegistry::Call(Component* component, std::string_view operation, const Json& args) const
+{
+    const ClassInfo* info = For(component);
+    if (info == nullptr) throw RegistryError("the component's class is not registered");
+    for (const ClassInfo* c = info; c != nullptr; c = c->parent)
+    {
+        for (const OperationInfo& op : c->operations)
+        {
+            if (op.name != operation) continue;
+            try
+            {
+                return op.call(c->cast(component), args);
+            }
+            catch (const RegistryError& error)
+            {
+                throw RegistryError(fmt::format("{}.{}: {}", info->name, operation, error.what()));
+            }
+            catch (const nlohmann::json::exception& error)
+            {
+                throw RegistryError(
+                    fmt::format("{}.{}: bad arguments: {}", info->name, operation, error.what()));
+            }
+        }
+    }
+    throw RegistryError(fmt::format("{} has no operation '{}'", info->name, operation));
+}
+
+Json ClassRegistry::GetStatic(std::string_view className, std::string_view name) const
+{
+    const ClassInfo& info = Require(className);
+    const StaticInfo* found = info.FindStatic(name);
+    if (found == nullptr) throw RegistryError(fmt::format("{} has no static '{}'", className, name));
+    return found->read();
+}
+
+} // namespace eng

@@ -1,0 +1,654 @@
+#pragma once
+
+#include "platform/engine/Errors.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/math/Types.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace eng
+{
+
+using Json = nlohmann::json;
+class Component;
+class GameObject;
+
+// ---- value codecs: how a field's type reads and writes as JSON ----
+
+// Enumerations list their names in order: template <> struct EnumNames<Gear> { static constexpr
+// std::array<const char*, 3> names = {"Reverse", "Neutral", "First"}; };
+template <typename E>
+struct EnumNames;
+
+template <typename T, typename = void>
+struct HasEnumNames : std::false_type
+{
+};
+template <typename T>
+struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_type
+{
+};
+
+// Finds a scene object by path ("Canvas/Panel/Button", "Wheel[1]"), live scenes first, then
+// the objects kept across loads; inactive objects included.
+GameObject* FindObjectByPath(std::string_view path);
+std::string PathOf(const GameObject* object);
+Component* ComponentOf(GameObject* object, const std::type_info& type,
+                       const std::function<Component*(GameObject*)>& getter);
+
+[[noreturn]] void ThrowWrongType(std::string_view expected, const Json& got);
+
+template <typename T, typename = void>
+struct Codec; // specialised per type
+
+template <>
+struct Codec<int>
+{
+    static Json Write(const int& v) { return v; }
+    static void Read(const Json& j, int& v)
+    {
+        if (j.is_number_integer())
+            v = j.get<int>();
+        else if (j.is_number_float() &&
+                 j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
+            v = static_cast<int>(j.get<double>());
+        else
+            ThrowWrongType("an integer", j);
+    }
+};
+template <>
+struct Codec<float>
+{
+    static Json Write(const float& v) { return static_cast<double>(v); }
+    static void Read(const Json& j, float& v)
+    {
+        if (!j.is_number()) ThrowWrongType("a number", j);
+        v = j.get<float>();
+    }
+};
+template <>
+struct Codec<double>
+{
+    static Json Write(const double& v) { return v; }
+    static void Read(const Json& j, double& v)
+    {
+        if (!j.is_number()) ThrowWrongType("a number", j);
+        v = j.get<double>();
+    }
+};
+template <>
+struct Codec<bool>
+{
+    static Json Write(const bool& v) { return v; }
+    static void Read(const Json& j, bool& v)
+    {
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1))
+            v = j.get<int>() == 1;
+        else
+            ThrowWrongType("true or false", j);
+    }
+};
+template <>
+struct Codec<std::string>
+{
+    static Json Write(const std::string& v) { return v; }
+    static void Read(const Json& j, std::string& v)
+    {
+        if (!j.is_string()) ThrowWrongType("a string", j);
+        v = j.get<std::string>();
+    }
+};
+
+template <typename E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>>
+{
+    using U = std::underlying_type_t<E>;
+    static Json Write(const E& v)
+    {
+        if constexpr (HasEnumNames<E>::value)
+        {
+            auto index = static_cast<long long>(v);
+            if (index >= 0 && index < static_cast<long long>(EnumNames<E>::names.size()))
+                return EnumNames<E>::names[static_cast<size_t>(index)];
+        }
+        return static_cast<long long>(static_cast<U>(v));
+    }
+    static void Read(const Json& j, E& v)
+    {
+        if (j.is_number_integer())
+        {
+            // An integer outside the enumeration is kept, as a cast would keep it.
+            v = static_cast<E>(static_cast<U>(j.get<long long>()));
+            return;
+        }
+        if constexpr (HasEnumNames<E>::value)
+        {
+            if (j.is_string())
+            {
+                const auto& names = EnumNames<E>::names;
+                for (size_t i = 0; i < names.size(); ++i)
+                {
+                    if (j.get<std::string>() == names[i])
+                    {
+                        v = static_cast<E>(i);
+                        return;
+                    }
+                }
+                throw RegistryError("'" + j.get<std::string>() + "' is not a value of " +
+                                    DemangledTypeName(typeid(E).name()));
+            }
+        }
+        ThrowWrongType("an enumeration name or integer", j);
+    }
+};
+
+namespace detail
+{
+template <int N, typename V>
+Json WriteFloats(const V& v)
+{
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i)
+        out.push_back(static_cast<double>(v[i]));
+    return out;
+}
+template <int N, typename V>
+void ReadFloats(const Json& j, V& v, const char* what)
+{
+    if (!j.is_array() || j.size() != static_cast<size_t>(N)) ThrowWrongType(what, j);
+    for (int i = 0; i < N; ++i)
+    {
+        if (!j[static_cast<size_t>(i)].is_number()) ThrowWrongType(what, j);
+        v[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+}
+} // namespace detail
+
+template <>
+struct Codec<Vec2>
+{
+    static Json Write(const Vec2& v) { return detail::WriteFloats<2>(v); }
+    static void Read(const Json& j, Vec2& v) { detail::ReadFloats<2>(j, v, "[x,y]"); }
+};
+template <>
+struct Codec<Vec3>
+{
+    static Json Write(const Vec3& v) { return detail::WriteFloats<3>(v); }
+    static void Read(const Json& j, Vec3& v) { detail::ReadFloats<3>(j, v, "[x,y,z]"); }
+};
+template <>
+struct Codec<Vec4>
+{
+    static Json Write(const Vec4& v) { return detail::WriteFloats<4>(v); }
+    static void Read(const Json& j, Vec4& v) { detail::ReadFloats<4>(j, v, "[x,y,z,w]"); }
+};
+template <>
+struct Codec<Quat>
+{
+    static Json Write(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
+    static void Read(const Json& j, Quat& q)
+    {
+        Vec4 v;
+        detail::ReadFloats<4>(j, v, "[x,y,z,w]");
+        q = Quat(v.w, v.x, v.y, v.z);
+    }
+};
+template <>
+struct Codec<Color>
+{
+    static Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static void Read(const Json& j, Color& c)
+    {
+        Vec4 v;
+        detail::ReadFloats<4>(j, v, "[r,g,b,a]");
+        c = Color{v.x, v.y, v.z, v.w};
+    }
+};
+template <>
+struct Codec<Rect>
+{
+    static Json Write(const Rect& r) { return Json::array({r.x, r.y, r.width, r.height}); }
+    static void Read(const Json& j, Rect& r)
+    {
+        Vec4 v;
+        detail::ReadFloats<4>(j, v, "[x,y,w,h]");
+        r = Rect{v.x, v.y, v.z, v.w};
+    }
+};
+
+// Objects by path; components by the path of their object.
+template <>
+struct Codec<Ref<GameObject>>
+{
+    static Json Write(const Ref<GameObject>& r);
+    static void Read(const Json& j, Ref<GameObject>& r);
+};
+template <typename T>
+struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>>
+{
+    static Json Write(const Ref<T>& r)
+    {
+        T* target = r.Get();
+        return target == nullptr ? Json(nullptr) : Json(PathOf(target->gameObject()));
+    }
+    static void Read(const Json& j, Ref<T>& r)
+    {
+        if (j.is_null())
+        {
+            r = nullptr;
+            return;
+        }
+        if (!j.is_string()) ThrowWrongType("an object path or null", j);
+        GameObject* object = FindObjectByPath(j.get<std::string>());
+        if (object == nullptr) throw RegistryError("no object at path '" + j.get<std::string>() + "'");
+        T* component = FindComponent(object);
+        if (component == nullptr)
+            throw RegistryError("'" + j.get<std::string>() + "' has no " +
+                                DemangledTypeName(typeid(T).name()));
+        r = component;
+    }
+    static T* FindComponent(GameObject* object);
+};
+
+// ---- type-erased value access ----
+
+struct ClassInfo;
+
+// How to read, write and descend into a value of one C++ type.
+struct TypeOps
+{
+    std::string typeName;
+    std::function<Json(const void*)> write;
+    std::function<void(void*, const Json&)> read;
+    // Lists: element access by index.
+    const TypeOps* element = nullptr;
+    std::function<size_t(const void*)> size;
+    std::function<void*(void*, size_t)> at;
+    // Nested records: their fields.
+    const ClassInfo* record = nullptr;
+};
+
+struct FieldInfo
+{
+    std::string name;
+    const TypeOps* type = nullptr;
+    std::function<void*(void*)> address; // object -> field
+    bool readOnly = false;
+};
+
+struct OperationInfo
+{
+    std::string name;
+    size_t arity = 0;
+    std::function<Json(void*, const Json&)> call; // object, argument array -> result
+};
+
+struct StaticInfo
+{
+    std::string name;
+    std::function<Json()> read;
+};
+
+struct ClassInfo
+{
+    std::string name;
+    const ClassInfo* parent = nullptr;
+    std::string parentName;
+    std::type_index type = typeid(void);
+    // Component* -> this class's object (null when the component is not one); records have none.
+    std::function<void*(Component*)> cast;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<StaticInfo> statics;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const OperationInfo* FindOperation(std::string_view operation) const;
+    const StaticInfo* FindStatic(std::string_view name) const;
+    bool IsA(std::string_view className) const;
+};
+
+template <typename T>
+const TypeOps& TypeOpsFor();
+
+// Declares the fields and operations of one class, by member pointer.
+template <typename T>
+class Binder
+{
+public:
+    explicit Binder(ClassInfo& info) : info_(info) {}
+
+    template <typename V>
+    Binder& Field(std::string name, V T::*member)
+    {
+        info_.fields.push_back(
+            {std::move(name), &TypeOpsFor<V>(),
+             [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, false});
+        return *this;
+    }
+    template <typename V>
+    Binder& ReadOnly(std::string name, V T::*member)
+    {
+        Field(std::move(name), member);
+        info_.fields.back().readOnly = true;
+        return *this;
+    }
+    // A field kept behind accessors (platform components with side effects on write).
+    template <typename V>
+    Binder& Property(std::string name, std::function<V(const T&)> get,
+                     std::function<void(T&, const V&)> set = nullptr);
+    template <typename R, typename... Args>
+    Binder& Op(std::string name, R (T::*method)(Args...));
+    template <typename R, typename... Args>
+    Binder& Op(std::string name, R (T::*method)(Args...) const);
+    Binder& Static(std::string name, std::function<Json()> read)
+    {
+        info_.statics.push_back({std::move(name), std::move(read)});
+        return *this;
+    }
+
+private:
+    ClassInfo& info_;
+};
+
+// Every registered class: scripts, platform components and nested records.
+class ClassRegistry
+{
+public:
+    static ClassRegistry& Instance();
+
+    template <typename T, typename Parent = void>
+    void Register(std::string name, void (*bind)(Binder<T>&));
+    template <typename T>
+    void RegisterRecord(std::string name, void (*bind)(Binder<T>&));
+
+    const ClassInfo* Find(std::string_view name) const;
+    const ClassInfo* ForType(std::type_index type) const;
+    // The most derived registered class of a component (null when none is registered).
+    const ClassInfo* For(Component* component) const;
+    std::vector<const ClassInfo*> All() const;
+
+    // By name on a live component. Paths: "field", "record.field", "list.2", "list".
+    Json Get(Component* component, std::string_view path) const;
+    void Set(Component* component, std::string_view path, const Json& value) const;
+    Json Call(Component* component, std::string_view operation, const Json& args) const;
+    Json GetStatic(std::string_view className, std::string_view name) const;
+
+    // The class a component is addressed as: explicitly named, else its most derived class.
+    const ClassInfo& Require(std::string_view name) const;
+
+private:
+    void Link() const;
+    struct Resolved
+    {
+        const TypeOps* type;
+        void* address;
+        bool readOnly;
+    };
+    Resolved Resolve(const ClassInfo& info, Component* component, std::string_view path) const;
+    mutable std::map<std::type_index, const ClassInfo*> cache_;
+
+    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+    std::map<std::type_index, ClassInfo*> byType_;
+    mutable bool linked_ = false;
+};
+
+// Types that are records (registered with RegisterRecord) must be known before use; the
+// registry looks them up lazily through this hook.
+template <typename T>
+struct RecordHook
+{
+    static const ClassInfo* Info() { return ClassRegistry::Instance().ForType(typeid(T)); }
+};
+
+// ---- templates ----
+
+namespace detail
+{
+template <typename T, typename = void>
+struct IsVector : std::false_type
+{
+};
+template <typename E, typename A>
+struct IsVector<std::vector<E, A>> : std::true_type
+{
+    using Element = E;
+};
+template <typename T, typename = void>
+struct HasCodec : std::false_type
+{
+};
+template <typename T>
+struct HasCodec<T, std::void_t<decltype(Codec<T>::Write(std::declval<const T&>()))>> : std::true_type
+{
+};
+
+template <typename T>
+Json WriteValue(const T& value);
+template <typename T>
+void ReadValue(const Json& j, T& value);
+
+template <typename T>
+Json WriteValue(const T& value)
+{
+    if constexpr (HasCodec<T>::value)
+        return Codec<T>::Write(value);
+    else if constexpr (IsVector<T>::value)
+    {
+        Json out = Json::array();
+        for (const auto& e : value)
+            out.push_back(WriteValue(e));
+        return out;
+    }
+    else
+    {
+        const ClassInfo* record = RecordHook<T>::Info();
+        if (record == nullptr)
+            throw RegistryError("type " + DemangledTypeName(typeid(T).name()) + " is not registered");
+        Json out = Json::object();
+        for (const FieldInfo& field : record->fields)
+            out[field.name] = field.type->write(field.address(const_cast<T*>(&value)));
+        return out;
+    }
+}
+
+template <typename T>
+void ReadValue(const Json& j, T& value)
+{
+    if constexpr (HasCodec<T>::value)
+        Codec<T>::Read(j, value);
+    else if constexpr (IsVector<T>::value)
+    {
+        if (!j.is_array()) ThrowWrongType("a list", j);
+        T fresh(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            ReadValue(j[i], fresh[i]);
+        value = std::move(fresh);
+    }
+    else
+    {
+        const ClassInfo* record = RecordHook<T>::Info();
+        if (record == nullptr)
+            throw RegistryError("type " + DemangledTypeName(typeid(T).name()) + " is not registered");
+        if (!j.is_object()) ThrowWrongType("an object of fields", j);
+        T copy = value;
+        for (auto it = j.begin(); it != j.end(); ++it)
+        {
+            const FieldInfo* field = record->FindField(it.key());
+            if (field == nullptr) throw RegistryError(record->name + " has no field '" + it.key() + "'");
+            field->type->read(field->address(&copy), it.value());
+        }
+        value = std::move(copy);
+    }
+}
+
+template <typename T>
+T ArgumentAt(const Json& args, size_t index, size_t arity)
+{
+    std::decay_t<T> value{};
+    const Json& j = (arity == 1 && !args.is_array()) ? args : args.at(index);
+    ReadValue(j, value);
+    return value;
+}
+} // namespace detail
+
+template <typename T>
+const TypeOps& TypeOpsFor()
+{
+    static const TypeOps ops = []
+    {
+        TypeOps o;
+        o.typeName = DemangledTypeName(typeid(T).name());
+        o.write = [](const void* p) { return detail::WriteValue(*static_cast<const T*>(p)); };
+        o.read = [](void* p, const Json& j) { detail::ReadValue(j, *static_cast<T*>(p)); };
+        if constexpr (detail::IsVector<T>::value)
+        {
+            using E = typename detail::IsVector<T>::Element;
+            o.element = &TypeOpsFor<E>();
+            o.size = [](const void* p) { return static_cast<const T*>(p)->size(); };
+            o.at = [](void* p, size_t i) -> void*
+            {
+                auto& list = *static_cast<T*>(p);
+                if (i >= list.size())
+                    throw IndexError("index " + std::to_string(i) + " is out of range for a list of " +
+                                     std::to_string(list.size()));
+                return &list[i];
+            };
+        }
+        return o;
+    }();
+    return ops;
+}
+
+template <typename T>
+template <typename V>
+Binder<T>& Binder<T>::Property(std::string name, std::function<V(const T&)> get,
+                               std::function<void(T&, const V&)> set)
+{
+    // Properties are stored in a per-object scratch value; reads and writes go through the
+    // accessors so side effects (a body's velocity) happen.
+    struct PropertyOps
+    {
+        std::function<V(const T&)> get;
+        std::function<void(T&, const V&)> set;
+    };
+    auto ops = std::make_shared<PropertyOps>(PropertyOps{std::move(get), std::move(set)});
+    auto* type = new TypeOps(); // lives as long as the registry (for the program)
+    type->typeName = DemangledTypeName(typeid(V).name());
+    type->write = [ops](const void* object)
+    { return detail::WriteValue(ops->get(*static_cast<const T*>(object))); };
+    type->read = [ops, name](void* object, const Json& j)
+    {
+        if (!ops->set) throw RegistryError("'" + name + "' is read-only");
+        V value = ops->get(*static_cast<T*>(object));
+        detail::ReadValue(j, value);
+        ops->set(*static_cast<T*>(object), value);
+    };
+    // The "address" of a property is the object itself; its type ops know the accessors.
+    info_.fields.push_back({std::move(name), type, [](void* object) { return object; }, !ops->set});
+    return *this;
+}
+
+template <typename T>
+template <typename R, typename... Args>
+Binder<T>& Binder<T>::Op(std::string name, R (T::*method)(Args...))
+{
+    constexpr size_t arity = sizeof...(Args);
+    info_.operations.push_back({std::move(name), arity,
+                                [method](void* object, const Json& args) -> Json
+                                {
+                                    if (arity > 1 && (!args.is_array() || args.size() != arity))
+                                        throw RegistryError("expected " + std::to_string(arity) +
+                                                            " arguments");
+                                    if (arity == 1 && args.is_array() && args.size() != 1)
+                                        throw RegistryError("expected 1 argument");
+                                    if (arity == 0 && !(args.is_null() || (args.is_array() && args.empty())))
+                                        throw RegistryError("expected no arguments");
+                                    T* self = static_cast<T*>(object);
+                                    return [&]<size_t... I>(std::index_sequence<I...>)->Json
+                                    {
+                                        if constexpr (std::is_void_v<R>)
+                                        {
+                                            (self->*method)(detail::ArgumentAt<Args>(args, I, arity)...);
+                                            return nullptr;
+                                        }
+                                        else
+                                        {
+                                            return detail::WriteValue<std::decay_t<R>>(
+                                                (self->*method)(detail::ArgumentAt<Args>(args, I, arity)...));
+                                        }
+                                    }
+                                    (std::index_sequence_for<Args...>{});
+                                }});
+    return *this;
+}
+
+template <typename T>
+template <typename R, typename... Args>
+Binder<T>& Binder<T>::Op(std::string name, R (T::*method)(Args...) const)
+{
+    return Op(std::move(name), reinterpret_cast<R (T::*)(Args...)>(method));
+}
+
+template <typename T, typename Parent>
+void ClassRegistry::Register(std::string name, void (*bind)(Binder<T>&))
+{
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    if constexpr (!std::is_void_v<Parent>) info->parentName = DemangledTypeName(typeid(Parent).name());
+    info->cast = [](Component* component) -> void* { return dynamic_cast<T*>(component); };
+    Binder<T> binder(*info);
+    if (bind != nullptr) bind(binder);
+    byType_[typeid(T)] = info.get();
+    classes_[name] = std::move(info);
+    linked_ = false;
+}
+
+template <typename T>
+void ClassRegistry::RegisterRecord(std::string name, void (*bind)(Binder<T>&))
+{
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    Binder<T> binder(*info);
+    bind(binder);
+    byType_[typeid(T)] = info.get();
+    classes_[name] = std::move(info);
+}
+
+template <typename T>
+T* Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>>::FindComponent(GameObject* object)
+{
+    return object->template GetComponent<T>();
+}
+
+// Registers a class at start-up: REGISTER_CLASS(LoadingManager, Behaviour) with a static
+// `void Bind(eng::Binder<LoadingManager>&)` member next to the class.
+#define MB_CONCAT_INNER(a, b) a##b
+#define MB_CONCAT(a, b) MB_CONCAT_INNER(a, b)
+#define REGISTER_CLASS(Type, ParentType)                                                                     \
+    static const bool MB_CONCAT(registered_, __LINE__) = []                                                  \
+    {                                                                                                        \
+        ::eng::ClassRegistry::Instance().Register<Type, ParentType>(#Type, &Type::Bind);                     \
+        return true;                                                                                         \
+    }()
+#define REGISTER_RECORD(Type)                                                                                \
+    static const bool MB_CONCAT(registered_, __LINE__) = []                                                  \
+    {                                                                                                        \
+        ::eng::ClassRegistry::Instance().RegisterRecord<Type>(#Type, &Type::Bind);                           \
+        return true;                                                                                         \
+    }()
+
+} // namespace eng
