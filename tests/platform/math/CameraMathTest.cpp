@@ -21,7 +21,7 @@ void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1
 
 // A camera at (10, 2, -5) looking along +X (yaw 90), 90 degree vertical view, 2:1 aspect, so a
 // point at depth d sits on the top edge at height d and on the right edge at sideways 2d.
-struct CameraFixture : ::testing::Test
+struct CameraMathTest : ::testing::Test
 {
     CameraProjection proj{90.0f, 2.0f, 0.5f, 100.0f};
     Vec3 pos{10.0f, 2.0f, -5.0f};
@@ -33,7 +33,7 @@ struct CameraFixture : ::testing::Test
 
 } // namespace
 
-TEST_F(CameraFixture, WorldToViewportCentreCornersAndBehind)
+TEST_F(CameraMathTest, WorldToViewportCentreCornersAndBehind)
 {
     struct Case
     {
@@ -66,7 +66,7 @@ TEST_F(CameraFixture, WorldToViewportCentreCornersAndBehind)
     EXPECT_NEAR(side.z, 0.0f, 1e-5f);
 }
 
-TEST_F(CameraFixture, RaysStartOnTheNearPlaneAndHitWhatTheyProject)
+TEST_F(CameraMathTest, RaysStartOnTheNearPlaneAndHitWhatTheyProject)
 {
     Vec3 target = Local(3.0f, -1.0f, 6.0f);
     Vec3 v = WorldToViewportPoint(proj, pos, rot, target);
@@ -80,7 +80,7 @@ TEST_F(CameraFixture, RaysStartOnTheNearPlaneAndHitWhatTheyProject)
     ExpectVecNear(centre.origin, pos + Vec3(0.5f, 0.0f, 0.0f));
 }
 
-TEST_F(CameraFixture, ProjectionAndViewMatricesAgreeWithViewportMath)
+TEST_F(CameraMathTest, ProjectionAndViewMatricesAgreeWithViewportMath)
 {
     Mat4 viewProj = PerspectiveMatrix(proj) * ViewMatrix(pos, rot);
     const Vec3 locals[] = {{0.0f, 0.0f, 4.0f}, {4.0f, 1.0f, 4.0f}, {-3.0f, 2.5f, 9.0f}};
