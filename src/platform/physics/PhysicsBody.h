@@ -1,0 +1,162 @@
+#pragma once
+
+#include "platform/physics/PhysicsTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace eng
+{
+
+class PhysicsWorld;
+class PhysicsWheel;
+
+struct BodyDesc
+{
+    float mass = 1.0f;         // kg, > 0
+    Pose pose;                 // world pose of the body frame
+    bool isKinematic = false;  // moved only by MovePosition/MoveRotation and pose writes
+    bool useGravity = true;
+    float drag = 0.0f;         // 1/s: v <- v / (1 + drag·dt) each step
+    float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
+    int layer = 0;             // layer used for contacts with other objects
+};
+
+// A rigid body: a compound of its solid colliders, its trigger colliders and its wheels.
+// Owned by PhysicsWorld. Velocities are world space, angular velocity in rad/s. Forces are
+// gathered between steps and act during the next step only.
+class PhysicsBody
+{
+public:
+    ~PhysicsBody();
+    PhysicsBody(const PhysicsBody&) = delete;
+    PhysicsBody& operator=(const PhysicsBody&) = delete;
+
+    uint32_t Id() const { return mId; }
+
+    float Mass() const { return mMass; }
+    void SetMass(float mass);
+    float Drag() const { return mDrag; }
+    void SetDrag(float drag);
+    float AngularDrag() const { return mAngularDrag; }
+    void SetAngularDrag(float drag);
+    bool UseGravity() const { return mUseGravity; }
+    void SetUseGravity(bool use);
+    bool IsKinematic() const { return mKinematic; }
+    void SetKinematic(bool kinematic);
+    int Layer() const { return mLayer; }
+    void SetLayer(int layer);
+
+    Vec3 Velocity() const;
+    void SetVelocity(const Vec3& v);
+    Vec3 AngularVelocity() const;
+    void SetAngularVelocity(const Vec3& w);
+    // Velocity of the body's material at a world point.
+    Vec3 PointVelocity(const Vec3& worldPoint) const;
+    // The same, as it was at the start of the last step.
+    Vec3 PreStepPointVelocity(const Vec3& worldPoint) const
+    {
+        return mPreVelocity + glm::cross(mPreAngularVelocity, worldPoint - mPreCom);
+    }
+
+    // Centre of mass in body space. Until set it follows the solid colliders' volume centre.
+    // A write takes effect before the next step; the world pose and the inertia are kept.
+    Vec3 CenterOfMass() const;
+    void SetCenterOfMass(const Vec3& local);
+    void ResetCenterOfMass();
+    Vec3 WorldCenterOfMass() const;
+    // Principal moments about the centre of mass along the body axes (kg·m²).
+    Vec3 InertiaTensor() const { return mInertia; }
+    void SetInertiaTensor(const Vec3& diagonal);
+
+    Pose GetPose() const;
+    Vec3 Position() const { return GetPose().position; }
+    Quat Rotation() const { return GetPose().rotation; }
+    // Teleports at once, keeping the velocities.
+    void SetPose(const Pose& pose);
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    // Moves to the target during the next step; a kinematic body gets the matching velocity.
+    void MovePosition(const Vec3& p);
+    void MoveRotation(const Quat& q);
+
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force, bool relative = false);
+    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force, bool relative = false);
+
+    uint32_t Constraints() const { return mConstraints; }
+    void SetConstraints(uint32_t constraints); // BodyConstraint flags, world axes
+    // Freezes rotation about the body's own forward (+Z) axis, whatever its orientation.
+    bool FreezeRoll() const { return mFreezeRoll; }
+    void SetFreezeRoll(bool freeze);
+
+    const std::vector<PhysicsCollider*>& SolidColliders() const { return mSolid; }
+    const std::vector<PhysicsCollider*>& TriggerColliders() const { return mTriggers; }
+    const std::vector<PhysicsWheel*>& Wheels() const { return mWheels; }
+
+    void* userData = nullptr; // owner's back-reference, untouched by physics
+
+private:
+    friend class PhysicsWorld;
+    friend class PhysicsCollider;
+    friend class PhysicsWheel;
+    PhysicsBody() = default;
+
+    void RebuildShape();        // compound children, centre of mass, inertia
+    void ApplyMassProperties(); // mass, inertia, roll freeze, kinematic flags
+    void ApplyFactors();
+    void ApplyActivation();
+    void Wake();
+    void Readd();
+    void ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const;
+    void ApplyComChange(const Vec3& newCom);
+    void RemoveRollSpin();
+    void PreStep(float dt);
+
+    PhysicsWorld* mWorld = nullptr;
+    uint32_t mId = 0;
+    float mMass = 1.0f;
+    float mDrag = 0.0f;
+    float mAngularDrag = 0.05f;
+    bool mUseGravity = true;
+    bool mKinematic = false;
+    int mLayer = 0;
+    uint32_t mConstraints = 0;
+    bool mFreezeRoll = false;
+    bool mInWorld = false;
+
+    Vec3 mCom{0.0f};
+    bool mComExplicit = false;
+    bool mComPending = false;
+    Vec3 mPendingCom{0.0f};
+    Vec3 mInertia{1.0f / 6.0f};
+    bool mInertiaExplicit = false;
+
+    Vec3 mPendingForce{0.0f};   // N, integrated over the next step
+    Vec3 mPendingImpulse{0.0f}; // N·s
+    Vec3 mPendingTorque{0.0f};  // N·m
+    Vec3 mPendingAngularImpulse{0.0f};
+    Vec3 mPendingAngularAccel{0.0f}; // rad/s², inertia ignored
+    Vec3 mPendingAngularDelta{0.0f}; // rad/s, inertia ignored
+    bool mHasMovePosition = false;
+    bool mHasMoveRotation = false;
+    Vec3 mMovePosition{0.0f};
+    Quat mMoveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    // State at the start of the last step, for contact relative velocities.
+    Vec3 mPreVelocity{0.0f};
+    Vec3 mPreAngularVelocity{0.0f};
+    Vec3 mPreCom{0.0f};
+
+    std::unique_ptr<btCompoundShape> mCompound;
+    std::unique_ptr<btRigidBody> mBody;
+    std::vector<PhysicsCollider*> mSolid; // compound child order
+    std::vector<PhysicsCollider*> mTriggers;
+    std::vector<PhysicsWheel*> mWheels;
+};
+
+} // namespace eng

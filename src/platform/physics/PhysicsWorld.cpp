@@ -1,0 +1,692 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/engine/Log.h"
+#include "platform/physics/BulletConvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng
+{
+
+namespace
+{
+
+struct ObjectInfo
+{
+    int layer = 0;
+    const PhysicsBody* body = nullptr;
+    bool dynamic = false;
+    bool trigger = false;
+};
+
+ObjectInfo InfoOf(const btCollisionObject* o)
+{
+    if (o->getUserIndex() == kObjectIsBody)
+    {
+        const auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
+        return {b->Layer(), b, !b->IsKinematic(), false};
+    }
+    const auto* c = static_cast<const PhysicsCollider*>(o->getUserPointer());
+    return {c->Layer(), c->Body(), false, c->IsTrigger()};
+}
+
+constexpr float kMaxRayLength = 100000.0f;
+constexpr float kDefaultFriction = 0.6f;
+
+} // namespace
+
+// Decides which pairs Bullet looks at: the layer matrix, never two parts of one body, never two
+// static things, and solid pairs only when one side is a dynamic body.
+struct LayerPairFilter : btOverlapFilterCallback
+{
+    const PhysicsWorld* world = nullptr;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        const ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (a.body && a.body == b.body)
+            return false;
+        if (!world->LayersCollide(a.layer, b.layer))
+            return false;
+        if (!a.body && !b.body)
+            return false;
+        if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic)
+            return false;
+        return true;
+    }
+};
+
+struct PhysicsWorld::Backend
+{
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    LayerPairFilter filter;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+};
+
+PhysicsWorld::PhysicsWorld() : mBackend(std::make_unique<Backend>())
+{
+    mBackend->filter.world = this;
+    mBackend->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&mBackend->filter);
+    mBackend->world = std::make_unique<btDiscreteDynamicsWorld>(&mBackend->dispatcher, &mBackend->broadphase,
+                                                                &mBackend->solver, &mBackend->config);
+    mBullet = mBackend->world.get();
+    mBullet->setGravity(ToBt(mGravity));
+    // Only moving objects need their bounds refreshed each step; static moves refresh their own.
+    mBullet->setForceUpdateAllAabbs(false);
+    mLayerMatrix.fill(kAllLayers);
+    mCurrentPairs.reserve(256);
+    mTrackedPairs.reserve(256);
+    mNextTracked.reserve(256);
+    mEvents.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    for (auto& c : mColliders)
+        RemoveStandalone(c.get());
+    for (auto& b : mBodies)
+        mBullet->removeRigidBody(b->mBody.get());
+}
+
+// ---- layers -------------------------------------------------------------------------------
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
+{
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
+    {
+        Log::Warning("Layer collision: layer out of range 0..31");
+        return;
+    }
+    if (collide)
+    {
+        mLayerMatrix[a] |= 1u << b;
+        mLayerMatrix[b] |= 1u << a;
+    }
+    else
+    {
+        mLayerMatrix[a] &= ~(1u << b);
+        mLayerMatrix[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const
+{
+    return (mLayerMatrix[a & 31] >> (b & 31)) & 1u;
+}
+
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const
+{
+    return mLayerMatrix[layer & 31];
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g)
+{
+    mGravity = g;
+    mBullet->setGravity(ToBt(g));
+    for (auto& b : mBodies)
+        b->ApplyMassProperties();
+}
+
+// ---- bodies -------------------------------------------------------------------------------
+
+PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
+{
+    std::unique_ptr<PhysicsBody> body(new PhysicsBody());
+    body->mWorld = this;
+    body->mId = mNextId++;
+    body->mMass = desc.mass > 0.0f && std::isfinite(desc.mass) ? desc.mass : 1.0f;
+    if (body->mMass != desc.mass)
+        Log::Warning("Rigidbody mass must be positive; using 1");
+    body->mDrag = std::max(desc.drag, 0.0f);
+    body->mAngularDrag = std::max(desc.angularDrag, 0.0f);
+    body->mUseGravity = desc.useGravity;
+    body->mKinematic = desc.isKinematic;
+    body->mLayer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    body->mInertia = Vec3(body->mMass / 6.0f);
+    body->mCompound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(body->mMass, nullptr, body->mCompound.get(),
+                                                  ToBt(body->mInertia));
+    info.m_friction = kDefaultFriction;
+    info.m_restitution = 0.0f;
+    info.m_linearSleepingThreshold = 0.05f;
+    info.m_angularSleepingThreshold = 0.05f;
+    body->mBody = std::make_unique<btRigidBody>(info);
+    body->mBody->setUserPointer(body.get());
+    body->mBody->setUserIndex(kObjectIsBody);
+    // No gyroscopic term: it would fight the roll freeze's zero inverse inertia.
+    body->mBody->setFlags(0);
+    const Quat r = glm::normalize(desc.pose.rotation);
+    body->mBody->setWorldTransform(ToBt(Pose{desc.pose.position, r}));
+    body->mBody->setInterpolationWorldTransform(ToBt(Pose{desc.pose.position, r}));
+    body->RebuildShape();
+    mBodies.push_back(std::move(body));
+    return mBodies.back().get();
+}
+
+void PhysicsWorld::DestroyBody(PhysicsBody* body)
+{
+    if (!body)
+        return;
+    while (!body->mSolid.empty())
+    {
+        PhysicsCollider* c = body->mSolid.back();
+        AttachCollider(c, nullptr, c->WorldPose());
+    }
+    while (!body->mTriggers.empty())
+    {
+        PhysicsCollider* c = body->mTriggers.back();
+        AttachCollider(c, nullptr, c->WorldPose());
+    }
+    for (auto& c : mColliders)
+        if (c->mBody == body)
+            AttachCollider(c.get(), nullptr, c->WorldPose());
+    for (PhysicsWheel* w : body->mWheels)
+        w->mBody = nullptr;
+    body->mWheels.clear();
+    mBullet->removeRigidBody(body->mBody.get());
+    mBodies.erase(std::remove_if(mBodies.begin(), mBodies.end(), [body](auto& b) { return b.get() == body; }),
+                  mBodies.end());
+}
+
+// ---- colliders ----------------------------------------------------------------------------
+
+namespace
+{
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(PhysicsCollider& c, const ColliderDesc& d,
+                                                std::vector<int>& indices,
+                                                std::unique_ptr<btTriangleIndexVertexArray>& meshInterface)
+{
+    indices.clear();
+    const size_t vertexCount = d.mesh ? d.mesh->vertices.size() : 0;
+    size_t dropped = 0;
+    if (d.mesh)
+    {
+        const auto& src = d.mesh->indices;
+        for (size_t i = 0; i + 2 < src.size(); i += 3)
+        {
+            if (src[i] >= vertexCount || src[i + 1] >= vertexCount || src[i + 2] >= vertexCount)
+            {
+                ++dropped;
+                continue;
+            }
+            indices.push_back(static_cast<int>(src[i]));
+            indices.push_back(static_cast<int>(src[i + 1]));
+            indices.push_back(static_cast<int>(src[i + 2]));
+        }
+        if (src.size() % 3 != 0)
+            Log::Warning("Mesh collider " + std::to_string(c.Id()) + ": index count is not a multiple of 3");
+    }
+    if (dropped > 0)
+        Log::Error("Mesh collider " + std::to_string(c.Id()) + ": dropped " + std::to_string(dropped) +
+                   " triangles with out-of-range indices");
+    if (indices.empty())
+    {
+        Log::Error("Mesh collider " + std::to_string(c.Id()) + " has no valid triangles; it collides with nothing");
+        return std::make_unique<btCompoundShape>();
+    }
+    // Bullet reads the shared vertex array in place; the descriptor's shared_ptr keeps it alive.
+    meshInterface = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(indices.size() / 3), indices.data(), 3 * static_cast<int>(sizeof(int)),
+        static_cast<int>(vertexCount), const_cast<btScalar*>(&d.mesh->vertices[0].x),
+        static_cast<int>(sizeof(Vec3)));
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
+    shape->setMargin(0.02f);
+    return shape;
+}
+
+} // namespace
+
+PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc, PhysicsBody* body, const Pose& pose)
+{
+    std::unique_ptr<PhysicsCollider> c(new PhysicsCollider());
+    c->mWorld = this;
+    c->mId = mNextId++;
+    c->mDesc = desc;
+    c->mDesc.layer = std::clamp(desc.layer, 0, kLayerCount - 1);
+    const float r = std::max(std::fabs(desc.radius), 1e-3f);
+    c->mDesc.radius = r;
+    switch (desc.shape)
+    {
+    case ColliderShape::Box:
+        c->mDesc.size = glm::max(glm::abs(desc.size), Vec3(2e-3f));
+        c->mShape = std::make_unique<btBoxShape>(ToBt(c->mDesc.size * 0.5f));
+        break;
+    case ColliderShape::Sphere:
+        c->mShape = std::make_unique<btSphereShape>(r);
+        break;
+    case ColliderShape::Capsule:
+    {
+        const float cyl = std::max(desc.height - 2.0f * r, 0.0f);
+        c->mDesc.height = cyl + 2.0f * r;
+        c->mDesc.axis = std::clamp(desc.axis, 0, 2);
+        if (c->mDesc.axis == 0)
+            c->mShape = std::make_unique<btCapsuleShapeX>(r, cyl);
+        else if (c->mDesc.axis == 2)
+            c->mShape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+        else
+            c->mShape = std::make_unique<btCapsuleShape>(r, cyl);
+        break;
+    }
+    case ColliderShape::Mesh:
+        c->mShape = MakeMeshShape(*c, c->mDesc, c->mMeshIndices, c->mMeshInterface);
+        break;
+    }
+    PhysicsCollider* raw = c.get();
+    mColliders.push_back(std::move(c));
+    AttachCollider(raw, body, pose);
+    return raw;
+}
+
+void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const Pose& pose)
+{
+    if (!c)
+        return;
+    ForgetPairs(c);
+    if (PhysicsBody* old = c->mBody)
+    {
+        if (c->IsTrigger())
+            old->mTriggers.erase(std::remove(old->mTriggers.begin(), old->mTriggers.end(), c), old->mTriggers.end());
+        else
+        {
+            const auto it = std::find(old->mSolid.begin(), old->mSolid.end(), c);
+            if (it != old->mSolid.end())
+            {
+                old->mSolid.erase(it);
+                old->RebuildShape();
+            }
+        }
+    }
+    RemoveStandalone(c);
+    c->mBody = body;
+    c->mLocalPose = Pose{pose.position, glm::normalize(pose.rotation)};
+    const auto byId = [](const PhysicsCollider* a, const PhysicsCollider* b) { return a->mId < b->mId; };
+    if (body && c->IsTrigger())
+    {
+        body->mTriggers.insert(std::upper_bound(body->mTriggers.begin(), body->mTriggers.end(), c, byId), c);
+        if (c->mEnabled)
+            AddStandalone(c);
+    }
+    else if (body)
+    {
+        if (c->Shape() == ColliderShape::Mesh && !body->IsKinematic())
+        {
+            Log::Warning("Mesh collider " + std::to_string(c->Id()) +
+                         " on a dynamic body is not supported; it takes no part in the simulation");
+            return;
+        }
+        if (c->mEnabled)
+        {
+            body->mSolid.insert(std::upper_bound(body->mSolid.begin(), body->mSolid.end(), c, byId), c);
+            body->RebuildShape();
+        }
+    }
+    else if (c->mEnabled)
+        AddStandalone(c);
+}
+
+void PhysicsWorld::DestroyCollider(PhysicsCollider* c)
+{
+    if (!c)
+        return;
+    AttachCollider(c, nullptr, Pose{});
+    RemoveStandalone(c);
+    ForgetPairs(c);
+    mColliders.erase(std::remove_if(mColliders.begin(), mColliders.end(), [c](auto& p) { return p.get() == c; }),
+                     mColliders.end());
+}
+
+void PhysicsWorld::AddStandalone(PhysicsCollider* c)
+{
+    if (c->mInWorld)
+        return;
+    if (!c->mObject)
+    {
+        c->mObject = std::make_unique<btCollisionObject>();
+        c->mObject->setCollisionShape(c->mShape.get());
+        c->mObject->setUserPointer(c);
+        c->mObject->setUserIndex(kObjectIsCollider);
+        c->mObject->setFriction(kDefaultFriction);
+    }
+    int flags = 0;
+    if (c->mBody)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT; // carried along by its body
+    else
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (c->IsTrigger())
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c->mObject->setCollisionFlags(flags);
+    if (c->mBody)
+        c->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    const btTransform t = ToBt(c->WorldPose());
+    c->mObject->setWorldTransform(t);
+    c->mObject->setInterpolationWorldTransform(t);
+    mBullet->addCollisionObject(c->mObject.get(), 1, -1);
+    c->mInWorld = true;
+}
+
+void PhysicsWorld::RemoveStandalone(PhysicsCollider* c)
+{
+    if (!c->mInWorld)
+        return;
+    mBullet->removeCollisionObject(c->mObject.get());
+    c->mInWorld = false;
+}
+
+void PhysicsWorld::PlaceStandalone(PhysicsCollider* c)
+{
+    if (!c->mInWorld)
+        return;
+    const btTransform t = ToBt(c->WorldPose());
+    c->mObject->setWorldTransform(t);
+    c->mObject->setInterpolationWorldTransform(t);
+    mBullet->updateSingleAabb(c->mObject.get());
+}
+
+PhysicsCollider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const
+{
+    if (o->getUserIndex() == kObjectIsCollider)
+        return static_cast<PhysicsCollider*>(o->getUserPointer());
+    if (o->getUserIndex() == kObjectIsBody)
+    {
+        const auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->mSolid.size()))
+            return b->mSolid[childIndex];
+        return b->mSolid.empty() ? nullptr : b->mSolid.front();
+    }
+    return nullptr;
+}
+
+// ---- wheels -------------------------------------------------------------------------------
+
+PhysicsWheel* PhysicsWorld::CreateWheel(PhysicsBody* body, const WheelSettings& settings, const Pose& mount)
+{
+    std::unique_ptr<PhysicsWheel> w(new PhysicsWheel());
+    w->mWorld = this;
+    w->mId = mNextId++;
+    w->settings = settings;
+    w->mExtension = settings.suspensionDistance;
+    PhysicsWheel* raw = w.get();
+    mWheels.push_back(std::move(w));
+    AttachWheel(raw, body, mount);
+    return raw;
+}
+
+void PhysicsWorld::AttachWheel(PhysicsWheel* w, PhysicsBody* body, const Pose& mount)
+{
+    if (!w)
+        return;
+    if (PhysicsBody* old = w->mBody)
+    {
+        old->mWheels.erase(std::remove(old->mWheels.begin(), old->mWheels.end(), w), old->mWheels.end());
+        old->ApplyActivation();
+    }
+    w->mBody = body;
+    w->mMount = Pose{mount.position, glm::normalize(mount.rotation)};
+    w->mGrounded = false;
+    if (body)
+    {
+        body->mWheels.insert(std::upper_bound(body->mWheels.begin(), body->mWheels.end(), w,
+                                              [](const PhysicsWheel* a, const PhysicsWheel* b)
+                                              { return a->mId < b->mId; }),
+                             w);
+        body->ApplyActivation();
+    }
+}
+
+void PhysicsWorld::DestroyWheel(PhysicsWheel* w)
+{
+    if (!w)
+        return;
+    AttachWheel(w, nullptr, Pose{});
+    mWheels.erase(std::remove_if(mWheels.begin(), mWheels.end(), [w](auto& p) { return p.get() == w; }),
+                  mWheels.end());
+}
+
+// ---- stepping -----------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt)
+{
+    if (!(dt > 0.0f) || !std::isfinite(dt))
+    {
+        Log::Warning("Physics step skipped: time step must be positive");
+        return;
+    }
+    mLastDt = dt;
+    for (auto& b : mBodies)
+        b->PreStep(dt);
+    for (auto& b : mBodies)
+        for (PhysicsCollider* t : b->mTriggers)
+            PlaceStandalone(t);
+    for (auto& b : mBodies)
+        if (!b->mWheels.empty())
+            StepWheels(*b, dt);
+    // Exactly one Bullet step of dt: no sub-steps, no interpolation.
+    mBullet->stepSimulation(dt, 0, dt);
+    for (auto& b : mBodies)
+    {
+        b->RemoveRollSpin();
+        for (PhysicsCollider* t : b->mTriggers)
+            PlaceStandalone(t);
+    }
+    ++mStepCount;
+    GatherEvents();
+}
+
+// ---- ray casts ----------------------------------------------------------------------------
+
+namespace
+{
+
+struct ClosestFilteredRay : btCollisionWorld::RayResultCallback
+{
+    const PhysicsWorld* world = nullptr;
+    RaycastFilter filter;
+    Vec3 origin{0.0f};
+    PhysicsCollider* hitCollider = nullptr;
+    btVector3 hitNormal{0, 0, 0};
+    PhysicsCollider* (*colliderOf)(const PhysicsWorld*, const btCollisionObject*, int) = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kObjectIsBody)
+            return static_cast<const PhysicsBody*>(o->getUserPointer()) != filter.ignoreBody;
+        const auto* c = static_cast<const PhysicsCollider*>(o->getUserPointer());
+        if (filter.ignoreBody && c->Body() == filter.ignoreBody)
+            return false;
+        if (c->IsTrigger() && !filter.hitTriggers)
+            return false;
+        return (filter.layerMask >> c->Layer()) & 1u;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* o = r.m_collisionObject;
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+        PhysicsCollider* c = colliderOf(world, o, child);
+        if (!c || !((filter.layerMask >> c->Layer()) & 1u))
+            return m_closestHitFraction;
+        if (c->ContainsPoint(origin))
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = o;
+        hitCollider = c;
+        hitNormal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+} // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit) const
+{
+    RaycastFilter filter;
+    filter.layerMask = layerMask;
+    return Raycast(origin, direction, maxDistance, filter, hit);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           const RaycastFilter& filter, RaycastHit& hit) const
+{
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
+        return false;
+    const Vec3 dir = direction / len;
+    const float dist = std::min(maxDistance, kMaxRayLength);
+    const Vec3 to = origin + dir * dist;
+    ClosestFilteredRay cb;
+    cb.world = this;
+    cb.filter = filter;
+    cb.origin = origin;
+    cb.colliderOf = [](const PhysicsWorld* w, const btCollisionObject* o, int child)
+    { return w->ColliderOf(o, child); };
+    mBullet->rayTest(ToBt(origin), ToBt(to), cb);
+    if (!cb.hitCollider)
+        return false;
+    hit.distance = dist * cb.m_closestHitFraction;
+    hit.point = origin + dir * hit.distance;
+    const float nl = cb.hitNormal.length();
+    hit.normal = nl > 0.0f ? FromBt(cb.hitNormal / nl) : -dir;
+    hit.collider = cb.hitCollider;
+    hit.body = cb.hitCollider->Body();
+    return true;
+}
+
+// ---- contact events -----------------------------------------------------------------------
+
+void PhysicsWorld::ForgetPairs(const PhysicsCollider* c)
+{
+    mTrackedPairs.erase(std::remove_if(mTrackedPairs.begin(), mTrackedPairs.end(),
+                                       [c](const Pair& p) { return p.a == c || p.b == c; }),
+                        mTrackedPairs.end());
+}
+
+namespace
+{
+
+Vec3 PreStepVelocity(const PhysicsCollider* c, const Vec3& point)
+{
+    const PhysicsBody* b = c->Body();
+    if (!b)
+        return Vec3(0.0f);
+    return b->PreStepPointVelocity(point);
+}
+
+} // namespace
+
+void PhysicsWorld::GatherEvents()
+{
+    mEvents.clear();
+    mCurrentPairs.clear();
+    btDispatcher* dispatcher = mBullet->getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        for (int j = 0; j < n; ++j)
+        {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            PhysicsCollider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+            PhysicsCollider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || !c0->mEnabled || !c1->mEnabled)
+                continue;
+            Pair p;
+            p.trigger = c0->IsTrigger() || c1->IsTrigger();
+            bool swap;
+            if (p.trigger && c0->IsTrigger() != c1->IsTrigger())
+                swap = c1->IsTrigger();
+            else
+                swap = c1->mId < c0->mId;
+            p.a = swap ? c1 : c0;
+            p.b = swap ? c0 : c1;
+            p.aId = p.a->mId;
+            p.bId = p.b->mId;
+            p.touching = pt.getDistance() <= 0.0f;
+            p.depth = -pt.getDistance();
+            p.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal points from body 1 toward body 0.
+            p.normal = FromBt(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+            mCurrentPairs.push_back(p);
+        }
+    }
+    const auto less = [](const Pair& x, const Pair& y) { return x.aId != y.aId ? x.aId < y.aId : x.bId < y.bId; };
+    std::sort(mCurrentPairs.begin(), mCurrentPairs.end(), less);
+    // Merge the points of one pair: touching if any point touches, deepest point kept.
+    size_t w = 0;
+    for (size_t r = 0; r < mCurrentPairs.size(); ++r)
+    {
+        if (w > 0 && mCurrentPairs[w - 1].aId == mCurrentPairs[r].aId && mCurrentPairs[w - 1].bId == mCurrentPairs[r].bId)
+        {
+            Pair& keep = mCurrentPairs[w - 1];
+            keep.touching = keep.touching || mCurrentPairs[r].touching;
+            if (mCurrentPairs[r].depth > keep.depth)
+            {
+                keep.depth = mCurrentPairs[r].depth;
+                keep.point = mCurrentPairs[r].point;
+                keep.normal = mCurrentPairs[r].normal;
+            }
+        }
+        else
+            mCurrentPairs[w++] = mCurrentPairs[r];
+    }
+    mCurrentPairs.resize(w);
+
+    // A pair starts when it first touches and lasts while Bullet keeps its manifold points,
+    // which spares resting contacts from flickering in and out.
+    mNextTracked.clear();
+    size_t i = 0, k = 0;
+    while (i < mCurrentPairs.size() || k < mTrackedPairs.size())
+    {
+        const bool haveCur = i < mCurrentPairs.size();
+        const bool haveOld = k < mTrackedPairs.size();
+        if (haveCur && haveOld && !less(mCurrentPairs[i], mTrackedPairs[k]) && !less(mTrackedPairs[k], mCurrentPairs[i]))
+        {
+            mNextTracked.push_back(mCurrentPairs[i]);
+            ++i;
+            ++k;
+        }
+        else if (haveCur && (!haveOld || less(mCurrentPairs[i], mTrackedPairs[k])))
+        {
+            const Pair& p = mCurrentPairs[i++];
+            if (!p.touching)
+                continue;
+            const bool dynamicSide = (p.a->Body() && !p.a->Body()->IsKinematic()) ||
+                                     (p.b->Body() && !p.b->Body()->IsKinematic());
+            if (!p.trigger && !dynamicSide)
+                continue;
+            mNextTracked.push_back(p);
+            ContactEvent e;
+            e.type = p.trigger ? ContactEventType::TriggerEnter : ContactEventType::CollisionEnter;
+            e.a = p.a;
+            e.b = p.b;
+            e.point = p.point;
+            e.normal = p.normal;
+            e.relativeVelocity = PreStepVelocity(p.a, p.point) - PreStepVelocity(p.b, p.point);
+            mEvents.push_back(e);
+        }
+        else
+        {
+            const Pair& p = mTrackedPairs[k++];
+            if (p.trigger)
+            {
+                ContactEvent e;
+                e.type = ContactEventType::TriggerExit;
+                e.a = p.a;
+                e.b = p.b;
+                mEvents.push_back(e);
+            }
+        }
+    }
+    std::swap(mTrackedPairs, mNextTracked);
+}
+
+} // namespace eng

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsCollider.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWheel.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace eng
+{
+
+// Options of a ray query beyond the layer mask.
+struct RaycastFilter
+{
+    uint32_t layerMask = kAllLayers;
+    bool hitTriggers = true;            // triggers are hit unless their layer is masked out
+    const PhysicsBody* ignoreBody = nullptr; // skip every collider of this body
+};
+
+// The simulation: Bullet underneath, one Bullet step per fixed step, our own drag, forces,
+// wheels and contact events on top. Same calls in the same order give bit-identical results.
+class PhysicsWorld
+{
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    PhysicsBody* CreateBody(const BodyDesc& desc);
+    // Its colliders stay where they are as static colliders; its wheels go idle.
+    void DestroyBody(PhysicsBody* body);
+
+    // `pose` is in the body's space when `body` is set, else in world space.
+    PhysicsCollider* CreateCollider(const ColliderDesc& desc, PhysicsBody* body, const Pose& pose);
+    // Moves a collider to another body (or to the static world with a null body).
+    void AttachCollider(PhysicsCollider* collider, PhysicsBody* body, const Pose& pose);
+    void DestroyCollider(PhysicsCollider* collider);
+
+    PhysicsWheel* CreateWheel(PhysicsBody* body, const WheelSettings& settings, const Pose& mount);
+    void AttachWheel(PhysicsWheel* wheel, PhysicsBody* body, const Pose& mount);
+    void DestroyWheel(PhysicsWheel* wheel);
+
+    // One fixed step: pending writes, drag, forces, wheels, one Bullet step, contact events.
+    void Step(float dt);
+    // Pairs that began or ended in the last step, in a stable order.
+    const std::vector<ContactEvent>& Events() const { return mEvents; }
+    uint64_t StepCount() const { return mStepCount; }
+
+    // Closest hit along the ray within maxDistance. A collider the ray starts in is not hit.
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                 RaycastHit& hit) const;
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RaycastFilter& filter,
+                 RaycastHit& hit) const;
+
+    void SetLayerCollision(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    uint32_t LayerCollisionMask(int layer) const;
+
+    Vec3 Gravity() const { return mGravity; }
+    void SetGravity(const Vec3& g);
+
+    const std::vector<std::unique_ptr<PhysicsBody>>& Bodies() const { return mBodies; }
+    btDiscreteDynamicsWorld& Bullet() { return *mBullet; }
+
+private:
+    friend class PhysicsBody;
+    friend class PhysicsCollider;
+    friend class PhysicsWheel;
+    struct Backend;
+    struct PairKey;
+
+    PhysicsCollider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    void AddStandalone(PhysicsCollider* collider);
+    void RemoveStandalone(PhysicsCollider* collider);
+    void PlaceStandalone(PhysicsCollider* collider);
+    void ForgetPairs(const PhysicsCollider* collider);
+    void StepWheels(PhysicsBody& body, float dt);
+    void GatherEvents();
+
+    std::unique_ptr<Backend> mBackend;
+    btDiscreteDynamicsWorld* mBullet = nullptr;
+    Vec3 mGravity{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, kLayerCount> mLayerMatrix{};
+    uint32_t mNextId = 1;
+    uint64_t mStepCount = 0;
+    float mLastDt = 0.02f;
+
+    std::vector<std::unique_ptr<PhysicsBody>> mBodies;         // creation order
+    std::vector<std::unique_ptr<PhysicsCollider>> mColliders;  // creation order
+    std::vector<std::unique_ptr<PhysicsWheel>> mWheels;        // creation order
+
+    struct Pair
+    {
+        uint32_t aId = 0, bId = 0;
+        PhysicsCollider* a = nullptr;
+        PhysicsCollider* b = nullptr;
+        bool trigger = false;
+        bool touching = false;
+        float depth = 0.0f;
+        Vec3 point{0.0f};
+        Vec3 normal{0.0f};
+    };
+    std::vector<Pair> mCurrentPairs; // scratch, reused every step
+    std::vector<Pair> mTrackedPairs; // sorted by (aId, bId)
+    std::vector<Pair> mNextTracked;  // scratch
+    std::vector<ContactEvent> mEvents;
+};
+
+} // namespace eng

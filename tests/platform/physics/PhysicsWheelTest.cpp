@@ -1,0 +1,207 @@
+#include "PhysicsRigs.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+using namespace eng::testrigs;
+
+namespace
+{
+
+float Up(const PhysicsBody& b)
+{
+    return glm::dot(b.Rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0));
+}
+
+} // namespace
+
+TEST(PhysicsWheel, StaticSagIsWeightOverWheelsTimesSpringBelowTarget)
+{
+    struct Case
+    {
+        int wheels;
+        float mass;
+    };
+    for (const Case c : {Case{2, 350.0f}, Case{4, 1200.0f}})
+    {
+        PhysicsWorld world;
+        AddGroundBox(world);
+        WheelSettings s = BikeWheelSettings();
+        s.damper = 3000.0f;
+        const WheeledRig rig = c.wheels == 2 ? AddBike(world, Vec3(0, 0.02f, 0), c.mass)
+                                             : AddCar(world, Vec3(0, 0.02f, 0), c.mass, s);
+        Simulate(world, 6.0f);
+        const float target = s.suspensionDistance * (1.0f - s.targetPosition);
+        const float expectedSag = c.mass * 9.81f / (c.wheels * s.spring);
+        float mean = 0.0f;
+        for (const PhysicsWheel* w : rig.wheels)
+        {
+            ASSERT_TRUE(w->IsGrounded());
+            mean += w->Extension() / rig.wheels.size();
+        }
+        EXPECT_NEAR(target - mean, expectedSag, 0.05f * expectedSag) << c.wheels << " wheels";
+        EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
+    }
+}
+
+TEST(PhysicsWheel, DroppedVehicleSettlesAndAKickAtRestDoesNotCreep)
+{
+    PhysicsWorld world;
+    AddGroundBox(world);
+    const WheeledRig rig = AddBike(world, Vec3(0, 1.5f, 0));
+    Simulate(world, 5.0f);
+    EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
+    EXPECT_GT(Up(*rig.body), 0.999f);
+
+    // A sideways and forward kick: the tyres stop it and it stays put afterwards.
+    rig.body->SetVelocity(Vec3(1.5f, 0.0f, 0.5f));
+    Simulate(world, 3.0f);
+    const Vec3 settled = rig.body->Position();
+    Simulate(world, 5.0f);
+    EXPECT_LT(glm::length(rig.body->Position() - settled), 1e-3f);
+    EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
+    for (const PhysicsWheel* w : rig.wheels)
+        EXPECT_LT(std::fabs(w->Rpm()), 1.0f);
+}
+
+TEST(PhysicsWheel, MotorTorqueAcceleratesWithLittleSlip)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 1000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0));
+    Simulate(world, 1.0f);
+    rig.wheels[1]->motorTorque = 300.0f;
+    float last = 0.0f;
+    for (int s = 1; s <= 5; ++s)
+    {
+        Simulate(world, 1.0f);
+        const float v = ForwardSpeed(*rig.body);
+        EXPECT_GT(v, last + 0.5f) << "second " << s;
+        last = v;
+    }
+    WheelHit hit;
+    ASSERT_TRUE(rig.wheels[1]->GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.0f);
+    EXPECT_LT(hit.forwardSlip, 0.4f); // below the extremum: the tyre grips
+    // A free rolling front wheel turns at the body's speed.
+    EXPECT_NEAR(rig.wheels[0]->SpinVelocity() * 0.3f, last, 0.05f * last);
+    EXPECT_NEAR(rig.body->Position().x, 0.0f, 0.01f);
+}
+
+TEST(PhysicsWheel, LargeMotorTorqueSpinsTheWheelAtLaunch)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 1000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0));
+    Simulate(world, 1.0f);
+    rig.wheels[1]->motorTorque = 10000.0f;
+    Simulate(world, 0.5f);
+    WheelHit hit;
+    ASSERT_TRUE(rig.wheels[1]->GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.8f); // past the asymptote: wheelspin
+    EXPECT_GT(rig.wheels[1]->SpinVelocity() * 0.3f, 2.0f * ForwardSpeed(*rig.body));
+    EXPECT_GT(ForwardSpeed(*rig.body), 0.5f); // the spinning tyre still pushes
+}
+
+TEST(PhysicsWheel, LargeBrakeTorqueLocksTheWheelsAndBrakesToRest)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 1000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0));
+    Simulate(world, 1.0f);
+    rig.body->SetVelocity(Vec3(0, 0, 15.0f));
+    for (PhysicsWheel* w : rig.wheels)
+        w->SetSpinVelocity(15.0f / 0.3f);
+    for (PhysicsWheel* w : rig.wheels)
+        w->brakeTorque = 8000.0f;
+    Simulate(world, 0.5f);
+    for (PhysicsWheel* w : rig.wheels)
+    {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(w->Rpm(), 0.0f);
+        EXPECT_NEAR(hit.forwardSlip, -1.0f, 1e-4f);
+    }
+    // Sliding on the asymptote: deceleration is about asymptote × load / mass.
+    const float v0 = ForwardSpeed(*rig.body);
+    Simulate(world, 1.0f);
+    const float decel = v0 - ForwardSpeed(*rig.body);
+    const float load = 350.0f * 9.81f + 2.0f * 1000.0f * 9.81f;
+    EXPECT_NEAR(decel, 0.5f * load / 350.0f, 0.15f * 0.5f * load / 350.0f);
+
+    Simulate(world, 6.0f);
+    const Vec3 stopped = rig.body->Position();
+    EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
+    Simulate(world, 3.0f);
+    EXPECT_LT(glm::length(rig.body->Position() - stopped), 1e-3f); // no creep while held
+}
+
+TEST(PhysicsWheel, CoastingSlowsUnderEngineBraking)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 1000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0));
+    Simulate(world, 1.0f);
+    rig.body->SetVelocity(Vec3(0, 0, 10.0f));
+    for (PhysicsWheel* w : rig.wheels)
+    {
+        w->SetSpinVelocity(10.0f / 0.3f);
+        w->brakeTorque = 50.0f; // below the tyres' grip: they keep rolling
+    }
+    float last = 10.0f;
+    for (int s = 0; s < 4; ++s)
+    {
+        Simulate(world, 0.5f);
+        const float v = ForwardSpeed(*rig.body);
+        EXPECT_LT(v, last - 0.1f);
+        last = v;
+        WheelHit hit;
+        ASSERT_TRUE(rig.wheels[0]->GetGroundHit(hit));
+        EXPECT_GT(hit.forwardSlip, -0.4f);
+    }
+}
+
+TEST(PhysicsWheel, RollFreezeKeepsTwoWheelerUprightWhileSteering)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 1000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0));
+    rig.body->SetAngularDrag(10.0f);
+    Simulate(world, 1.0f);
+    rig.wheels[1]->motorTorque = 300.0f;
+    rig.wheels[0]->steerAngle = 15.0f;
+    Simulate(world, 8.0f);
+    const Vec3 fwd = rig.body->Rotation() * Vec3(0, 0, 1);
+    EXPECT_GT(Up(*rig.body), 0.995f);
+    EXPECT_GT(rig.body->Position().x, 2.0f); // it turned right
+    EXPECT_LT(fwd.z, 0.9f);
+    EXPECT_GT(ForwardSpeed(*rig.body), 2.0f);
+}
+
+TEST(PhysicsWheel, SpinFollowsTorqueOverSpinInertiaInTheAir)
+{
+    PhysicsWorld world;
+    const WheeledRig rig = AddBike(world, Vec3(0, 50.0f, 0));
+    rig.body->SetUseGravity(false);
+    rig.wheels[0]->settings.spinInertia = 2.0f;
+    rig.wheels[0]->motorTorque = 10.0f;
+    Simulate(world, 1.0f);
+    EXPECT_NEAR(rig.wheels[0]->SpinVelocity(), 5.0f, 1e-3f);
+    EXPECT_FALSE(rig.wheels[0]->IsGrounded());
+    rig.wheels[0]->motorTorque = 0.0f;
+    rig.wheels[0]->brakeTorque = 1000.0f;
+    world.Step(kDt);
+    EXPECT_EQ(rig.wheels[0]->SpinVelocity(), 0.0f); // the brake stops it, never reverses it
+}
+
+TEST(PhysicsWheel, FastLandingOnAMeshDoesNotFallThrough)
+{
+    PhysicsWorld world;
+    AddGroundMesh(world, GridMesh(20, 20, 2.0f));
+    const WheeledRig rig = AddBike(world, Vec3(0, 20.0f, 0));
+    rig.body->SetVelocity(Vec3(0, -40.0f, 0));
+    Simulate(world, 4.0f);
+    EXPECT_GT(rig.body->Position().y, -0.05f);
+    EXPECT_LT(glm::length(rig.body->Velocity()), 0.05f);
+    EXPECT_TRUE(rig.wheels[0]->IsGrounded());
+}
