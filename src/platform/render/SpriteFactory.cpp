@@ -100,7 +100,7 @@ SpriteImage RoundedPanel(int size, float cornerRadius, float outline)
         FromDistance("panel", size, size,
                      [=](Vec2 p)
                      {
-                         const float d = RoundedBoxDistance(p, Vec2(s * 0.5f), Vec2(s * 0.5f - 0.5f), r);
+                         const float d = RoundedBoxDistance(p, Vec2(s * 0.5f), Vec2(s * 0.5f), r);
                          return outline > 0.0f ? std::fabs(d + outline * 0.5f) - outline * 0.5f : d;
                      });
     const float border = std::ceil(r + 1.0f);

@@ -5,21 +5,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace eng
 {
+
+namespace
+{
+
+// Fonts are shared by every TextRenderer in the process: rasterising the distance fields is the
+// expensive part, and headless runs create many devices. Rendering is single-threaded.
+std::shared_ptr<Font> SharedFont(const std::string& path)
+{
+    static std::unordered_map<std::string, std::weak_ptr<Font>> cache;
+    if (auto existing = cache[path].lock()) return existing;
+    std::shared_ptr<Font> font = Font::LoadFile(path);
+    if (font)
+    {
+        font->Preload(0x20, 0x7E); // other scripts are baked the first time they are drawn
+        cache[path] = font;
+    }
+    return font;
+}
+
+} // namespace
 
 TextRenderer::TextRenderer()
 {
     for (const char* path : {kDefaultFontPath, kBoldFontPath})
     {
-        if (auto font = Font::LoadFile(path))
-        {
-            font->Preload(0x20, 0x7E);
-            font->Preload(0xA0, 0x17F);  // Latin-1 supplement and Latin Extended-A
-            font->Preload(0x400, 0x45F); // basic Cyrillic
-            mFonts.push_back(std::move(font));
-        }
+        if (auto font = SharedFont(path)) mFonts.push_back(std::move(font));
     }
     if (mFonts.empty())
         Log::Error("no UI font could be loaded (install fonts-dejavu-core); text will not be drawn");
@@ -29,7 +44,7 @@ TextRenderer::~TextRenderer() = default;
 
 FontHandle TextRenderer::LoadFont(const std::string& path)
 {
-    auto font = Font::LoadFile(path);
+    auto font = SharedFont(path);
     if (!font) return Regular();
     mFonts.push_back(std::move(font));
     return FontHandle{uint32_t(mFonts.size() - 1)};

@@ -35,8 +35,8 @@ public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    // Loads DejaVu Sans as font 0 and DejaVu Sans Bold as font 1 (when present), baking
-    // Latin-1, Latin Extended-A and Cyrillic ahead of use.
+    // Loads DejaVu Sans as font 0 and DejaVu Sans Bold as font 1 (when present). Glyphs of any
+    // script the font has (Latin-1, Latin Extended, Cyrillic, ...) are baked on first use.
     TextRenderer();
     ~TextRenderer();
 
@@ -68,7 +68,7 @@ private:
     void BreakLines(Font& font, float size, float maxWidth, bool wrap);
     float Advance(Font& font, float size, size_t index) const;
 
-    std::vector<std::unique_ptr<Font>> mFonts;
+    std::vector<std::shared_ptr<Font>> mFonts;
     std::vector<uint32_t> mCodepoints; // scratch, reused between calls
     std::vector<Line> mLines;          // scratch
 };
