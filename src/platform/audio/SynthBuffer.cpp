@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace eng
@@ -109,34 +108,45 @@ void SynthBuffer::AddNote(double start, double duration, double frequency, const
     const double total = duration + timbre.release;
     const auto first = static_cast<int64_t>(std::llround(start * mSampleRate));
     const auto count = static_cast<int64_t>(std::ceil(total * mSampleRate));
-    // The fundamental is a unit phasor turned by one step per sample; partial k is its k-th power,
-    // built by repeated multiplication, which is far cheaper than a sine per partial per sample.
-    std::complex<double> z(1.0, 0.0);
+    // The fundamental is a unit phasor (re, im) turned by one step per sample; partial k is its k-th
+    // power, built by repeated multiplication, which is far cheaper than a sine per partial per
+    // sample. Written out by hand: std::complex multiplication goes through a slow NaN-safe call.
+    double re = 1.0, im = 0.0;
     const double baseStep = kTwoPi * frequency / mSampleRate;
-    const std::complex<double> fixedTurn = std::polar(1.0, baseStep);
+    double turnRe = std::cos(baseStep), turnIm = std::sin(baseStep);
     const bool vibrato = timbre.vibratoHz > 0.0f && timbre.vibratoCents != 0.0f;
     for (int64_t i = 0; i < count; ++i)
     {
         const double age = static_cast<double>(i) / mSampleRate;
-        float value = 0.0f;
-        std::complex<double> zk = z;
+        double value = 0.0;
+        double kRe = re, kIm = im;
         for (size_t k = 0; k < partials; ++k)
         {
-            value += timbre.harmonics[k] * static_cast<float>(zk.imag());
-            zk *= z;
+            value += timbre.harmonics[k] * kIm;
+            const double nextRe = kRe * re - kIm * im;
+            kIm = kRe * im + kIm * re;
+            kRe = nextRe;
         }
-        Add(first + i, gain * NoteEnvelope(timbre, age, duration) * value);
+        Add(first + i, gain * NoteEnvelope(timbre, age, duration) * static_cast<float>(value));
 
-        if (vibrato)
+        // Vibrato is slow, so the step is refreshed every 16 samples rather than every sample.
+        if (vibrato && (i & 15) == 0)
         {
-            double cents = timbre.vibratoCents * std::sin(kTwoPi * timbre.vibratoHz * age);
-            z *= std::polar(1.0, baseStep * std::exp2(cents / 1200.0));
+            const double cents = timbre.vibratoCents * std::sin(kTwoPi * timbre.vibratoHz * age);
+            const double step = baseStep * std::exp2(cents / 1200.0);
+            turnRe = std::cos(step);
+            turnIm = std::sin(step);
         }
-        else
+        const double nextRe = re * turnRe - im * turnIm;
+        im = re * turnIm + im * turnRe;
+        re = nextRe;
+        if ((i & 1023) == 1023)
         {
-            z *= fixedTurn;
+            // Keep rounding from growing or shrinking the phasor.
+            const double length = std::hypot(re, im);
+            re /= length;
+            im /= length;
         }
-        if ((i & 1023) == 1023) z /= std::abs(z); // keep rounding from growing or shrinking the phasor
     }
 }
 
