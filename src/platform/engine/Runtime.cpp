@@ -6,6 +6,8 @@
 #include "platform/engine/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +60,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options))
     }
     settings_ = std::make_unique<Settings>();
     settings_->Load(options_.settingsFile);
+    prefs_ = std::make_unique<PreferenceStore>();
+    prefs_->Open(options_.dataDir / "prefs.sqlite");
+    PlayerPrefs::Bind(prefs_.get());
     input_ = std::make_unique<InputState>();
     scheduler_ = std::make_unique<Scheduler>();
     scenes_ = std::make_unique<SceneManager>();
@@ -79,6 +84,8 @@ Runtime::~Runtime()
     systems_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
         services_.erase(*it);
+    PlayerPrefs::Bind(previous_ != nullptr ? previous_->prefs_.get() : nullptr);
+    prefs_.reset();
     if (ownsDataDir_)
     {
         std::error_code ec;

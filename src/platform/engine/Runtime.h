@@ -17,6 +17,7 @@ namespace eng
 class Component;
 class InputState;
 class Settings;
+class PreferenceStore;
 
 struct RuntimeOptions
 {
@@ -48,6 +49,8 @@ public:
     TimeState& time() { return time_; }
     InputState& input() { return *input_; }
     Settings& settings() { return *settings_; }
+    // The preference store in the data folder ("prefs.sqlite"), bound to PlayerPrefs.
+    PreferenceStore& prefs() { return *prefs_; }
 
     // A service of type T, created on first use (with a Runtime& if it takes one). Services that
     // are EngineSystems join the frame hooks.
@@ -92,6 +95,7 @@ private:
     bool ownsDataDir_ = false;
     TimeState time_;
     std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<InputState> input_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManager> scenes_;

@@ -10,6 +10,12 @@
 namespace eng
 {
 
+namespace
+{
+// Frame times are floats; a wait of 0.1 s must not miss its frame by a rounding error.
+constexpr double kTimeTolerance = 1e-6;
+} // namespace
+
 Scheduler::~Scheduler()
 {
     for (auto& entry : routines_)
@@ -49,7 +55,7 @@ void Scheduler::RunInvokes()
     {
         // Copy: the call may schedule more, which reallocates the list.
         InvokeEntry entry = invokes_[i];
-        if (entry.cancelled || !entry.life->alive || now < entry.due) continue;
+        if (entry.cancelled || !entry.life->alive || now + kTimeTolerance < entry.due) continue;
         if (entry.repeatRate > 0.0f)
             invokes_[i].due = entry.due + entry.repeatRate;
         else
@@ -129,9 +135,9 @@ bool Scheduler::Ready(const RoutineEntry& entry, bool endOfFrame) const
     case RoutineWait::Kind::NextFrame:
         return true;
     case RoutineWait::Kind::GameTime:
-        return Time::timeExact() >= wait.until;
+        return Time::timeExact() + kTimeTolerance >= wait.until;
     case RoutineWait::Kind::RealTime:
-        return Time::realtimeExact() >= wait.until;
+        return Time::realtimeExact() + kTimeTolerance >= wait.until;
     case RoutineWait::Kind::Predicate:
         return !wait.predicate || wait.predicate();
     case RoutineWait::Kind::EndOfFrame:
