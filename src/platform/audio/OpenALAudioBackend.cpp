@@ -30,7 +30,7 @@ Fn AlcFunction(ALCdevice* device, const char* name)
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice(const std::string& deviceName)
 {
-    const std::string shown = deviceName.empty() ? "default" : deviceName;
+    const std::string shown = deviceName.empty() ? "default" : "'" + deviceName + "'";
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device)
     {
@@ -110,10 +110,14 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenRecorder(const std::
                                wavPath, sampleRate));
         return nullptr;
     }
-    const ALCint attributes[] = {
-        ALC_FREQUENCY, sampleRate, ALC_FORMAT_CHANNELS_SOFT, chosen->channels, ALC_FORMAT_TYPE_SOFT,
-        chosen->type,  0};
-    if (!backend->CreateContext(attributes))
+    // A loud mix is softened by OpenAL's limiter, as it is on a sound card, rather than hard-clipped
+    // in the float-to-16-bit conversion.
+    std::vector<ALCint> attributes{ALC_FREQUENCY,    sampleRate,           ALC_FORMAT_CHANNELS_SOFT,
+                                   chosen->channels, ALC_FORMAT_TYPE_SOFT, chosen->type};
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter"))
+        attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE});
+    attributes.push_back(0);
+    if (!backend->CreateContext(attributes.data()))
     {
         Log::Error(
             fmt::format("audio: cannot record to '{}': the loopback device refused a context", wavPath));
