@@ -1,9 +1,95 @@
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+std::filesystem::path DefaultDataDir(const std::string& packageId)
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg != '\0') return std::filesystem::path(xdg) / packageId;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / packageId;
+}
+
+// Reads commands until end of input (which quits) or until the game quits by itself.
+int RunAutomation(eng::Runtime& runtime)
+{
+    eng::AutomationDriver driver(runtime);
+    app::InstallAutomationCommands(driver);
+    std::string line;
+    while (std::getline(std::cin, line))
+    {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::cout << driver.HandleLine(line) << std::endl;
+        if (driver.quitRequested()) break;
+    }
+    return 0;
+}
+
+int RunHeadless(eng::Runtime& runtime, double seconds)
+{
+    constexpr float kFrame = 1.0f / 60.0f;
+    long frames = std::lround(seconds / kFrame);
+    for (long i = 0; i < frames && !runtime.quitRequested(); ++i)
+        runtime.Step(kFrame);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    eng::Log::Info("motorbike: nothing to run yet");
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<app::CommandLine> line = app::ParseCommandLine(args, error);
+    if (!line)
+    {
+        std::fprintf(stderr, "motorbike: %s\n%s", error.c_str(), app::UsageText().c_str());
+        return 2;
+    }
+    if (line->help)
+    {
+        std::fprintf(stderr, "%s", app::UsageText().c_str());
+        return 0;
+    }
+
+    // The settings name the package, whose folder is the default data folder.
+    eng::Settings probe;
+    probe.Load(line->settingsFile);
+    eng::RuntimeOptions options;
+    options.settingsFile = line->settingsFile;
+    options.dataDir = line->dataDir.empty()
+                          ? DefaultDataDir(probe.GetString("/packageId", "com.studio.motorbike"))
+                          : line->dataDir;
+    options.seed = line->seed;
+    options.headless = line->headless;
+    options.automation = line->automation;
+    options.width = line->width;
+    options.height = line->height;
+
+    int status = 0;
+    {
+        eng::Runtime runtime(options);
+        if (line->clearData) runtime.settings().Set("/clearData", true);
+        app::SetUpGame(runtime, *line);
+        if (line->automation)
+            status = RunAutomation(runtime);
+        else if (line->headless)
+            status = RunHeadless(runtime, line->runSeconds.value_or(10.0));
+        else
+            status = app::RunDesktop(runtime, *line);
+        runtime.Shutdown();
+    }
+    return status;
 }

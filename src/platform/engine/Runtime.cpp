@@ -315,6 +315,15 @@ void Runtime::EndOfFrame()
     deadObjects_.clear();
 }
 
+void Runtime::LoadSceneNow(std::string_view name)
+{
+    scenes_->LoadScene(name);
+    scenes_->ProcessActivations(time_.time);
+    CompactLists();
+    if (Scene* active = scenes_->activeScene())
+        active->CollectDestroyed(deadObjects_);
+}
+
 void Runtime::StepFrames(int frames, float realDeltaTime)
 {
     for (int i = 0; i < frames; ++i)

@@ -67,6 +67,8 @@ public:
                    float realDeltaTime = 1.0f / 60.0f);
 
     bool gameBlocked() const;
+    // Loads a scene at once, between frames (the automation driver's `load`).
+    void LoadSceneNow(std::string_view name);
     void BroadcastApplicationPause(bool paused);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app
+{
+
+// What the game was asked to do on its command line.
+struct CommandLine
+{
+    bool headless = false;
+    bool automation = false;
+    bool clearData = false;
+    bool fullscreen = false;
+    std::filesystem::path settingsFile;
+    std::filesystem::path dataDir;
+    std::filesystem::path recordAudio;
+    std::filesystem::path screenshotDir;
+    float screenshotEvery = 0.0f;
+    uint64_t seed = 1;
+    int width = 1280;
+    int height = 720;
+    std::optional<double> runSeconds; // headless without automation: how long to run
+    std::string startScene;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+} // namespace app

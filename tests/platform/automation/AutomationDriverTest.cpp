@@ -1,0 +1,119 @@
+#include "platform/automation/AutomationDriver.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Runtime.h"
+#include "platform/input/Input.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace eng;
+using Json = nlohmann::json;
+
+namespace automationtest
+{
+class Speedo : public Behaviour
+{
+public:
+    int levelNum = 1;
+    float throttle = 0.0f;
+    int presses = 0;
+    void Update() override { throttle = Input::GetAxis("Vertical"); }
+    void Press() { ++presses; }
+    static void Bind(Binder<Speedo>& b)
+    {
+        b.Field("levelNum", &Speedo::levelNum)
+            .Field("throttle", &Speedo::throttle)
+            .Op("Press", &Speedo::Press);
+    }
+};
+REGISTER_CLASS(Speedo, Behaviour);
+} // namespace automationtest
+
+using automationtest::Speedo;
+
+TEST(AutomationDriver, CommandsAnswerAsDocumented)
+{
+    Runtime runtime;
+    runtime.scenes().AddToBuild("Menu",
+                                [](SceneBuild&)
+                                {
+                                    GameObject* inactive = GameObject::Create("Spare");
+                                    inactive->AddComponent<Speedo>()->levelNum = 9;
+                                    inactive->SetActive(false);
+                                    GameObject::Create("Bike")->AddComponent<Speedo>();
+                                });
+    AutomationDriver driver(runtime, 0.02f);
+    struct Step
+    {
+        Json command;
+        Json expected; // compared key by key
+    };
+    const std::vector<Step> steps = {
+        {{{"cmd", "load"}, {"scene", "Menu"}}, {{"scene", "Menu"}}},
+        // Active, enabled components come first even when an inactive one is earlier.
+        {{{"cmd", "get"}, {"name", "Speedo.levelNum"}}, {{"value", 1}}},
+        {{{"cmd", "get"}, {"name", "Speedo.levelNum"}, {"object", "Spare"}}, {{"value", 9}}},
+        {{{"cmd", "set"}, {"name", "Speedo.levelNum"}, {"value", 4}}, {{"value", 4}}},
+        {{{"cmd", "call"}, {"name", "Speedo.Press"}}, {{"result", nullptr}}},
+        {{{"cmd", "axis"}, {"name", "Vertical"}, {"value", 1}}, {{"queued", true}}},
+        {{{"cmd", "advance"}, {"seconds", 0.1}}, {{"frames", 5}, {"scene", "Menu"}, {"paused", false}}},
+        {{{"cmd", "get"}, {"name", "Speedo.throttle"}}, {{"value", 1.0}}},
+        {{{"cmd", "axis"}, {"name", "Vertical"}, {"value", nullptr}}, {{"queued", true}}},
+        // Handed back, the axis eases to the devices' value (no key held) at its gravity.
+        {{{"cmd", "advance"}, {"frames", 20}}, {{"frames", 20}}},
+        {{{"cmd", "get"}, {"name", "Speedo.throttle"}}, {{"value", 0.0}}},
+        {{{"cmd", "setpref"}, {"key", "Vehicle"}, {"value", 2}}, {{"ok", true}}},
+        {{{"cmd", "setpref"}, {"key", "GameOver"}, {"value", "Crash"}}, {{"ok", true}}},
+        {{{"cmd", "prefs"}}, {{"prefs", {{"GameOver", "Crash"}, {"Vehicle", 2}}}}},
+        {{{"cmd", "get"}, {"name", "Speedo.nope"}}, {{"error", "Speedo has no field 'nope'"}}},
+        {{{"cmd", "get"}, {"name", "Nobody.x"}}, {{"error", "unknown class 'Nobody'"}}},
+        {{{"cmd", "key"}, {"key", "Warp"}}, {{"error", "unknown key 'Warp'"}}},
+        {{{"cmd", "load"}, {"scene", "Nowhere"}}, {{"error", "scene 'Nowhere' is not in the build list"}}},
+        {{{"cmd", "fly"}}, {{"error", "unknown command 'fly'"}}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.command.dump());
+        Json answer = driver.Handle(step.command);
+        for (auto it = step.expected.begin(); it != step.expected.end(); ++it)
+            EXPECT_EQ(answer[it.key()], it.value()) << answer.dump();
+    }
+    EXPECT_EQ(AutomationDriver::FindComponent("Speedo")->gameObject()->name(), "Bike");
+    EXPECT_EQ(static_cast<Speedo*>(AutomationDriver::FindComponent("Speedo"))->presses, 1);
+    EXPECT_NE(driver.HandleLine("not json").find("not a JSON command"), std::string::npos);
+
+    uint64_t mark = Log::LastNumber();
+    Log::Info("exact text, \"quoted\"");
+    Json log = driver.Handle({{"cmd", "log"}, {"since", mark}});
+    ASSERT_EQ(log["lines"].size(), 1u);
+    EXPECT_EQ(log["lines"][0]["text"], "exact text, \"quoted\"");
+    EXPECT_EQ(log["next"], mark + 1);
+}
+
+TEST(AutomationDriver, GameProcessAnswersOnStandardOutputOnly)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("mb-automation-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "commands.jsonl") << "{\"cmd\":\"setpref\",\"key\":\"Earning\",\"value\":500}\n"
+                                             "{\"cmd\":\"advance\",\"frames\":3}\n"
+                                             "{\"cmd\":\"prefs\"}\n";
+    std::string command = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
+                          (dir / "data").string() + " < " + (dir / "commands.jsonl").string() +
+                          " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<Json> answers;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        answers.push_back(Json::parse(buffer));
+    int status = pclose(pipe);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1]["frames"], 3);
+    EXPECT_EQ(answers[2]["prefs"]["Earning"], 500);
+    std::filesystem::remove_all(dir);
+}
