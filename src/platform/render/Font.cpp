@@ -14,7 +14,7 @@ namespace eng
 
 namespace
 {
-constexpr int kPadding = 6;                                 // texels of distance field around a glyph
+constexpr int kPadding = 4;                                 // texels of distance field around a glyph
 constexpr unsigned char kOnEdge = 128;                      // field value on the outline
 constexpr float kDistanceScale = float(kOnEdge) / kPadding; // field steps per texel
 } // namespace

@@ -27,7 +27,7 @@ public:
         bool hasBitmap = false;               // false for spaces and glyphs that did not fit the atlas
     };
 
-    static constexpr float kBaseSize = 48.0f; // pixel height the distance field is built at
+    static constexpr float kBaseSize = 32.0f; // pixel height the distance field is built at
     static constexpr int kAtlasSize = 2048;
 
     ~Font();

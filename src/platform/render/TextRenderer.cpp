@@ -14,17 +14,16 @@ namespace
 {
 
 // Fonts are shared by every TextRenderer in the process: rasterising the distance fields is the
-// expensive part, and headless runs create many devices. Rendering is single-threaded.
+// expensive part (about a millisecond a glyph), and headless runs create many devices. Fonts stay
+// loaded for the life of the process and bake each glyph the first time it is drawn or measured.
+// Rendering is single-threaded.
 std::shared_ptr<Font> SharedFont(const std::string& path)
 {
-    static std::unordered_map<std::string, std::weak_ptr<Font>> cache;
-    if (auto existing = cache[path].lock()) return existing;
+    static std::unordered_map<std::string, std::shared_ptr<Font>> cache;
+    auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
     std::shared_ptr<Font> font = Font::LoadFile(path);
-    if (font)
-    {
-        font->Preload(0x20, 0x7E); // other scripts are baked the first time they are drawn
-        cache[path] = font;
-    }
+    if (font) cache[path] = font;
     return font;
 }
 

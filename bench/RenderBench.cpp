@@ -1,0 +1,155 @@
+// Frame cost of the GL renderer through a headless context: a scene of ~500 boxes at 1280×720
+// for each quality level, and a UI canvas of 200 quads and 50 text runs. Real time includes
+// waiting for the GL work (glFinish); "submit_ms" is the CPU time spent building and issuing the
+// frame, before the wait.
+
+#include "platform/math/Quaternion.h"
+#include "platform/render/GLRenderDevice.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/SpriteFactory.h"
+#include "platform/render/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace eng;
+
+namespace
+{
+
+Window* BenchWindow()
+{
+    static std::unique_ptr<Window> window = []
+    {
+        WindowOptions options;
+        options.headless = true;
+        std::string error;
+        return Window::Create(options, &error);
+    }();
+    return window.get();
+}
+
+void FillScene(GLRenderDevice& device, RenderFrame& frame)
+{
+    const MeshHandle box = device.CreateMesh(Primitives::Box());
+    const MeshHandle ground = device.CreateMesh(Primitives::Plane(200, 200, 10, 10));
+    frame.camera.position = Vec3(0, 6, -30);
+    frame.camera.rotation = Quaternion::Euler(12, 0, 0);
+    frame.camera.farClip = 300.0f;
+    frame.fog.enabled = true;
+    frame.fog.start = 40.0f;
+    frame.fog.end = 160.0f;
+    DrawItem floor;
+    floor.mesh = ground;
+    floor.material.color = Color{0.3f, 0.6f, 0.3f, 1};
+    frame.items.push_back(floor);
+    for (int z = 0; z < 25; ++z)
+    {
+        for (int x = 0; x < 20; ++x)
+        {
+            DrawItem item;
+            item.mesh = box;
+            const Vec3 position(float(x - 10) * 4.0f, 0.5f + float((x + z) % 3), float(z) * 4.0f);
+            item.model = glm::translate(Mat4(1.0f), position);
+            item.material.color = Color{0.2f + 0.03f * float(x), 0.4f, 0.9f - 0.03f * float(z), 1};
+            frame.items.push_back(item);
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        frame.pointLights.push_back(
+            PointLightDesc{{float(i * 8 - 12), 1.0f, 5.0f}, {1, 0.2f, 0.1f, 1}, 2.0f, 8.0f});
+    for (int i = 0; i < 300; ++i)
+        frame.particles.push_back(
+            ParticleDesc{{float(i % 30) * 0.5f - 7.0f, 0.5f + float(i / 30) * 0.3f, 2.0f},
+                         0.6f,
+                         0.0f,
+                         {0.8f, 0.8f, 0.8f, 0.5f},
+                         {},
+                         false});
+}
+
+void RunFrames(benchmark::State& state, GLRenderDevice& device, const RenderFrame& frame)
+{
+    device.Render(frame); // warm-up: targets, glyphs, shader state
+    device.Finish();
+    double submitted = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        device.Render(frame);
+        submitted +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        device.Finish();
+    }
+    state.counters["submit_ms"] = benchmark::Counter(submitted / double(state.iterations()));
+    state.counters["draw_calls"] = double(device.Stats().drawCalls);
+}
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    if (!BenchWindow())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    auto device = GLRenderDevice::Create(1280, 720);
+    device->SetPresentToWindow(false);
+    device->SetQualityLevel(int(state.range(0)));
+    RenderFrame frame;
+    FillScene(*device, frame);
+    RunFrames(state, *device, frame);
+}
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UiCanvas(benchmark::State& state)
+{
+    if (!BenchWindow())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    auto device = GLRenderDevice::Create(1280, 720);
+    device->SetPresentToWindow(false);
+    const SpriteImage panel = SpriteFactory::RoundedPanel();
+    const TextureHandle panelTexture = device->CreateTexture(panel.image);
+    const TextureHandle star = device->CreateTexture(SpriteFactory::Star().image);
+    RenderFrame frame;
+    frame.hasCamera = false;
+    for (int i = 0; i < 200; ++i)
+    {
+        UiQuad quad;
+        quad.rect = Rect{float(i % 20) * 60.0f, float(i / 20) * 60.0f, 56.0f, 56.0f};
+        quad.texture = i % 2 ? panelTexture : star;
+        if (i % 2)
+        {
+            quad.sliceBorder = panel.border;
+            quad.textureSize = Vec2(64.0f);
+        }
+        if (i % 7 == 0)
+        {
+            quad.fillMethod = UiFillMethod::Radial360;
+            quad.fillAmount = 0.6f;
+        }
+        quad.rotation = float(i % 4) * 10.0f;
+        quad.pivot = quad.rect.center();
+        frame.ui.Add(quad);
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        UiText text;
+        text.text = i % 3 ? "Level " + std::to_string(i) + " completed" : "Скорость 120 км/ч";
+        text.fontSize = 24.0f + float(i % 4) * 6.0f;
+        text.rect = Rect{float(i % 5) * 250.0f, float(i / 5) * 70.0f, 240.0f, 60.0f};
+        text.alignH = TextAlignH::Center;
+        text.alignV = TextAlignV::Middle;
+        text.bestFit = i % 5 == 0;
+        frame.ui.Add(text);
+    }
+    RunFrames(state, *device, frame);
+}
+BENCHMARK(BM_UiCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
