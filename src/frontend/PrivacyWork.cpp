@@ -1,0 +1,81 @@
+#include "frontend/PrivacyWork.h"
+
+#include "flow/LoadingSplashPrivacy.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/ProfileKeys.h"
+
+#include <fmt/format.h>
+
+namespace game
+{
+
+using namespace eng;
+
+std::function<void(const std::string&)> PrivacyWork::openAddress = [](const std::string& address)
+{ Log::Info(fmt::format("PrivacyWork: open address '{}' (no opener is connected)", address)); };
+
+void PrivacyWork::Awake()
+{
+    EmptyObj = GameObject::Create("SceneLoaderObj");
+    PrivacyPannel = gameObject();
+    if (PlayerPrefs::GetInt(kPrivacyPanel, 0) == 1)
+    {
+        EmptyObj->AddComponent<LoadingSplashPrivacy>();
+        PrivacyPannel->SetActive(false);
+    }
+    else
+    {
+        Time::SetTimeScale(0.0f);
+        PrivacyPannel->SetActive(true);
+    }
+}
+
+void PrivacyWork::Start()
+{
+    int account = static_cast<int>(SelectedAccountName);
+    if (SelectedAccountName == AccountName::None)
+    {
+        PrivacyURL.clear();
+    }
+    else if (account >= 1 && account <= kAccountCount)
+    {
+        PrivacyURL =
+            Runtime::Current().settings().GetString(AccountSettingPointer(SelectedAccountName, "url"), "");
+    }
+    else
+    {
+        Log::Warning(fmt::format(
+            "PrivacyWork: account {} is not a known account; the policy address stays unset", account));
+    }
+}
+
+void PrivacyWork::AcceptPrivacy()
+{
+    Time::SetTimeScale(1.0f);
+    PlayerPrefs::SetInt(kPrivacyPanel, 1);
+    EmptyObj->AddComponent<LoadingSplashPrivacy>();
+    PrivacyPannel->SetActive(false);
+}
+
+void PrivacyWork::VisitWeb()
+{
+    if (openAddress) openAddress(PrivacyURL);
+}
+
+void PrivacyWork::Bind(Binder<PrivacyWork>& b)
+{
+    b.Field("EmptyObj", &PrivacyWork::EmptyObj)
+        .Field("PrivacyPannel", &PrivacyWork::PrivacyPannel)
+        .Field("SelectedAccountName", &PrivacyWork::SelectedAccountName)
+        .Field("PrivacyURL", &PrivacyWork::PrivacyURL)
+        .Op("AcceptPrivacy", &PrivacyWork::AcceptPrivacy)
+        .Op("VisitWeb", &PrivacyWork::VisitWeb);
+}
+
+REGISTER_CLASS(PrivacyWork, eng::Behaviour);
+
+} // namespace game

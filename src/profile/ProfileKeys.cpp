@@ -1,0 +1,11 @@
+#include "profile/ProfileKeys.h"
+
+namespace game
+{
+
+std::string CarKey(int index)
+{
+    return std::string(kCarPrefix) + std::to_string(index);
+}
+
+} // namespace game
