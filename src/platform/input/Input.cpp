@@ -154,6 +154,26 @@ void InputState::InjectBack()
     InjectKey(KeyCode::Escape, false);
 }
 
+std::vector<KeyCode> InputState::TakeKeyPresses()
+{
+    std::vector<KeyCode> presses;
+    std::vector<Event> kept;
+    for (Event& e : queue_)
+    {
+        if (e.type == Event::Type::Key)
+        {
+            if (e.down)
+                presses.push_back(e.key);
+        }
+        else if (e.type != Event::Type::Pointer)
+        {
+            kept.push_back(std::move(e));
+        }
+    }
+    queue_.swap(kept);
+    return presses;
+}
+
 void InputState::ApplyKey(KeyCode key, bool down)
 {
     auto index = static_cast<size_t>(key);

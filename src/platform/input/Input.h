@@ -144,6 +144,10 @@ public:
     // The device back key (Escape on the desktop): a press and release within one frame.
     void InjectBack();
 
+    // For a full-screen overlay that holds the game: takes the queued key presses and drops the
+    // queued key and pointer events, so nothing pressed over the overlay reaches the game.
+    std::vector<KeyCode> TakeKeyPresses();
+
     // Input phase: applies the queue, advances smoothing.
     void BeginFrame(float unscaledDeltaTime);
 
