@@ -161,10 +161,23 @@ TextLayoutResult TextRenderer::Layout(const UiText& text, std::vector<GlyphQuad>
     BreakLines(*font, size, maxWidth, text.wrap);
     if (text.bestFit)
     {
+        // Largest whole size from the minimum up that fits (the size asked for if it already
+        // does), found by bisection: a smaller size never needs more room.
         const float minimum = std::max(1.0f, std::min(text.minFontSize, text.fontSize));
-        while (size > minimum && !fits(size))
+        if (!fits(size))
         {
-            size = std::max(minimum, size - 1.0f);
+            float lo = minimum, hi = size; // lo is the best candidate so far, hi does not fit
+            while (hi - lo > 1.0f)
+            {
+                const float mid = std::floor((lo + hi) * 0.5f);
+                if (mid <= lo) break;
+                BreakLines(*font, mid, maxWidth, text.wrap);
+                if (fits(mid))
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            size = lo;
             BreakLines(*font, size, maxWidth, text.wrap);
         }
     }
