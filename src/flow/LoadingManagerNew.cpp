@@ -1,0 +1,86 @@
+#include "flow/LoadingManagerNew.h"
+
+#include "platform/engine/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace game
+{
+
+using namespace eng;
+
+Ref<LoadingManagerNew> LoadingManagerNew::instance;
+
+namespace
+{
+constexpr float kHeldProgress = 0.9f; // where the engine's background progress tops out while building
+} // namespace
+
+void LoadingManagerNew::Awake()
+{
+    instance = this;
+}
+
+void LoadingManagerNew::Start()
+{
+    InvokeRepeating(&LoadingManagerNew::StartLoading, kFirstDotsDelay, kDotsCycle);
+}
+
+void LoadingManagerNew::StartLoading()
+{
+    for (const Ref<ui::Image>& image : loadingImages)
+    {
+        if (image) image->gameObject()->SetActive(false);
+    }
+    // One row of dots at a time: a restart replaces the previous run instead of racing it.
+    if (dotsRoutine_) StopCoroutine(dotsRoutine_);
+    dotsRoutine_ = StartCoroutine(Dots());
+}
+
+Routine LoadingManagerNew::Dots()
+{
+    for (size_t i = 0; i < loadingImages.size(); ++i)
+    {
+        co_await WaitForSeconds(kDotInterval);
+        if (loadingImages[i]) loadingImages[i]->gameObject()->SetActive(true);
+    }
+}
+
+void LoadingManagerNew::LoadLevel(std::string name)
+{
+    StartCoroutine(LoadAsync(std::move(name)));
+}
+
+Routine LoadingManagerNew::LoadAsync(std::string name)
+{
+    std::shared_ptr<AsyncOperation> operation = Runtime::Current().scenes().LoadSceneAsync(name);
+    if (!operation) co_return; // not in the build list; the scene manager logged it
+    while (!operation->isDone())
+    {
+        float p = std::clamp(operation->progress() / kHeldProgress, 0.0f, 1.0f);
+        loadingBar->SetValue(p);
+        loadingText->SetText(PercentText(p));
+        co_await NextFrame();
+    }
+}
+
+std::string LoadingManagerNew::PercentText(float p)
+{
+    return fmt::format("{} %", static_cast<int>(std::lround(p * 100.0f)));
+}
+
+void LoadingManagerNew::Bind(Binder<LoadingManagerNew>& b)
+{
+    b.Field("loadingImages", &LoadingManagerNew::loadingImages)
+        .Field("loadingBar", &LoadingManagerNew::loadingBar)
+        .Field("loadingText", &LoadingManagerNew::loadingText)
+        .Op("StartLoading", &LoadingManagerNew::StartLoading)
+        .Op("LoadLevel", &LoadingManagerNew::LoadLevel)
+        .Static("instance", [] { return detail::WriteValue(instance); });
+}
+
+REGISTER_CLASS(LoadingManagerNew, eng::Behaviour);
+
+} // namespace game

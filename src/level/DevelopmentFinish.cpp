@@ -1,0 +1,20 @@
+#include "level/DevelopmentFinish.h"
+
+#include "flow/SceneNames.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+
+namespace game
+{
+
+using namespace eng;
+
+void DevelopmentFinish::Finish()
+{
+    Log::Info("DevelopmentFinish: leaving the level for the results screen");
+    Runtime::Current().scenes().LoadScene(kSceneGameOver);
+}
+
+REGISTER_CLASS(DevelopmentFinish, eng::Behaviour);
+
+} // namespace game

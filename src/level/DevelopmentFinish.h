@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+namespace game
+{
+
+// Development aid for the level scene until its HUD exists: ends the level at once by loading
+// the results scene, the way a finished level leaves. It writes nothing to the profile.
+class DevelopmentFinish : public eng::Behaviour
+{
+public:
+    void Finish();
+
+    static void Bind(eng::Binder<DevelopmentFinish>& b) { b.Op("Finish", &DevelopmentFinish::Finish); }
+};
+
+} // namespace game

@@ -1,0 +1,38 @@
+#include "frontend/PrivacyWork.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "scenes/BuildList.h"
+#include "scenes/UiKit.h"
+
+namespace game
+{
+
+using namespace eng;
+
+// The first scene: the consent panel, which on later launches hides itself and moves on.
+void BuildPrivacy(SceneBuild& build)
+{
+    build.Slice(
+        []
+        {
+            kit::EventSystem();
+            Transform* canvas = kit::Canvas()->transform();
+            ui::Image* panel = kit::FullScreenPanel("PrivacyPanel", canvas, {0.05f, 0.06f, 0.09f, 1.0f});
+            Transform* p = panel->transform();
+            kit::Label("Title", p, "Privacy Policy", {0.0f, 330.0f}, {1600.0f, 140.0f}, 88);
+            kit::Label("Body", p,
+                       "We use your device's data to show ads and to improve the game.\n"
+                       "Please read our privacy policy, then tap Accept to continue.",
+                       {0.0f, 120.0f}, {1500.0f, 240.0f}, 44);
+            ui::Button* policy = kit::Button("PrivacyPolicy", p, "Privacy Policy", {-260.0f, -200.0f});
+            ui::Button* accept = kit::Button("Accept", p, "Accept", {260.0f, -200.0f});
+
+            auto* work = panel->gameObject()->AddComponent<PrivacyWork>();
+            work->SelectedAccountName =
+                static_cast<AccountName>(Runtime::Current().settings().GetInt("/privacy/selectedAccount", 1));
+            accept->onClick.AddPersistent(work, "AcceptPrivacy");
+            policy->onClick.AddPersistent(work, "VisitWeb");
+        });
+}
+
+} // namespace game

@@ -1,0 +1,124 @@
+#include "scenes/UiKit.h"
+
+#include "flow/LoadingManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace game::kit
+{
+
+using namespace eng;
+
+namespace
+{
+const Color kPanelColor{0.08f, 0.09f, 0.12f, 0.92f};
+const Color kButtonColor{0.95f, 0.62f, 0.12f, 1.0f};
+const Color kBarBackColor{0.2f, 0.2f, 0.2f, 1.0f};
+const Color kBarColor{0.25f, 0.8f, 0.3f, 1.0f};
+
+GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, Vec2 size)
+{
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = object->AddComponent<ui::RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    object->SetLayer(5); // UI
+    return object;
+}
+} // namespace
+
+GameObject* Canvas(const std::string& name)
+{
+    GameObject* object = GameObject::Create(name);
+    object->AddComponent<ui::RectTransform>();
+    object->AddComponent<ui::Canvas>();
+    object->SetLayer(5);
+    return object;
+}
+
+GameObject* EventSystem()
+{
+    GameObject* object = GameObject::Create("EventSystem");
+    object->AddComponent<ui::EventSystem>();
+    return object;
+}
+
+ui::Image* Panel(const std::string& name, Transform* parent, Vec2 position, Vec2 size, Color color)
+{
+    auto* image = UiObject(name, parent, position, size)->AddComponent<ui::Image>();
+    image->SetColor(color);
+    return image;
+}
+
+ui::Image* FullScreenPanel(const std::string& name, Transform* parent, Color color)
+{
+    ui::Image* image = Panel(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, color);
+    image->GetComponent<ui::RectTransform>()->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    return image;
+}
+
+ui::Text* Label(const std::string& name, Transform* parent, const std::string& text, Vec2 position, Vec2 size,
+                int fontSize)
+{
+    auto* label = UiObject(name, parent, position, size)->AddComponent<ui::Text>();
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->SetAlignment(ui::TextAnchor::MiddleCenter);
+    label->SetColor(Color::White());
+    // A label on a button must not take the press from it.
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+ui::Button* Button(const std::string& name, Transform* parent, const std::string& label, Vec2 position,
+                   Vec2 size)
+{
+    GameObject* object = UiObject(name, parent, position, size);
+    auto* image = object->AddComponent<ui::Image>();
+    image->SetColor(kButtonColor);
+    auto* button = object->AddComponent<ui::Button>();
+    button->SetTargetGraphic(image);
+    ui::Text* text = Label("Text", object->transform(), label, {0.0f, 0.0f}, size, 44);
+    text->SetColor(Color::Black());
+    return button;
+}
+
+ui::Button* LoaderButton(const std::string& name, Transform* parent, const std::string& label, Vec2 position,
+                         LoadingManager* loader, std::string_view scene, std::string_view unloadScene)
+{
+    ui::Button* button = Button(name, parent, label, position);
+    button->onClick.AddPersistent(loader, "LoadLevel",
+                                  Json::array({std::string(scene), std::string(unloadScene)}));
+    return button;
+}
+
+LoadingManager* LoadingWindow(Transform* canvas)
+{
+    auto* manager = GameObject::Create("LoadingManager")->AddComponent<LoadingManager>();
+
+    ui::Image* window = FullScreenPanel("LoadingWindow", canvas, kPanelColor);
+    Transform* w = window->transform();
+    Label("Title", w, "Loading...", {0.0f, 200.0f}, {1200.0f, 120.0f}, 72);
+    Panel("BarBack", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarBackColor);
+    ui::Image* bar = Panel("Bar", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarColor);
+    bar->SetType(ui::ImageType::Filled);
+    bar->SetFillMethod(ui::FillMethod::Horizontal);
+    bar->SetFillOrigin(0);
+    bar->SetFillAmount(0.0f);
+
+    ui::Button* next = Button("Continue", w, "Continue", {250.0f, -220.0f});
+    next->onClick.AddPersistent(manager, "SwitchScene");
+    next->SetInteractable(false);
+    next->gameObject()->SetActive(false);
+    ui::Button* cancel = Button("Cancel", w, "Cancel", {-250.0f, -220.0f});
+    cancel->onClick.AddPersistent(manager, "CancelOperation");
+
+    manager->loadingBar = bar;
+    manager->LoadButton = next;
+    manager->LoadingWindow = window->gameObject();
+    window->gameObject()->SetActive(false);
+    return manager;
+}
+
+} // namespace game::kit
