@@ -11,6 +11,7 @@ float FrictionCurve::Evaluate(float slip) const
     const float s = std::fabs(slip);
     const float e = std::max(extremumSlip, 0.0f);
     float value;
+    if (s == 0.0f) return 0.0f; // no slip, no force, even for a curve that rises vertically
     if (s < e)
     {
         // Quadratic: slope 2·ye/xe at zero, zero slope at the extremum.

@@ -22,8 +22,9 @@ glm::mat3 ShapeInertia(const ColliderDesc& d, float mass)
     case ColliderShape::Box:
     {
         const Vec3 s = glm::abs(d.size);
-        return glm::mat3(mass / 12.0f * (s.y * s.y + s.z * s.z), 0, 0, 0, mass / 12.0f * (s.x * s.x + s.z * s.z),
-                         0, 0, 0, mass / 12.0f * (s.x * s.x + s.y * s.y));
+        return glm::mat3(mass / 12.0f * (s.y * s.y + s.z * s.z), 0, 0, 0,
+                         mass / 12.0f * (s.x * s.x + s.z * s.z), 0, 0, 0,
+                         mass / 12.0f * (s.x * s.x + s.y * s.y));
     }
     case ColliderShape::Sphere:
         return glm::mat3(0.4f * mass * d.radius * d.radius);
@@ -78,8 +79,7 @@ void PhysicsBody::ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const
         total += v;
         centre += v * c->mLocalPose.position;
     }
-    if (!mComExplicit)
-        com = total > 0.0f ? centre / total : Vec3(0.0f);
+    if (!mComExplicit) com = total > 0.0f ? centre / total : Vec3(0.0f);
     if (mInertiaExplicit)
     {
         inertia = mInertia;
@@ -124,13 +124,19 @@ void PhysicsBody::RebuildShape()
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
 
-    // Continuous collision against fast motion: sweep a sphere inside the smallest extent.
-    btVector3 lo, hi;
-    mCompound->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 ext = (hi - lo) * 0.5f;
-    const float minHalf = std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.01f);
-    mBody->setCcdMotionThreshold(minHalf * 0.5f);
-    mBody->setCcdSweptSphereRadius(minHalf * 0.4f);
+    // Fast motion is swept with a sphere inside the shape's smallest extent, around the centre
+    // of its bounds (the centre of mass may lie outside the shape). Bullet's own swept-sphere
+    // motion clamping skips compound shapes, so the world does this itself after each step.
+    if (mSolid.empty())
+        mSweepRadius = 0.0f;
+    else
+    {
+        btVector3 lo, hi;
+        mCompound->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 ext = (hi - lo) * 0.5f;
+        mSweepCentre = FromBt((hi + lo) * 0.5f);
+        mSweepRadius = 0.4f * std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.005f);
+    }
 
     ApplyMassProperties();
     if (mInWorld)
@@ -184,9 +190,11 @@ void PhysicsBody::ApplyMassProperties()
 void PhysicsBody::ApplyFactors()
 {
     const uint32_t c = mConstraints;
-    mBody->setLinearFactor(btVector3((c & kFreezePositionX) ? 0.0f : 1.0f, (c & kFreezePositionY) ? 0.0f : 1.0f,
+    mBody->setLinearFactor(btVector3((c & kFreezePositionX) ? 0.0f : 1.0f,
+                                     (c & kFreezePositionY) ? 0.0f : 1.0f,
                                      (c & kFreezePositionZ) ? 0.0f : 1.0f));
-    mBody->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0.0f : 1.0f, (c & kFreezeRotationY) ? 0.0f : 1.0f,
+    mBody->setAngularFactor(btVector3((c & kFreezeRotationX) ? 0.0f : 1.0f,
+                                      (c & kFreezeRotationY) ? 0.0f : 1.0f,
                                       (c & kFreezeRotationZ) ? 0.0f : 1.0f));
 }
 
@@ -203,8 +211,7 @@ void PhysicsBody::ApplyActivation()
 
 void PhysicsBody::Wake()
 {
-    if (!mKinematic)
-        mBody->activate(true);
+    if (!mKinematic) mBody->activate(true);
 }
 
 void PhysicsBody::Readd()
@@ -223,10 +230,8 @@ void PhysicsBody::SetMass(float mass)
         Log::Warning("Rigidbody mass must be positive; keeping " + std::to_string(mMass));
         return;
     }
-    if (mass == mMass)
-        return;
-    if (!mInertiaExplicit)
-        mInertia *= mass / mMass;
+    if (mass == mMass) return;
+    if (!mInertiaExplicit) mInertia *= mass / mMass;
     mMass = mass;
     ApplyMassProperties();
 }
@@ -243,16 +248,14 @@ void PhysicsBody::SetAngularDrag(float drag)
 
 void PhysicsBody::SetUseGravity(bool use)
 {
-    if (use == mUseGravity)
-        return;
+    if (use == mUseGravity) return;
     mUseGravity = use;
     ApplyMassProperties();
 }
 
 void PhysicsBody::SetKinematic(bool kinematic)
 {
-    if (kinematic == mKinematic)
-        return;
+    if (kinematic == mKinematic) return;
     mKinematic = kinematic;
     mHasMovePosition = mHasMoveRotation = false;
     // Switched in place, without leaving the world, so current trigger pairs carry on.
@@ -267,8 +270,7 @@ void PhysicsBody::SetKinematic(bool kinematic)
 void PhysicsBody::SetLayer(int layer)
 {
     layer = std::clamp(layer, 0, kLayerCount - 1);
-    if (layer == mLayer)
-        return;
+    if (layer == mLayer) return;
     mLayer = layer;
     Readd();
 }
@@ -280,8 +282,7 @@ Vec3 PhysicsBody::Velocity() const
 
 void PhysicsBody::SetVelocity(const Vec3& v)
 {
-    if (mKinematic)
-        return;
+    if (mKinematic) return;
     mBody->setLinearVelocity(ToBt(v) * mBody->getLinearFactor());
     Wake();
 }
@@ -293,8 +294,7 @@ Vec3 PhysicsBody::AngularVelocity() const
 
 void PhysicsBody::SetAngularVelocity(const Vec3& w)
 {
-    if (mKinematic)
-        return;
+    if (mKinematic) return;
     mBody->setAngularVelocity(ToBt(w) * mBody->getAngularFactor());
     RemoveRollSpin();
     Wake();
@@ -313,8 +313,7 @@ Vec3 PhysicsBody::CenterOfMass() const
 void PhysicsBody::SetCenterOfMass(const Vec3& local)
 {
     mComExplicit = true;
-    if (local == CenterOfMass())
-        return;
+    if (local == CenterOfMass()) return;
     mPendingCom = local;
     mComPending = local != mCom;
 }
@@ -352,6 +351,7 @@ void PhysicsBody::ApplyComChange(const Vec3& newCom)
         mCompound->updateChildTransform(i, t, false);
     }
     mCompound->recalculateLocalAabb();
+    mSweepCentre -= shift;
     mCom = newCom;
     const btTransform t = ToBt(Pose{pose.position + pose.rotation * mCom, pose.rotation});
     const btVector3 w = mBody->getAngularVelocity();
@@ -360,8 +360,7 @@ void PhysicsBody::ApplyComChange(const Vec3& newCom)
     const btVector3 v = vOld + w.cross(t.getOrigin() - mBody->getCenterOfMassPosition());
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
-    if (!mKinematic)
-        mBody->setLinearVelocity(v);
+    if (!mKinematic) mBody->setLinearVelocity(v);
     mWorld->mBullet->updateSingleAabb(mBody.get());
 }
 
@@ -465,8 +464,7 @@ void PhysicsBody::AddTorque(const Vec3& torque, ForceMode mode, bool relative)
 void PhysicsBody::SetConstraints(uint32_t constraints)
 {
     constraints &= kFreezeAll;
-    if (constraints == mConstraints)
-        return;
+    if (constraints == mConstraints) return;
     mConstraints = constraints;
     ApplyFactors();
     if (!mKinematic)
@@ -479,8 +477,7 @@ void PhysicsBody::SetConstraints(uint32_t constraints)
 
 void PhysicsBody::SetFreezeRoll(bool freeze)
 {
-    if (freeze == mFreezeRoll)
-        return;
+    if (freeze == mFreezeRoll) return;
     mFreezeRoll = freeze;
     ApplyMassProperties();
     RemoveRollSpin();
@@ -488,8 +485,7 @@ void PhysicsBody::SetFreezeRoll(bool freeze)
 
 void PhysicsBody::RemoveRollSpin()
 {
-    if (!mFreezeRoll || mKinematic)
-        return;
+    if (!mFreezeRoll || mKinematic) return;
     const btVector3 fwd = mBody->getWorldTransform().getBasis().getColumn(2);
     const btVector3 w = mBody->getAngularVelocity();
     mBody->setAngularVelocity(w - fwd * w.dot(fwd));
@@ -512,8 +508,7 @@ void PhysicsBody::PreStep(float dt)
         // A kinematic body keeps its previous interpolation pose, from which Bullet derives
         // the velocity that pushes what it meets; a dynamic body simply arrives there.
         mBody->setWorldTransform(t);
-        if (!mKinematic)
-            mBody->setInterpolationWorldTransform(t);
+        if (!mKinematic) mBody->setInterpolationWorldTransform(t);
         mBody->updateInertiaTensor();
     }
     mPreVelocity = Velocity();
@@ -527,10 +522,8 @@ void PhysicsBody::PreStep(float dt)
         mBody->setAngularVelocity(w * mBody->getAngularFactor());
         const Vec3 linear = mPendingForce * dt + mPendingImpulse;
         const Vec3 angular = mPendingTorque * dt + mPendingAngularImpulse;
-        if (linear != Vec3(0.0f))
-            mBody->applyCentralImpulse(ToBt(linear));
-        if (angular != Vec3(0.0f))
-            mBody->applyTorqueImpulse(ToBt(angular));
+        if (linear != Vec3(0.0f)) mBody->applyCentralImpulse(ToBt(linear));
+        if (angular != Vec3(0.0f)) mBody->applyTorqueImpulse(ToBt(angular));
         const Vec3 dw = mPendingAngularAccel * dt + mPendingAngularDelta;
         if (dw != Vec3(0.0f))
             mBody->setAngularVelocity(mBody->getAngularVelocity() + ToBt(dw) * mBody->getAngularFactor());

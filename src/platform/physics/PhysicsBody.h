@@ -17,9 +17,9 @@ class PhysicsWheel;
 
 struct BodyDesc
 {
-    float mass = 1.0f;         // kg, > 0
-    Pose pose;                 // world pose of the body frame
-    bool isKinematic = false;  // moved only by MovePosition/MoveRotation and pose writes
+    float mass = 1.0f;        // kg, > 0
+    Pose pose;                // world pose of the body frame
+    bool isKinematic = false; // moved only by MovePosition/MoveRotation and pose writes
     bool useGravity = true;
     float drag = 0.0f;         // 1/s: v <- v / (1 + drag·dt) each step
     float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
@@ -151,6 +151,9 @@ private:
     Vec3 mPreVelocity{0.0f};
     Vec3 mPreAngularVelocity{0.0f};
     Vec3 mPreCom{0.0f};
+    // Sweep sphere for fast motion: centre in centre-of-mass space and radius, from the shape.
+    Vec3 mSweepCentre{0.0f};
+    float mSweepRadius = 0.0f;
 
     std::unique_ptr<btCompoundShape> mCompound;
     std::unique_ptr<btRigidBody> mBody;

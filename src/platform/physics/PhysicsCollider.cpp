@@ -15,8 +15,7 @@ PhysicsCollider::~PhysicsCollider() = default;
 void PhysicsCollider::SetLayer(int layer)
 {
     layer = std::clamp(layer, 0, kLayerCount - 1);
-    if (layer == mDesc.layer)
-        return;
+    if (layer == mDesc.layer) return;
     mDesc.layer = layer;
     // Bullet keeps existing pairs; re-adding makes the layer matrix apply to the new layer.
     if (mInWorld)
@@ -28,11 +27,9 @@ void PhysicsCollider::SetLayer(int layer)
 
 void PhysicsCollider::SetEnabled(bool enabled)
 {
-    if (enabled == mEnabled)
-        return;
+    if (enabled == mEnabled) return;
     mEnabled = enabled;
-    if (!enabled)
-        mWorld->ForgetPairs(this);
+    if (!enabled) mWorld->ForgetPairs(this);
     if (mBody && !mDesc.isTrigger)
     {
         auto& solid = mBody->mSolid;
@@ -56,8 +53,7 @@ void PhysicsCollider::SetLocalPose(const Pose& pose)
     mLocalPose = pose;
     if (mBody && !mDesc.isTrigger)
     {
-        if (mEnabled)
-            mBody->RebuildShape();
+        if (mEnabled) mBody->RebuildShape();
     }
     else
         mWorld->PlaceStandalone(this);
@@ -65,8 +61,7 @@ void PhysicsCollider::SetLocalPose(const Pose& pose)
 
 Pose PhysicsCollider::WorldPose() const
 {
-    if (mBody)
-        return mBody->GetPose() * mLocalPose;
+    if (mBody) return mBody->GetPose() * mLocalPose;
     return mLocalPose;
 }
 

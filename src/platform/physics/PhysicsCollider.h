@@ -33,13 +33,13 @@ struct TriangleMesh
 struct ColliderDesc
 {
     ColliderShape shape = ColliderShape::Box;
-    Vec3 size{1.0f};     // box: full extents along local x, y, z (m)
-    float radius = 0.5f; // sphere and capsule radius (m)
-    float height = 2.0f; // capsule: end to end including both caps (m)
-    int axis = 1;        // capsule: 0 = local x, 1 = local y, 2 = local z
+    Vec3 size{1.0f};                          // box: full extents along local x, y, z (m)
+    float radius = 0.5f;                      // sphere and capsule radius (m)
+    float height = 2.0f;                      // capsule: end to end including both caps (m)
+    int axis = 1;                             // capsule: 0 = local x, 1 = local y, 2 = local z
     std::shared_ptr<const TriangleMesh> mesh; // mesh collider data, shared and read-only
-    bool isTrigger = false; // reports overlaps, never pushes
-    int layer = 0;          // 0..31
+    bool isTrigger = false;                   // reports overlaps, never pushes
+    int layer = 0;                            // 0..31
 };
 
 // One collision shape. It belongs to a body (then its pose is in the body's space and the body

@@ -58,9 +58,9 @@ constexpr uint32_t kAllLayers = 0xffffffffu;
 
 struct RaycastHit
 {
-    Vec3 point{0.0f};              // world hit point
-    Vec3 normal{0.0f};             // world surface normal at the hit, unit length
-    float distance = 0.0f;             // from the ray origin, metres
+    Vec3 point{0.0f};                    // world hit point
+    Vec3 normal{0.0f};                   // world surface normal at the hit, unit length
+    float distance = 0.0f;               // from the ray origin, metres
     PhysicsCollider* collider = nullptr; // the collider hit
     PhysicsBody* body = nullptr;         // its rigid body, null for a static collider
 };

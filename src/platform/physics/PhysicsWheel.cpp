@@ -27,8 +27,7 @@ float FreeSpin(float omega, float motor, float brake, float inertia, float dt)
 {
     omega += motor * dt / inertia;
     const float brakeDelta = std::max(brake, 0.0f) * dt / inertia;
-    if (std::fabs(omega) <= brakeDelta)
-        return 0.0f;
+    if (std::fabs(omega) <= brakeDelta) return 0.0f;
     return omega - std::copysign(brakeDelta, omega);
 }
 
@@ -37,8 +36,7 @@ float FreeSpin(float omega, float motor, float brake, float inertia, float dt)
 void PhysicsWheel::SetEnabled(bool enabled)
 {
     mEnabled = enabled;
-    if (!enabled)
-        mGrounded = false;
+    if (!enabled) mGrounded = false;
 }
 
 float PhysicsWheel::Rpm() const
@@ -48,8 +46,7 @@ float PhysicsWheel::Rpm() const
 
 bool PhysicsWheel::GetGroundHit(WheelHit& hit) const
 {
-    if (!mGrounded)
-        return false;
+    if (!mGrounded) return false;
     hit = mHit;
     return true;
 }
@@ -84,8 +81,7 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
         w->mSuspensionImpulse = 0.0f;
         w->mGroundBody = nullptr;
         w->mExtension = d;
-        if (!w->mEnabled)
-            continue;
+        if (!w->mEnabled) continue;
         const Pose mount = bodyPose * w->mMount;
         const Vec3 up = mount.rotation * Vec3(0.0f, 1.0f, 0.0f);
         const Vec3 vMount = body.PointVelocity(mount.position);
@@ -94,25 +90,19 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
         const float lift = radius + std::max(0.0f, -glm::dot(vMount, up)) * dt;
         filter.layerMask = LayerCollisionMask(w->mLayer);
         RaycastHit h;
-        if (!Raycast(mount.position + up * lift, -up, lift + d + radius, filter, h))
-            continue;
+        if (!Raycast(mount.position + up * lift, -up, lift + d + radius, filter, h)) continue;
         const float x = h.distance - lift - radius; // extension below the mount, < 0 past the stop
         const Vec3 vGround = h.body ? h.body->PointVelocity(h.point) : Vec3(0.0f);
         const float travelSpeed = glm::dot(vMount - vGround, up); // > 0 while extending
         const float xt = d * (1.0f - std::clamp(s.targetPosition, 0.0f, 1.0f));
         const float xc = std::clamp(x, 0.0f, d);
         const float force = std::max(0.0f, s.spring * (xt - xc) - s.damper * travelSpeed);
-        float bump = 0.0f;
-        if (x < 0.0f)
-        {
-            const float meff = 1.0f / rb.computeImpulseDenominator(ToBt(mount.position), ToBt(up));
-            bump = meff * (std::max(0.0f, -travelSpeed) + kBumpStopPushOut * -x / dt);
-        }
         w->mExtension = xc;
         w->mGrounded = true;
         w->mGroundBody = h.body;
-        w->mSuspensionImpulse = force * dt + bump;
-        w->mLoad = force + bump / dt + std::max(s.mass, 0.0f) * g;
+        w->mSuspensionImpulse = force * dt;
+        w->mPenetration = std::max(0.0f, -x);
+        w->mLoad = force + std::max(s.mass, 0.0f) * g;
         w->mMountPoint = mount.position;
         w->mUp = up;
         w->mHit.point = h.point;
@@ -122,19 +112,35 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
     }
 
     const btVector3 com = rb.getCenterOfMassPosition();
+    const auto push = [&](PhysicsWheel* w, const btVector3& j)
+    {
+        rb.applyImpulse(j, ToBt(w->mMountPoint) - com);
+        if (PhysicsBody* gb = w->mGroundBody; gb && !gb->mKinematic)
+        {
+            gb->mBody->activate(true);
+            gb->mBody->applyImpulse(-j, ToBt(w->mHit.point) - gb->mBody->getCenterOfMassPosition());
+        }
+    };
     if (apply)
+    {
+        for (PhysicsWheel* w : body.mWheels)
+            if (w->mGrounded) push(w, ToBt(w->mUp * w->mSuspensionImpulse));
+        // Bump stops, one after the other so that two wheels hitting together do not both
+        // cancel the same closing speed: each brings its mount to a small separating speed.
         for (PhysicsWheel* w : body.mWheels)
         {
-            if (!w->mGrounded)
-                continue;
-            const btVector3 j = ToBt(w->mUp * w->mSuspensionImpulse);
-            rb.applyImpulse(j, ToBt(w->mMountPoint) - com);
-            if (PhysicsBody* gb = w->mGroundBody; gb && !gb->mKinematic)
-            {
-                gb->mBody->activate(true);
-                gb->mBody->applyImpulse(-j, ToBt(w->mHit.point) - gb->mBody->getCenterOfMassPosition());
-            }
+            if (!w->mGrounded || w->mPenetration <= 0.0f) continue;
+            const Vec3 vGround = w->mGroundBody ? w->mGroundBody->PointVelocity(w->mHit.point) : Vec3(0.0f);
+            const float vNow = glm::dot(body.PointVelocity(w->mMountPoint) - vGround, w->mUp);
+            const float target = kBumpStopPushOut * w->mPenetration / dt;
+            if (vNow >= target) continue;
+            const float meff = 1.0f / rb.computeImpulseDenominator(ToBt(w->mMountPoint), ToBt(w->mUp));
+            const float j = meff * (target - vNow);
+            push(w, ToBt(w->mUp * j));
+            w->mLoad += j / dt;
+            w->mHit.force = w->mLoad;
         }
+    }
 
     for (PhysicsWheel* w : body.mWheels)
     {
@@ -160,7 +166,8 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
         fwd /= fl;
         const Vec3 side = glm::cross(n, fwd);
         const Vec3 comV = FromBt(com);
-        const Vec3 p = w->mHit.point + n * (std::clamp(s.forceLift, 0.0f, 1.0f) * glm::dot(comV - w->mHit.point, n));
+        const Vec3 p =
+            w->mHit.point + n * (std::clamp(s.forceLift, 0.0f, 1.0f) * glm::dot(comV - w->mHit.point, n));
         PhysicsBody* gb = w->mGroundBody && !w->mGroundBody->mKinematic ? w->mGroundBody : nullptr;
         const Vec3 vGround = w->mGroundBody ? w->mGroundBody->PointVelocity(p) : Vec3(0.0f);
         const Vec3 v = body.PointVelocity(p) - vGround;
@@ -212,8 +219,7 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
             const float maxLocked = std::fabs(vf) / (invMf * dt);
             const float fxLocked = std::clamp(fx, -maxLocked, maxLocked);
             const float omegaLocked = w->mOmega + (w->motorTorque - fxLocked * radius) * dt / inertia;
-            if (std::fabs(omegaLocked) <= brakeDelta)
-                fxUsed = fxLocked;
+            if (std::fabs(omegaLocked) <= brakeDelta) fxUsed = fxLocked;
             omegaNew = 0.0f;
         }
         else
@@ -224,8 +230,7 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
         w->mHit.sidewaysDir = side;
         w->mHit.forwardSlip = slipF;
         w->mHit.sidewaysSlip = slipS;
-        if (!apply)
-            continue;
+        if (!apply) continue;
         const btVector3 j = ToBt((fwd * fxUsed + side * fy) * dt);
         rb.applyImpulse(j, ToBt(p) - com);
         if (gb)

@@ -13,28 +13,28 @@ class PhysicsWorld;
 // Tuning of one wheel; plain data, read every step.
 struct WheelSettings
 {
-    float radius = 0.5f;              // tyre radius (m)
-    float mass = 20.0f;               // unsprung mass (kg); its weight adds to the tyre load
-    float suspensionDistance = 0.3f;  // travel from full extension to full compression (m)
-    float spring = 35000.0f;          // N/m, acting about the target position
-    float damper = 4500.0f;           // N·s/m
-    float targetPosition = 0.5f;      // rest point along the travel: 0 full extension, 1 full compression
+    float radius = 0.5f;             // tyre radius (m)
+    float mass = 20.0f;              // unsprung mass (kg); its weight adds to the tyre load
+    float suspensionDistance = 0.3f; // travel from full extension to full compression (m)
+    float spring = 35000.0f;         // N/m, acting about the target position
+    float damper = 4500.0f;          // N·s/m
+    float targetPosition = 0.5f;     // rest point along the travel: 0 full extension, 1 full compression
     FrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     FrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float spinInertia = 1.0f;         // kg·m² about the axle, independent of `mass`
-    float slipSpeedFloor = 1.0f;      // m/s: smallest speed dividing the slips (v0)
-    float forceLift = 0.5f;           // tyre forces act this fraction of the way from the contact
-                                      // toward the centre-of-mass height (0 = at the contact)
+    float spinInertia = 1.0f;    // kg·m² about the axle, independent of `mass`
+    float slipSpeedFloor = 1.0f; // m/s: smallest speed dividing the slips (v0)
+    float forceLift = 0.5f;      // tyre forces act this fraction of the way from the contact
+                                 // toward the centre-of-mass height (0 = at the contact)
 };
 
 // What the tyre touches, as of the last step.
 struct WheelHit
 {
-    Vec3 point{0.0f};       // contact point on the ground
-    Vec3 normal{0.0f};      // ground normal
-    Vec3 forwardDir{0.0f};  // rolling direction in the ground plane
-    Vec3 sidewaysDir{0.0f}; // to the wheel's right in the ground plane
-    float force = 0.0f;     // load carried by the tyre (N)
+    Vec3 point{0.0f};          // contact point on the ground
+    Vec3 normal{0.0f};         // ground normal
+    Vec3 forwardDir{0.0f};     // rolling direction in the ground plane
+    Vec3 sidewaysDir{0.0f};    // to the wheel's right in the ground plane
+    float force = 0.0f;        // load carried by the tyre (N)
     float forwardSlip = 0.0f;  // (wR - v) / max(|wR|, |v|, v0), signed
     float sidewaysSlip = 0.0f; // v_lateral / max(|v_forward|, v0), signed
     PhysicsCollider* collider = nullptr;
@@ -62,8 +62,8 @@ public:
     const Pose& Mount() const { return mMount; }
     void SetMount(const Pose& mount) { mMount = mount; }
 
-    float Rpm() const;                                // revolutions per minute, positive forward
-    float SpinVelocity() const { return mOmega; }     // rad/s
+    float Rpm() const;                            // revolutions per minute, positive forward
+    float SpinVelocity() const { return mOmega; } // rad/s
     void SetSpinVelocity(float omega) { mOmega = omega; }
     bool IsGrounded() const { return mGrounded; }
     bool GetGroundHit(WheelHit& hit) const;
@@ -90,8 +90,9 @@ private:
     float mExtension = 0.0f;
     WheelHit mHit;
     // Per-step scratch between the suspension and friction passes.
-    float mLoad = 0.0f;            // N
+    float mLoad = 0.0f;              // N
     float mSuspensionImpulse = 0.0f; // N·s along mUp
+    float mPenetration = 0.0f;       // past the bump stop (m)
     Vec3 mMountPoint{0.0f};
     Vec3 mUp{0.0f, 1.0f, 0.0f};
     PhysicsBody* mGroundBody = nullptr;

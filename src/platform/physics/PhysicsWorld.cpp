@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/RayShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,14 +48,10 @@ struct LayerPairFilter : btOverlapFilterCallback
     {
         const ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        if (a.body && a.body == b.body)
-            return false;
-        if (!world->LayersCollide(a.layer, b.layer))
-            return false;
-        if (!a.body && !b.body)
-            return false;
-        if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic)
-            return false;
+        if (a.body && a.body == b.body) return false;
+        if (!world->LayersCollide(a.layer, b.layer)) return false;
+        if (!a.body && !b.body) return false;
+        if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
         return true;
     }
 };
@@ -141,8 +138,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
     body->mWorld = this;
     body->mId = mNextId++;
     body->mMass = desc.mass > 0.0f && std::isfinite(desc.mass) ? desc.mass : 1.0f;
-    if (body->mMass != desc.mass)
-        Log::Warning("Rigidbody mass must be positive; using 1");
+    if (body->mMass != desc.mass) Log::Warning("Rigidbody mass must be positive; using 1");
     body->mDrag = std::max(desc.drag, 0.0f);
     body->mAngularDrag = std::max(desc.angularDrag, 0.0f);
     body->mUseGravity = desc.useGravity;
@@ -171,8 +167,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
 
 void PhysicsWorld::DestroyBody(PhysicsBody* body)
 {
-    if (!body)
-        return;
+    if (!body) return;
     while (!body->mSolid.empty())
     {
         PhysicsCollider* c = body->mSolid.back();
@@ -184,8 +179,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body)
         AttachCollider(c, nullptr, c->WorldPose());
     }
     for (auto& c : mColliders)
-        if (c->mBody == body)
-            AttachCollider(c.get(), nullptr, c->WorldPose());
+        if (c->mBody == body) AttachCollider(c.get(), nullptr, c->WorldPose());
     for (PhysicsWheel* w : body->mWheels)
         w->mBody = nullptr;
     body->mWheels.clear();
@@ -228,7 +222,8 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(PhysicsCollider& c, const Collid
                    " triangles with out-of-range indices");
     if (indices.empty())
     {
-        Log::Error("Mesh collider " + std::to_string(c.Id()) + " has no valid triangles; it collides with nothing");
+        Log::Error("Mesh collider " + std::to_string(c.Id()) +
+                   " has no valid triangles; it collides with nothing");
         return std::make_unique<btCompoundShape>();
     }
     // Bullet reads the shared vertex array in place; the descriptor's shared_ptr keeps it alive.
@@ -286,13 +281,13 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc, PhysicsB
 
 void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const Pose& pose)
 {
-    if (!c)
-        return;
+    if (!c) return;
     ForgetPairs(c);
     if (PhysicsBody* old = c->mBody)
     {
         if (c->IsTrigger())
-            old->mTriggers.erase(std::remove(old->mTriggers.begin(), old->mTriggers.end(), c), old->mTriggers.end());
+            old->mTriggers.erase(std::remove(old->mTriggers.begin(), old->mTriggers.end(), c),
+                                 old->mTriggers.end());
         else
         {
             const auto it = std::find(old->mSolid.begin(), old->mSolid.end(), c);
@@ -310,8 +305,7 @@ void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const P
     if (body && c->IsTrigger())
     {
         body->mTriggers.insert(std::upper_bound(body->mTriggers.begin(), body->mTriggers.end(), c, byId), c);
-        if (c->mEnabled)
-            AddStandalone(c);
+        if (c->mEnabled) AddStandalone(c);
     }
     else if (body)
     {
@@ -333,19 +327,18 @@ void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const P
 
 void PhysicsWorld::DestroyCollider(PhysicsCollider* c)
 {
-    if (!c)
-        return;
+    if (!c) return;
     AttachCollider(c, nullptr, Pose{});
     RemoveStandalone(c);
     ForgetPairs(c);
-    mColliders.erase(std::remove_if(mColliders.begin(), mColliders.end(), [c](auto& p) { return p.get() == c; }),
-                     mColliders.end());
+    mColliders.erase(
+        std::remove_if(mColliders.begin(), mColliders.end(), [c](auto& p) { return p.get() == c; }),
+        mColliders.end());
 }
 
 void PhysicsWorld::AddStandalone(PhysicsCollider* c)
 {
-    if (c->mInWorld)
-        return;
+    if (c->mInWorld) return;
     if (!c->mObject)
     {
         c->mObject = std::make_unique<btCollisionObject>();
@@ -359,11 +352,9 @@ void PhysicsWorld::AddStandalone(PhysicsCollider* c)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT; // carried along by its body
     else
         flags |= btCollisionObject::CF_STATIC_OBJECT;
-    if (c->IsTrigger())
-        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c->mObject->setCollisionFlags(flags);
-    if (c->mBody)
-        c->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    if (c->mBody) c->mObject->forceActivationState(DISABLE_DEACTIVATION);
     const btTransform t = ToBt(c->WorldPose());
     c->mObject->setWorldTransform(t);
     c->mObject->setInterpolationWorldTransform(t);
@@ -373,16 +364,14 @@ void PhysicsWorld::AddStandalone(PhysicsCollider* c)
 
 void PhysicsWorld::RemoveStandalone(PhysicsCollider* c)
 {
-    if (!c->mInWorld)
-        return;
+    if (!c->mInWorld) return;
     mBullet->removeCollisionObject(c->mObject.get());
     c->mInWorld = false;
 }
 
 void PhysicsWorld::PlaceStandalone(PhysicsCollider* c)
 {
-    if (!c->mInWorld)
-        return;
+    if (!c->mInWorld) return;
     const btTransform t = ToBt(c->WorldPose());
     c->mObject->setWorldTransform(t);
     c->mObject->setInterpolationWorldTransform(t);
@@ -391,13 +380,11 @@ void PhysicsWorld::PlaceStandalone(PhysicsCollider* c)
 
 PhysicsCollider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const
 {
-    if (o->getUserIndex() == kObjectIsCollider)
-        return static_cast<PhysicsCollider*>(o->getUserPointer());
+    if (o->getUserIndex() == kObjectIsCollider) return static_cast<PhysicsCollider*>(o->getUserPointer());
     if (o->getUserIndex() == kObjectIsBody)
     {
         const auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
-        if (childIndex >= 0 && childIndex < static_cast<int>(b->mSolid.size()))
-            return b->mSolid[childIndex];
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->mSolid.size())) return b->mSolid[childIndex];
         return b->mSolid.empty() ? nullptr : b->mSolid.front();
     }
     return nullptr;
@@ -420,8 +407,7 @@ PhysicsWheel* PhysicsWorld::CreateWheel(PhysicsBody* body, const WheelSettings& 
 
 void PhysicsWorld::AttachWheel(PhysicsWheel* w, PhysicsBody* body, const Pose& mount)
 {
-    if (!w)
-        return;
+    if (!w) return;
     if (PhysicsBody* old = w->mBody)
     {
         old->mWheels.erase(std::remove(old->mWheels.begin(), old->mWheels.end(), w), old->mWheels.end());
@@ -442,8 +428,7 @@ void PhysicsWorld::AttachWheel(PhysicsWheel* w, PhysicsBody* body, const Pose& m
 
 void PhysicsWorld::DestroyWheel(PhysicsWheel* w)
 {
-    if (!w)
-        return;
+    if (!w) return;
     AttachWheel(w, nullptr, Pose{});
     mWheels.erase(std::remove_if(mWheels.begin(), mWheels.end(), [w](auto& p) { return p.get() == w; }),
                   mWheels.end());
@@ -465,12 +450,12 @@ void PhysicsWorld::Step(float dt)
         for (PhysicsCollider* t : b->mTriggers)
             PlaceStandalone(t);
     for (auto& b : mBodies)
-        if (!b->mWheels.empty())
-            StepWheels(*b, dt);
+        if (!b->mWheels.empty()) StepWheels(*b, dt);
     // Exactly one Bullet step of dt: no sub-steps, no interpolation.
     mBullet->stepSimulation(dt, 0, dt);
     for (auto& b : mBodies)
     {
+        ClampFastMotion(*b);
         b->RemoveRollSpin();
         for (PhysicsCollider* t : b->mTriggers)
             PlaceStandalone(t);
@@ -479,51 +464,149 @@ void PhysicsWorld::Step(float dt)
     GatherEvents();
 }
 
-// ---- ray casts ----------------------------------------------------------------------------
-
 namespace
 {
 
-struct ClosestFilteredRay : btCollisionWorld::RayResultCallback
+// Closest solid thing a body's sweep sphere meets, under the same pair rules as contacts.
+struct BodySweep : btCollisionWorld::ClosestConvexResultCallback
 {
-    const PhysicsWorld* world = nullptr;
-    RaycastFilter filter;
-    Vec3 origin{0.0f};
-    PhysicsCollider* hitCollider = nullptr;
-    btVector3 hitNormal{0, 0, 0};
-    PhysicsCollider* (*colliderOf)(const PhysicsWorld*, const btCollisionObject*, int) = nullptr;
+    const btOverlapFilterCallback* filter = nullptr;
+    btCollisionObject* self = nullptr;
+
+    BodySweep(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kObjectIsBody)
-            return static_cast<const PhysicsBody*>(o->getUserPointer()) != filter.ignoreBody;
-        const auto* c = static_cast<const PhysicsCollider*>(o->getUserPointer());
-        if (filter.ignoreBody && c->Body() == filter.ignoreBody)
-            return false;
-        if (c->IsTrigger() && !filter.hitTriggers)
-            return false;
-        return (filter.layerMask >> c->Layer()) & 1u;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
-    {
-        const btCollisionObject* o = r.m_collisionObject;
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
-        PhysicsCollider* c = colliderOf(world, o, child);
-        if (!c || !((filter.layerMask >> c->Layer()) & 1u))
-            return m_closestHitFraction;
-        if (c->ContainsPoint(origin))
-            return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        m_collisionObject = o;
-        hitCollider = c;
-        hitNormal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
+        if (o == self || !o->hasContactResponse()) return false;
+        return filter->needBroadphaseCollision(proxy, self->getBroadphaseHandle());
     }
 };
 
 } // namespace
+
+void PhysicsWorld::ClampFastMotion(PhysicsBody& body)
+{
+    if (body.mKinematic || body.mSweepRadius <= 0.0f || !body.mBody->isActive()) return;
+    const btTransform& t = body.mBody->getWorldTransform();
+    const Quat r = FromBt(t.getRotation());
+    // Start from where the step began, with today's orientation: a translation-only sweep.
+    const Vec3 to = FromBt(t.getOrigin()) + r * body.mSweepCentre;
+    const Vec3 from = body.mPreCom + r * body.mSweepCentre;
+    const Vec3 motion = to - from;
+    const float threshold = body.mSweepRadius;
+    if (glm::dot(motion, motion) < threshold * threshold) return;
+    btSphereShape sphere(body.mSweepRadius);
+    BodySweep cb(ToBt(from), ToBt(to));
+    cb.filter = &mBackend->filter;
+    cb.self = body.mBody.get();
+    const btTransform a(btQuaternion::getIdentity(), ToBt(from));
+    const btTransform b(btQuaternion::getIdentity(), ToBt(to));
+    mBullet->convexSweepTest(&sphere, a, b, cb, 0.0f);
+    if (!cb.hasHit() || cb.m_closestHitFraction >= 1.0f) return;
+    // Stop where the sphere touched; the shape around it now overlaps the obstacle and the next
+    // step's contacts push it out and stop it.
+    btTransform clamped = t;
+    clamped.setOrigin(t.getOrigin() - ToBt(motion * (1.0f - cb.m_closestHitFraction)));
+    body.mBody->setWorldTransform(clamped);
+    body.mBody->setInterpolationWorldTransform(clamped);
+    mBullet->updateSingleAabb(body.mBody.get());
+}
+
+// ---- ray casts ----------------------------------------------------------------------------
+
+// Walks Bullet's broadphase along the ray and tests each collider itself: closed forms for the
+// primitives, Bullet's exact triangle test for meshes.
+struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
+{
+    const PhysicsWorld* world = nullptr;
+    RaycastFilter filter;
+    Vec3 origin{0.0f};
+    Vec3 dir{0.0f};
+    float maxDistance = 0.0f;
+    float best = 0.0f;
+    Vec3 bestNormal{0.0f};
+    PhysicsCollider* bestCollider = nullptr;
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kObjectIsCollider)
+        {
+            auto* c = static_cast<PhysicsCollider*>(o->getUserPointer());
+            if (filter.ignoreBody && c->Body() == filter.ignoreBody) return true;
+            Test(c, c->WorldPose(), o);
+        }
+        else if (o->getUserIndex() == kObjectIsBody)
+        {
+            const auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
+            if (b == filter.ignoreBody) return true;
+            const Pose pose = b->GetPose();
+            for (PhysicsCollider* c : b->mSolid)
+                Test(c, pose * c->mLocalPose, nullptr);
+        }
+        return true;
+    }
+
+    void Test(PhysicsCollider* c, const Pose& pose, const btCollisionObject* object)
+    {
+        if (!((filter.layerMask >> c->Layer()) & 1u) || (c->IsTrigger() && !filter.hitTriggers)) return;
+        const ColliderDesc& d = c->mDesc;
+        float t = 0.0f;
+        Vec3 n(0.0f);
+        bool hit = false;
+        if (d.shape == ColliderShape::Mesh)
+            hit = TestMesh(c, pose, object, t, n);
+        else
+        {
+            if (c->ContainsPoint(origin)) return; // a ray that starts inside a collider does not hit it
+            const Quat inv = glm::inverse(pose.rotation);
+            const Vec3 lo = inv * (origin - pose.position);
+            const Vec3 ld = inv * dir;
+            switch (d.shape)
+            {
+            case ColliderShape::Box:
+                hit = rayshapes::RayBox(lo, ld, d.size * 0.5f, best, t, n);
+                break;
+            case ColliderShape::Sphere:
+                hit = rayshapes::RaySphere(lo, ld, d.radius, best, t, n);
+                break;
+            case ColliderShape::Capsule:
+                hit = rayshapes::RayCapsule(lo, ld, d.radius, 0.5f * d.height - d.radius, d.axis, best, t, n);
+                break;
+            case ColliderShape::Mesh:
+                break;
+            }
+            n = pose.rotation * n;
+        }
+        if (!hit || t > best || (t == best && bestCollider && bestCollider->Id() < c->Id())) return;
+        best = t;
+        bestNormal = n;
+        bestCollider = c;
+        m_lambda_max = best;
+    }
+
+    bool TestMesh(PhysicsCollider* c, const Pose& pose, const btCollisionObject* object, float& t, Vec3& n)
+    {
+        btCollisionWorld::ClosestRayResultCallback cb(ToBt(origin), ToBt(origin + dir * best));
+        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+        const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * best));
+        btCollisionObject proxy;
+        if (!object)
+        {
+            proxy.setCollisionShape(c->mShape.get());
+            proxy.setWorldTransform(ToBt(pose));
+            object = &proxy;
+        }
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), c->mShape.get(),
+                                        ToBt(pose), cb);
+        if (!cb.hasHit()) return false;
+        t = best * cb.m_closestHitFraction;
+        n = glm::normalize(FromBt(cb.m_hitNormalWorld));
+        if (glm::dot(n, dir) > 0.0f) n = -n; // meshes are two-sided: face the ray
+        return true;
+    }
+};
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            RaycastHit& hit) const
@@ -537,26 +620,29 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
                            const RaycastFilter& filter, RaycastHit& hit) const
 {
     const float len = glm::length(direction);
-    if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
+    if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||
+        !std::isfinite(origin.x + origin.y + origin.z))
         return false;
-    const Vec3 dir = direction / len;
-    const float dist = std::min(maxDistance, kMaxRayLength);
-    const Vec3 to = origin + dir * dist;
-    ClosestFilteredRay cb;
-    cb.world = this;
-    cb.filter = filter;
-    cb.origin = origin;
-    cb.colliderOf = [](const PhysicsWorld* w, const btCollisionObject* o, int child)
-    { return w->ColliderOf(o, child); };
-    mBullet->rayTest(ToBt(origin), ToBt(to), cb);
-    if (!cb.hitCollider)
-        return false;
-    hit.distance = dist * cb.m_closestHitFraction;
-    hit.point = origin + dir * hit.distance;
-    const float nl = cb.hitNormal.length();
-    hit.normal = nl > 0.0f ? FromBt(cb.hitNormal / nl) : -dir;
-    hit.collider = cb.hitCollider;
-    hit.body = cb.hitCollider->Body();
+    RayQuery q;
+    q.world = this;
+    q.filter = filter;
+    q.origin = origin;
+    q.dir = direction / len;
+    q.maxDistance = std::min(maxDistance, kMaxRayLength);
+    q.best = q.maxDistance;
+    for (int a = 0; a < 3; ++a)
+    {
+        q.m_rayDirectionInverse[a] = q.dir[a] == 0.0f ? BT_LARGE_FLOAT : 1.0f / q.dir[a];
+        q.m_signs[a] = q.m_rayDirectionInverse[a] < 0.0f;
+    }
+    q.m_lambda_max = q.maxDistance;
+    mBullet->getBroadphase()->rayTest(ToBt(origin), ToBt(origin + q.dir * q.maxDistance), q);
+    if (!q.bestCollider) return false;
+    hit.distance = q.best;
+    hit.point = origin + q.dir * q.best;
+    hit.normal = q.bestNormal;
+    hit.collider = q.bestCollider;
+    hit.body = q.bestCollider->Body();
     return true;
 }
 
@@ -575,8 +661,7 @@ namespace
 Vec3 PreStepVelocity(const PhysicsCollider* c, const Vec3& point)
 {
     const PhysicsBody* b = c->Body();
-    if (!b)
-        return Vec3(0.0f);
+    if (!b) return Vec3(0.0f);
     return b->PreStepPointVelocity(point);
 }
 
@@ -597,8 +682,7 @@ void PhysicsWorld::GatherEvents()
             const btManifoldPoint& pt = m->getContactPoint(j);
             PhysicsCollider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
             PhysicsCollider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
-            if (!c0 || !c1 || !c0->mEnabled || !c1->mEnabled)
-                continue;
+            if (!c0 || !c1 || !c0->mEnabled || !c1->mEnabled) continue;
             Pair p;
             p.trigger = c0->IsTrigger() || c1->IsTrigger();
             bool swap;
@@ -618,13 +702,15 @@ void PhysicsWorld::GatherEvents()
             mCurrentPairs.push_back(p);
         }
     }
-    const auto less = [](const Pair& x, const Pair& y) { return x.aId != y.aId ? x.aId < y.aId : x.bId < y.bId; };
+    const auto less = [](const Pair& x, const Pair& y)
+    { return x.aId != y.aId ? x.aId < y.aId : x.bId < y.bId; };
     std::sort(mCurrentPairs.begin(), mCurrentPairs.end(), less);
     // Merge the points of one pair: touching if any point touches, deepest point kept.
     size_t w = 0;
     for (size_t r = 0; r < mCurrentPairs.size(); ++r)
     {
-        if (w > 0 && mCurrentPairs[w - 1].aId == mCurrentPairs[r].aId && mCurrentPairs[w - 1].bId == mCurrentPairs[r].bId)
+        if (w > 0 && mCurrentPairs[w - 1].aId == mCurrentPairs[r].aId &&
+            mCurrentPairs[w - 1].bId == mCurrentPairs[r].bId)
         {
             Pair& keep = mCurrentPairs[w - 1];
             keep.touching = keep.touching || mCurrentPairs[r].touching;
@@ -648,7 +734,8 @@ void PhysicsWorld::GatherEvents()
     {
         const bool haveCur = i < mCurrentPairs.size();
         const bool haveOld = k < mTrackedPairs.size();
-        if (haveCur && haveOld && !less(mCurrentPairs[i], mTrackedPairs[k]) && !less(mTrackedPairs[k], mCurrentPairs[i]))
+        if (haveCur && haveOld && !less(mCurrentPairs[i], mTrackedPairs[k]) &&
+            !less(mTrackedPairs[k], mCurrentPairs[i]))
         {
             mNextTracked.push_back(mCurrentPairs[i]);
             ++i;
@@ -657,12 +744,10 @@ void PhysicsWorld::GatherEvents()
         else if (haveCur && (!haveOld || less(mCurrentPairs[i], mTrackedPairs[k])))
         {
             const Pair& p = mCurrentPairs[i++];
-            if (!p.touching)
-                continue;
-            const bool dynamicSide = (p.a->Body() && !p.a->Body()->IsKinematic()) ||
-                                     (p.b->Body() && !p.b->Body()->IsKinematic());
-            if (!p.trigger && !dynamicSide)
-                continue;
+            if (!p.touching) continue;
+            const bool dynamicSide =
+                (p.a->Body() && !p.a->Body()->IsKinematic()) || (p.b->Body() && !p.b->Body()->IsKinematic());
+            if (!p.trigger && !dynamicSide) continue;
             mNextTracked.push_back(p);
             ContactEvent e;
             e.type = p.trigger ? ContactEventType::TriggerEnter : ContactEventType::CollisionEnter;

@@ -20,7 +20,7 @@ namespace eng
 struct RaycastFilter
 {
     uint32_t layerMask = kAllLayers;
-    bool hitTriggers = true;            // triggers are hit unless their layer is masked out
+    bool hitTriggers = true;                 // triggers are hit unless their layer is masked out
     const PhysicsBody* ignoreBody = nullptr; // skip every collider of this body
 };
 
@@ -75,7 +75,7 @@ private:
     friend class PhysicsCollider;
     friend class PhysicsWheel;
     struct Backend;
-    struct PairKey;
+    struct RayQuery;
 
     PhysicsCollider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     void AddStandalone(PhysicsCollider* collider);
@@ -83,6 +83,7 @@ private:
     void PlaceStandalone(PhysicsCollider* collider);
     void ForgetPairs(const PhysicsCollider* collider);
     void StepWheels(PhysicsBody& body, float dt);
+    void ClampFastMotion(PhysicsBody& body);
     void GatherEvents();
 
     std::unique_ptr<Backend> mBackend;
@@ -93,9 +94,9 @@ private:
     uint64_t mStepCount = 0;
     float mLastDt = 0.02f;
 
-    std::vector<std::unique_ptr<PhysicsBody>> mBodies;         // creation order
-    std::vector<std::unique_ptr<PhysicsCollider>> mColliders;  // creation order
-    std::vector<std::unique_ptr<PhysicsWheel>> mWheels;        // creation order
+    std::vector<std::unique_ptr<PhysicsBody>> mBodies;        // creation order
+    std::vector<std::unique_ptr<PhysicsCollider>> mColliders; // creation order
+    std::vector<std::unique_ptr<PhysicsWheel>> mWheels;       // creation order
 
     struct Pair
     {

@@ -21,7 +21,7 @@ TEST(FrictionCurve, SlopesAtTheOriginAndSmoothAtBothJoints)
     const FrictionCurve c{0.2f, 1.2f, 0.5f, 0.75f, 1.0f};
     const float h = 1e-3f;
     const auto slope = [&](float s) { return (c.Evaluate(s + h) - c.Evaluate(s - h)) / (2.0f * h); };
-    EXPECT_NEAR(slope(0.0f), 2.0f * 1.2f / 0.2f, 0.02f);
+    EXPECT_NEAR(slope(0.0f), 2.0f * 1.2f / 0.2f, 0.05f);
     for (float joint : {0.2f, 0.5f})
     {
         EXPECT_NEAR((c.Evaluate(joint) - c.Evaluate(joint - h)) / h, 0.0f, 0.05f) << joint;

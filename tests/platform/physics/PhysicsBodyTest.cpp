@@ -138,8 +138,7 @@ TEST(PhysicsBody, CenterOfMassBelowTheBaseKeepsATiltedBoxUpright)
         ColliderDesc c;
         c.size = Vec3(0.5f, 2.0f, 0.5f);
         world.CreateCollider(c, b, Pose{});
-        if (low)
-            b->SetCenterOfMass(Vec3(0, -1.5f, 0));
+        if (low) b->SetCenterOfMass(Vec3(0, -1.5f, 0));
         Simulate(world, 4.0f);
         const float up = glm::dot(b->Rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0));
         if (low)

@@ -15,13 +15,15 @@ namespace
 struct Recorder
 {
     std::vector<ContactEvent> all;
-    void Take(const PhysicsWorld& world) { all.insert(all.end(), world.Events().begin(), world.Events().end()); }
+    void Take(const PhysicsWorld& world)
+    {
+        all.insert(all.end(), world.Events().begin(), world.Events().end());
+    }
     int Count(ContactEventType type, const PhysicsCollider* a, const PhysicsCollider* b) const
     {
         int n = 0;
         for (const ContactEvent& e : all)
-            if (e.type == type && ((e.a == a && e.b == b) || (e.a == b && e.b == a)))
-                ++n;
+            if (e.type == type && ((e.a == a && e.b == b) || (e.a == b && e.b == a))) ++n;
         return n;
     }
 };
@@ -150,8 +152,7 @@ TEST(PhysicsContacts, SimultaneousImpactsComeInCreationOrder)
         StepAndRecord(world, rec, 1.5f);
         std::vector<PhysicsCollider*> order;
         for (const ContactEvent& e : rec.all)
-            if (e.type == ContactEventType::CollisionEnter)
-                order.push_back(e.a == ground ? e.b : e.a);
+            if (e.type == ContactEventType::CollisionEnter) order.push_back(e.a == ground ? e.b : e.a);
         EXPECT_EQ(order, balls);
     }
 }

@@ -8,7 +8,8 @@ using namespace eng::testrigs;
 namespace
 {
 
-PhysicsCollider* StaticBox(PhysicsWorld& world, const Vec3& at, const Vec3& size, int layer, bool trigger = false)
+PhysicsCollider* StaticBox(PhysicsWorld& world, const Vec3& at, const Vec3& size, int layer,
+                           bool trigger = false)
 {
     ColliderDesc d;
     d.size = size;
@@ -47,8 +48,7 @@ TEST(PhysicsRaycast, LayerMasksAndTriggers)
         RaycastHit hit;
         const bool got = world.Raycast(Vec3(0), Vec3(0, 0, 3), 100.0f, f, hit); // direction need not be unit
         ASSERT_EQ(got, c.expected != nullptr) << c.mask;
-        if (!got)
-            continue;
+        if (!got) continue;
         EXPECT_EQ(hit.collider, c.expected);
         EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
         EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);

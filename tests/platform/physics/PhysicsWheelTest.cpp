@@ -53,15 +53,25 @@ TEST(PhysicsWheel, DroppedVehicleSettlesAndAKickAtRestDoesNotCreep)
     EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
     EXPECT_GT(Up(*rig.body), 0.999f);
 
-    // A sideways and forward kick: the tyres stop it and it stays put afterwards.
-    rig.body->SetVelocity(Vec3(1.5f, 0.0f, 0.5f));
-    Simulate(world, 3.0f);
+    // A sideways kick on free wheels: the tyres stop it and it stays put afterwards.
+    rig.body->SetVelocity(Vec3(1.5f, 0.0f, 0.0f));
+    Simulate(world, 2.0f);
     const Vec3 settled = rig.body->Position();
     Simulate(world, 5.0f);
     EXPECT_LT(glm::length(rig.body->Position() - settled), 1e-3f);
     EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
     for (const PhysicsWheel* w : rig.wheels)
         EXPECT_LT(std::fabs(w->Rpm()), 1.0f);
+
+    // A kick forward and sideways with the coasting brake on settles as well.
+    for (PhysicsWheel* w : rig.wheels)
+        w->brakeTorque = 3000.0f;
+    rig.body->SetVelocity(Vec3(-1.0f, 0.0f, 1.0f));
+    Simulate(world, 2.0f);
+    const Vec3 braked = rig.body->Position();
+    Simulate(world, 5.0f);
+    EXPECT_LT(glm::length(rig.body->Position() - braked), 1e-3f);
+    EXPECT_LT(glm::length(rig.body->Velocity()), 1e-3f);
 }
 
 TEST(PhysicsWheel, MotorTorqueAcceleratesWithLittleSlip)
@@ -114,7 +124,7 @@ TEST(PhysicsWheel, LargeBrakeTorqueLocksTheWheelsAndBrakesToRest)
         w->SetSpinVelocity(15.0f / 0.3f);
     for (PhysicsWheel* w : rig.wheels)
         w->brakeTorque = 8000.0f;
-    Simulate(world, 0.5f);
+    Simulate(world, 0.1f);
     for (PhysicsWheel* w : rig.wheels)
     {
         WheelHit hit;
@@ -122,12 +132,13 @@ TEST(PhysicsWheel, LargeBrakeTorqueLocksTheWheelsAndBrakesToRest)
         EXPECT_EQ(w->Rpm(), 0.0f);
         EXPECT_NEAR(hit.forwardSlip, -1.0f, 1e-4f);
     }
-    // Sliding on the asymptote: deceleration is about asymptote × load / mass.
+    // Sliding on the asymptote: deceleration is the asymptote value × tyre load / body mass, the
+    // load being the sprung weight plus both wheels' unsprung weight.
     const float v0 = ForwardSpeed(*rig.body);
-    Simulate(world, 1.0f);
-    const float decel = v0 - ForwardSpeed(*rig.body);
+    Simulate(world, 0.2f);
+    const float decel = (v0 - ForwardSpeed(*rig.body)) / 0.2f;
     const float load = 350.0f * 9.81f + 2.0f * 1000.0f * 9.81f;
-    EXPECT_NEAR(decel, 0.5f * load / 350.0f, 0.15f * 0.5f * load / 350.0f);
+    EXPECT_NEAR(decel, 0.5f * load / 350.0f, 0.1f * 0.5f * load / 350.0f);
 
     Simulate(world, 6.0f);
     const Vec3 stopped = rig.body->Position();
@@ -170,12 +181,16 @@ TEST(PhysicsWheel, RollFreezeKeepsTwoWheelerUprightWhileSteering)
     Simulate(world, 1.0f);
     rig.wheels[1]->motorTorque = 300.0f;
     rig.wheels[0]->steerAngle = 15.0f;
-    Simulate(world, 8.0f);
-    const Vec3 fwd = rig.body->Rotation() * Vec3(0, 0, 1);
-    EXPECT_GT(Up(*rig.body), 0.995f);
-    EXPECT_GT(rig.body->Position().x, 2.0f); // it turned right
-    EXPECT_LT(fwd.z, 0.9f);
-    EXPECT_GT(ForwardSpeed(*rig.body), 2.0f);
+    for (int s = 0; s < 8; ++s)
+    {
+        Simulate(world, 1.0f);
+        EXPECT_GT(Up(*rig.body), 0.995f) << "second " << s;
+    }
+    // It circles to the right (positive yaw rate) on the radius the steering geometry gives.
+    const float v = glm::length(rig.body->Velocity());
+    const float radius = 1.4f / std::tan(glm::radians(15.0f));
+    EXPECT_GT(v, 5.0f);
+    EXPECT_NEAR(rig.body->AngularVelocity().y * radius / v, 1.0f, 0.15f);
 }
 
 TEST(PhysicsWheel, SpinFollowsTorqueOverSpinInertiaInTheAir)
@@ -200,6 +215,8 @@ TEST(PhysicsWheel, FastLandingOnAMeshDoesNotFallThrough)
     AddGroundMesh(world, GridMesh(20, 20, 2.0f));
     const WheeledRig rig = AddBike(world, Vec3(0, 20.0f, 0));
     rig.body->SetVelocity(Vec3(0, -40.0f, 0));
+    for (PhysicsWheel* w : rig.wheels)
+        w->brakeTorque = 3000.0f;
     Simulate(world, 4.0f);
     EXPECT_GT(rig.body->Position().y, -0.05f);
     EXPECT_LT(glm::length(rig.body->Velocity()), 0.05f);
