@@ -99,6 +99,11 @@ bool GLRenderDevice::Init()
     mShadowMvp = mShadow.Uniform("uLightModelViewProjection");
     mParticleViewProjection = mParticle.Uniform("uViewProjection");
     mParticleTexture = mParticle.Uniform("uTexture");
+    mParticleFogMode = mParticle.Uniform("uFogMode");
+    mParticleFogColor = mParticle.Uniform("uFogColor");
+    mParticleFogParams = mParticle.Uniform("uFogParams");
+    mParticleCamera = mParticle.Uniform("uCameraPosition");
+    mParticleAdditive = mParticle.Uniform("uAdditive");
     mBlendCurrent = mBlend.Uniform("uCurrent");
     mBlendHistory = mBlend.Uniform("uHistory");
     mBlendWeight = mBlend.Uniform("uHistoryWeight");
@@ -357,6 +362,12 @@ void GLRenderDevice::EnsureTargets()
 
 // ---- frame ----
 
+int GLRenderDevice::FogModeIndex(const FogDesc& fog)
+{
+    if (!fog.enabled) return 0;
+    return fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
+}
+
 Mat4 GLRenderDevice::LightViewProjection(const RenderFrame& frame, float aspect) const
 {
     // Cover the part of the view frustum near the camera where shadows matter most.
@@ -431,10 +442,7 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const Mat4& viewProject
         glUniform4fv(u.pointPositionRange, points, glm::value_ptr(positionRange[0]));
         glUniform3fv(u.pointColor, points, glm::value_ptr(colour[0]));
     }
-    int fogMode = 0;
-    if (frame.fog.enabled)
-        fogMode = frame.fog.mode == FogMode::Linear ? 1 : frame.fog.mode == FogMode::Exponential ? 2 : 3;
-    glUniform1i(u.fogMode, fogMode);
+    glUniform1i(u.fogMode, FogModeIndex(frame.fog));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
     glUniform3f(u.fogParams, frame.fog.start, frame.fog.end, frame.fog.density);
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.camera.position));
@@ -544,6 +552,10 @@ void GLRenderDevice::DrawParticles(const RenderFrame& frame, const Mat4& viewPro
     mParticle.Use();
     glUniformMatrix4fv(mParticleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(mParticleTexture, 0);
+    glUniform1i(mParticleFogMode, FogModeIndex(frame.fog));
+    glUniform3fv(mParticleFogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
+    glUniform3f(mParticleFogParams, frame.fog.start, frame.fog.end, frame.fog.density);
+    glUniform3fv(mParticleCamera, 1, glm::value_ptr(frame.camera.position));
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -559,6 +571,7 @@ void GLRenderDevice::DrawParticles(const RenderFrame& frame, const Mat4& viewPro
             if (next.texture != first.texture || next.additive != first.additive) break;
             ++end;
         }
+        glUniform1i(mParticleAdditive, first.additive ? 1 : 0);
         if (first.additive)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else

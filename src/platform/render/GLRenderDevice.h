@@ -66,6 +66,7 @@ private:
     void WriteVertices(const MeshData& data);
     void UploadMesh(GpuMesh& mesh, const MeshData& data, const MeshInfo& info, bool reallocate);
     GLuint TextureFor(TextureHandle handle) const;
+    static int FogModeIndex(const FogDesc& fog);
     static GLuint MakeTexture(const Image& image, const TextureOptions& options);
     static bool MakeTarget(Target& target, int width, int height, bool depth, bool depthTexture);
     static void FreeTarget(Target& target);
@@ -83,7 +84,8 @@ private:
     GLProgram mLit, mShadow, mParticle, mBlend;
     LitUniforms mLitU{};
     GLint mShadowMvp = -1;
-    GLint mParticleViewProjection = -1, mParticleTexture = -1;
+    GLint mParticleViewProjection = -1, mParticleTexture = -1, mParticleFogMode = -1, mParticleFogColor = -1,
+          mParticleFogParams = -1, mParticleCamera = -1, mParticleAdditive = -1;
     GLint mBlendCurrent = -1, mBlendHistory = -1, mBlendWeight = -1;
     GLuint mWhite = 0, mSoftDot = 0, mPanel = 0;
     Vec4 mPanelBorder{0.0f};

@@ -209,22 +209,45 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
 void main()
 {
     vUv = aUv;
     vColor = aColor;
+    vWorld = aPosition;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
+// Fog fades billboards the way it fades meshes: toward the fog colour when alpha blended,
+// toward nothing when additive (adding fog colour would brighten the distance).
 const char* const kParticleFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
 uniform sampler2D uTexture;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCameraPosition;
+uniform bool uAdditive;
 out vec4 oColor;
 void main()
 {
-    oColor = texture(uTexture, vUv) * vColor;
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (uFogMode != 0)
+    {
+        float dist = length(vWorld - uCameraPosition);
+        float keep = 1.0;
+        if (uFogMode == 1)
+            keep = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2)
+            keep = exp(-uFogParams.z * dist);
+        else
+            keep = exp(-(uFogParams.z * dist) * (uFogParams.z * dist));
+        c.rgb = uAdditive ? c.rgb * keep : mix(uFogColor, c.rgb, keep);
+    }
+    oColor = c;
 }
 )";
 

@@ -119,7 +119,7 @@ struct UiQuad
     // Nine-slice: borders of the texture (left, bottom, right, top) in texels that keep their
     // size; `sliceScale` converts texels to pixels. All zero draws a plain stretched quad.
     Vec4 sliceBorder{0.0f};
-    Vec2 textureSize{0.0f}; // texels of the whole texture, needed for nine-slicing
+    Vec2 textureSize{0.0f}; // texels of the whole texture (the atlas for a packed sprite), for nine-slicing
     float sliceScale = 1.0f;
     UiFillMethod fillMethod = UiFillMethod::None;
     int fillOrigin = 0;

@@ -262,6 +262,24 @@ SpriteImage SoftDot(int size)
     return sprite;
 }
 
+std::vector<SpriteImage> StandardSet()
+{
+    std::vector<SpriteImage> set;
+    set.push_back(RoundedPanel());
+    set.push_back(Circle());
+    set.push_back(Ring());
+    set.push_back(Arrow());
+    set.push_back(Star());
+    set.push_back(Lock());
+    set.push_back(Coin());
+    set.push_back(PlayIcon());
+    set.push_back(PauseIcon());
+    set.push_back(BackIcon());
+    set.push_back(GradientBar());
+    set.push_back(SoftDot());
+    return set;
+}
+
 } // namespace SpriteFactory
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include "platform/render/Image.h"
 
 #include <string>
+#include <vector>
 
 namespace eng
 {
@@ -35,6 +36,10 @@ SpriteImage BackIcon(int size = 64); // an arrow pointing left with a shaft
 SpriteImage GradientBar(int width = 256, int height = 32, Color left = {0.2f, 0.8f, 0.2f, 1.0f},
                         Color right = {0.9f, 0.2f, 0.1f, 1.0f});
 SpriteImage SoftDot(int size = 32); // radial falloff, the default particle
+
+// Every sprite above at its default size, each under its own name ("panel", "circle", "ring",
+// "arrow", "star", "lock", "coin", "play", "pause", "back", "gradient", "softdot").
+std::vector<SpriteImage> StandardSet();
 
 } // namespace SpriteFactory
 

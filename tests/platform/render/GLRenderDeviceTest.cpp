@@ -3,6 +3,7 @@
 #include "platform/math/CameraMath.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/SpriteAtlas.h"
 #include "platform/render/SpriteFactory.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,18 @@ TEST_F(GLRenderDeviceTest, ParticlesFaceTheCameraAndRespectTheBudget)
     EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 255, 255, 0, 20)); // soft dot, opaque at its centre
     EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.9f), 0, 0, 0));
 
+    // Halfway into linear fog: blended ones take half the fog colour, additive ones half fade.
+    frame.fog.enabled = true;
+    frame.fog.start = 0.0f;
+    frame.fog.end = 10.0f;
+    frame.fog.color = Color{0, 0, 1, 1};
+    image = Draw();
+    EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 128, 128, 128, 20));
+    frame.particles[0].additive = true;
+    image = Draw();
+    EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 128, 128, 0, 20));
+    frame.fog.enabled = false;
+
     device->SetQualityLevel(0);
     // Over budget, the nearest are kept: a far blue one must give way to near ones.
     frame.particles.clear();
@@ -404,13 +417,31 @@ TEST_F(GLRenderDeviceTest, TexturedAndNineSlicedQuadsKeepTheirOrientationAndCorn
     sliced.textureSize = Vec2(64.0f);
     frame.ui.Add(sliced);
 
+    // The same panel packed among other sprites: uv rect plus the atlas size.
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.Build(SpriteFactory::StandardSet()));
+    const SpriteAtlas::Entry* packed = atlas.Find("panel");
+    ASSERT_NE(packed, nullptr);
+    UiQuad fromAtlas = sliced;
+    fromAtlas.rect = Rect{100, 125, 200, 50};
+    fromAtlas.texture = device->CreateTexture(atlas.GetImage());
+    fromAtlas.uv = packed->uv;
+    fromAtlas.textureSize = Vec2(float(atlas.GetImage().width), float(atlas.GetImage().height));
+    frame.ui.Add(fromAtlas);
+
     const Image image = Draw();
     EXPECT_TRUE(Near(image.AtFromBottom(30, 45), 255, 0, 0)); // image top at the quad's top
     EXPECT_TRUE(Near(image.AtFromBottom(30, 15), 0, 0, 255));
-    EXPECT_TRUE(Near(image.AtFromBottom(101, 21), 0, 0, 0));       // rounded corner stays clear
-    EXPECT_TRUE(Near(image.AtFromBottom(101, 70), 255, 255, 255)); // straight edge is filled
-    EXPECT_TRUE(Near(image.AtFromBottom(200, 70), 255, 255, 255));
-    EXPECT_EQ(device->Stats().uiQuads, 10u);
+    for (int y0 : {20, 125})
+    {
+        const int h = y0 == 20 ? 100 : 50;
+        EXPECT_TRUE(Near(image.AtFromBottom(101, y0 + 1), 0, 0, 0)) << y0;     // rounded corner stays clear
+        EXPECT_TRUE(Near(image.AtFromBottom(298, y0 + h - 2), 0, 0, 0)) << y0; // and the opposite one
+        EXPECT_TRUE(Near(image.AtFromBottom(101, y0 + h / 2), 255, 255, 255))
+            << y0; // straight edge is filled
+        EXPECT_TRUE(Near(image.AtFromBottom(200, y0 + h / 2), 255, 255, 255)) << y0;
+    }
+    EXPECT_EQ(device->Stats().uiQuads, 19u);
 }
 
 TEST_F(GLRenderDeviceTest, TextDrawsInsideItsRectAndToastsOnTop)

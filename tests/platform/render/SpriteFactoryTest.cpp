@@ -1,4 +1,6 @@
 #include "platform/render/SpriteFactory.h"
+#include "platform/engine/Log.h"
+#include "platform/render/SpriteAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,48 @@ TEST(SpriteFactory, PanelBorderCoversTheCornerAndGradientRunsLeftToRight)
     EXPECT_EQ(bar.image.At(0, 2).r, 0);
     EXPECT_EQ(bar.image.At(99, 2).r, 255);
     EXPECT_NEAR(bar.image.At(50, 2).r, 129, 2);
+}
+
+TEST(SpriteAtlas, PacksTheStandardSetWithoutOverlapAndKeepsEachSpritesPixels)
+{
+    const std::vector<SpriteImage> sprites = SpriteFactory::StandardSet();
+    SpriteAtlas atlas;
+    ASSERT_TRUE(atlas.Build(sprites));
+    ASSERT_EQ(atlas.Count(), sprites.size());
+    const Image& image = atlas.GetImage();
+    std::vector<Rect> texels;
+    for (const SpriteImage& sprite : sprites)
+    {
+        const SpriteAtlas::Entry* entry = atlas.Find(sprite.name);
+        ASSERT_NE(entry, nullptr) << sprite.name;
+        EXPECT_EQ(entry->size, Vec2(float(sprite.image.width), float(sprite.image.height)));
+        EXPECT_EQ(entry->border, sprite.border);
+        const Rect t{entry->uv.x * image.width, entry->uv.y * image.height, entry->uv.width * image.width,
+                     entry->uv.height * image.height};
+        for (const Rect& other : texels)
+            EXPECT_FALSE(t.Overlaps(other)) << sprite.name;
+        texels.push_back(t);
+        // Every texel of the sprite sits where its uv rect says (uv from the bottom).
+        for (int y = 0; y < sprite.image.height; y += 7)
+            for (int x = 0; x < sprite.image.width; x += 7)
+            {
+                const Image::Rgba a = sprite.image.At(x, y);
+                const Image::Rgba b = image.AtFromBottom(int(t.x) + x, int(t.y + t.height) - 1 - y);
+                ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a)
+                    << sprite.name << " " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(atlas.Find("missing"), nullptr);
+}
+
+TEST(SpriteAtlas, RefusesWhatDoesNotFitAndSkipsRepeatedNames)
+{
+    const uint64_t before = Log::LastNumber();
+    SpriteAtlas atlas;
+    EXPECT_FALSE(atlas.Build({SpriteFactory::Circle(200), SpriteFactory::Star(200)}, 256));
+    EXPECT_TRUE(Log::Contains("do not fit", before));
+    EXPECT_TRUE(atlas.Build({SpriteFactory::Circle(16), SpriteFactory::Circle(32)}));
+    EXPECT_EQ(atlas.Count(), 1u);
+    EXPECT_EQ(atlas.Find("circle")->size.x, 16.0f);
+    EXPECT_TRUE(Log::Contains("second sprite named 'circle'", before));
 }
