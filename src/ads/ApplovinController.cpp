@@ -1,0 +1,149 @@
+#include "ads/ApplovinController.h"
+
+#include "ads/AdsLoader.h"
+#include "ads/AdsPlatform.h"
+#include "ads/OnRewardedComplete.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace game
+{
+
+eng::Ref<ApplovinController> ApplovinController::instance;
+
+namespace
+{
+
+eng::ApplovinSdk& Sdk()
+{
+    return eng::Runtime::Current().Service<eng::ApplovinSdk>();
+}
+
+// The key the console issues: 86 letters, digits, '-' or '_'. Its value is never logged.
+bool LooksLikeSdkKey(const std::string& key)
+{
+    return key.size() == 86 &&
+           std::all_of(key.begin(), key.end(),
+                       [](char c)
+                       { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+}
+
+// Splits at every '|', keeping empty pieces.
+std::vector<std::string> SplitBar(const std::string& text)
+{
+    std::vector<std::string> pieces(1);
+    for (char c : text)
+    {
+        if (c == '|')
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
+    }
+    return pieces;
+}
+
+double ParseAmount(const std::string& text)
+{
+    size_t used = 0;
+    double value = std::stod(text, &used); // throws on no digits
+    while (used < text.size() && std::isspace(static_cast<unsigned char>(text[used])))
+        ++used;
+    if (used != text.size()) throw std::invalid_argument("reward amount '" + text + "' is not a number");
+    return value;
+}
+
+} // namespace
+
+void ApplovinController::Start()
+{
+    if (instance && instance.Get() != this)
+    {
+        eng::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    std::string key = eng::Runtime::Current().settings().GetString("/ads/applovin/sdkKey", "");
+    if (!LooksLikeSdkKey(key)) eng::Log::Warning("The AppLovin SDK key setting is missing or malformed");
+    eng::ApplovinSdk& sdk = Sdk();
+    sdk.SetSdkKey(key);
+    sdk.InitializeSdk();
+    sdk.SetUnityAdListener(gameObject()->name());
+    sdk.SetRewardedVideoUsername("demo_user");
+    sdk.PreloadInterstitial();
+    sdk.LoadRewardedInterstitial();
+}
+
+bool ApplovinController::_ShowInterstitial()
+{
+    try
+    {
+        eng::ApplovinSdk& sdk = Sdk();
+        if (sdk.HasPreloadedInterstitial())
+        {
+            sdk.ShowInterstitial();
+            return true;
+        }
+        sdk.PreloadInterstitial();
+        AdsLoader::DebugLog("AppLovin interstitial not available yet.");
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        eng::Log::Error(std::string("AppLovin interstitial: ") + error.what());
+        return false;
+    }
+}
+
+bool ApplovinController::_ShowRewardedInterstitial()
+{
+    try
+    {
+        eng::ApplovinSdk& sdk = Sdk();
+        if (sdk.IsIncentInterstitialReady())
+        {
+            IsPreloadingRewardedVideo = false;
+            sdk.ShowRewardedInterstitial();
+            return true;
+        }
+        IsPreloadingRewardedVideo = true;
+        sdk.LoadRewardedInterstitial();
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        eng::Log::Error(std::string("AppLovin rewarded video: ") + error.what());
+        return false;
+    }
+}
+
+void ApplovinController::onAppLovinEventReceived(std::string ev)
+{
+    AdsLoader::DebugLog("AppLoving Ads Event - " + ev);
+    if (!IsNetworkReachable()) return;
+    if (ev.find("REWARDAPPROVEDINFO") == std::string::npos) return;
+    std::vector<std::string> pieces = SplitBar(ev);
+    if (pieces.size() < 2) throw std::out_of_range("AppLovin reward event without an amount: " + ev);
+    ParseAmount(pieces[1]); // the amount itself is not used
+    if (pieces.size() < 3) throw std::out_of_range("AppLovin reward event without a currency: " + ev);
+    AdsLoader::DebugLog("AppLovin Event Received: " + ev);
+    OnRewardedComplete::instance->GiveReward();
+    Sdk().LoadRewardedInterstitial();
+}
+
+void ApplovinController::Bind(eng::Binder<ApplovinController>& b)
+{
+    b.Field("IsPreloadingRewardedVideo", &ApplovinController::IsPreloadingRewardedVideo)
+        .Op("_ShowInterstitial", &ApplovinController::_ShowInterstitial)
+        .Op("_ShowRewardedInterstitial", &ApplovinController::_ShowRewardedInterstitial)
+        .Op("onAppLovinEventReceived", &ApplovinController::onAppLovinEventReceived)
+        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+}
+
+REGISTER_CLASS(ApplovinController, eng::Behaviour);
+
+} // namespace game

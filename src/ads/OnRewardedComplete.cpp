@@ -1,0 +1,45 @@
+#include "ads/OnRewardedComplete.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/ProfileKeys.h"
+
+namespace game
+{
+
+eng::Ref<OnRewardedComplete> OnRewardedComplete::instance;
+
+void OnRewardedComplete::Awake()
+{
+    if (instance && instance.Get() != this)
+    {
+        eng::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void OnRewardedComplete::GiveReward()
+{
+    using eng::PlayerPrefs;
+    if (PlayerPrefs::GetInt(kFreeCash) == 1)
+    {
+        PlayerPrefs::SetInt(kFreeCash, 0);
+        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + kFreeCashReward);
+    }
+    if (PlayerPrefs::GetInt(kDoubleDailyReward) == 1)
+    {
+        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + PlayerPrefs::GetInt(kDailyGet));
+        PlayerPrefs::SetInt(kDoubleDailyReward, 0);
+    }
+}
+
+void OnRewardedComplete::Bind(eng::Binder<OnRewardedComplete>& b)
+{
+    b.Op("GiveReward", &OnRewardedComplete::GiveReward)
+        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+}
+
+REGISTER_CLASS(OnRewardedComplete, eng::Behaviour);
+
+} // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
+
+namespace game
+{
+
+// Pays whatever rewards the preference flags say are due, once per completed rewarded video.
+class OnRewardedComplete : public eng::Behaviour
+{
+public:
+    static constexpr int kFreeCashReward = 100; // cash per free-cash video
+    static eng::Ref<OnRewardedComplete> instance;
+
+    void Awake() override;
+    void GiveReward();
+
+    static void Bind(eng::Binder<OnRewardedComplete>& b);
+};
+
+} // namespace game

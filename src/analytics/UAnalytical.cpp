@@ -1,0 +1,103 @@
+#include "analytics/UAnalytical.h"
+
+#include "ads/AdsPlatform.h"
+#include "platform/engine/Time.h"
+
+namespace game
+{
+
+std::string FormatPlayTime(float seconds)
+{
+    int h = static_cast<int>(seconds / 3600.0f);
+    float rest = seconds - 3600.0f * static_cast<float>(h);
+    int m = static_cast<int>(rest / 60.0f);
+    int s = static_cast<int>(rest - 60.0f * static_cast<float>(m));
+    return std::to_string(h) + ":" + std::to_string(m) + ":" + std::to_string(s);
+}
+
+void UAnalytical::LateUpdate()
+{
+    TotalGamePlayTime += eng::Time::deltaTime();
+}
+
+void UAnalytical::OnApplicationQuit()
+{
+    GameQuitLogEvent();
+}
+
+void UAnalytical::LogEvent(std::string Message)
+{
+    SendCustomEvent(Message);
+}
+
+void UAnalytical::GameQuitLogEvent()
+{
+    LogEvent("GameQuit_GameplayTime: " + Time());
+}
+
+void UAnalytical::OpenGarageEventLog()
+{
+    LogEvent("GarageOpened_GamePlayTime:" + Time());
+}
+
+void UAnalytical::OpenShopEventLog()
+{
+    LogEvent("ShopOpened_GameTime:" + Time());
+}
+
+void UAnalytical::MissionOrLevelStartedEventLog(int MissionNumber)
+{
+    LogEvent("MissionStarted_MissionNumber:" + std::to_string(MissionNumber) + "_GameTime" + Time());
+}
+
+void UAnalytical::MissionResultEventLog(int LevelScore, bool IsMissionSuccessful)
+{
+    LogEvent("MissionComplete_Score:" + std::to_string(LevelScore) +
+             "Mission Status:" + (IsMissionSuccessful ? " Successfull" : " Failed"));
+}
+
+void UAnalytical::ItemPurchaseEventLog(std::string ItemName, int ItemPrice)
+{
+    LogEvent("ItemPurchased_Name:" + ItemName + "_ItemPrice:" + std::to_string(ItemPrice));
+}
+
+void UAnalytical::PauseEventLog()
+{
+    LogEvent("GamePaused_AtGameTime:" + Time());
+}
+
+void UAnalytical::BackToMenuFromPauseEventLog()
+{
+    LogEvent("BackToMenuFromPause_GameTime:" + Time());
+}
+
+void UAnalytical::BackToMenuFromMissionResultEventLog()
+{
+    LogEvent("BackToMenuFromMission_GameTime:" + Time());
+}
+
+void UAnalytical::NextFromMissionResultEventLog()
+{
+    LogEvent("NextMissionFromGameOver_GameTime" + Time());
+}
+
+void UAnalytical::Bind(eng::Binder<UAnalytical>& b)
+{
+    b.Field("TotalGamePlayTime", &UAnalytical::TotalGamePlayTime)
+        .Op("LogEvent", &UAnalytical::LogEvent)
+        .Op("ConvertToTime", &UAnalytical::ConvertToTime)
+        .Op("GameQuitLogEvent", &UAnalytical::GameQuitLogEvent)
+        .Op("OpenGarageEventLog", &UAnalytical::OpenGarageEventLog)
+        .Op("OpenShopEventLog", &UAnalytical::OpenShopEventLog)
+        .Op("MissionOrLevelStartedEventLog", &UAnalytical::MissionOrLevelStartedEventLog)
+        .Op("MissionResultEventLog", &UAnalytical::MissionResultEventLog)
+        .Op("ItemPurchaseEventLog", &UAnalytical::ItemPurchaseEventLog)
+        .Op("PauseEventLog", &UAnalytical::PauseEventLog)
+        .Op("BackToMenuFromPauseEventLog", &UAnalytical::BackToMenuFromPauseEventLog)
+        .Op("BackToMenuFromMissionResultEventLog", &UAnalytical::BackToMenuFromMissionResultEventLog)
+        .Op("NextFromMissionResultEventLog", &UAnalytical::NextFromMissionResultEventLog);
+}
+
+REGISTER_CLASS(UAnalytical, eng::Behaviour);
+
+} // namespace game
