@@ -6,6 +6,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/GLRenderDevice.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/SpriteAtlas.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/render/Window.h"
 
@@ -113,9 +114,17 @@ void BM_UiCanvas(benchmark::State& state)
     }
     auto device = GLRenderDevice::Create(1280, 720);
     device->SetPresentToWindow(false);
+    // Arg 0: panel and star as two textures (batches break at every switch); arg 1: both packed
+    // in one atlas, as the UI kit is meant to use them.
+    const bool packed = state.range(0) != 0;
     const SpriteImage panel = SpriteFactory::RoundedPanel();
-    const TextureHandle panelTexture = device->CreateTexture(panel.image);
-    const TextureHandle star = device->CreateTexture(SpriteFactory::Star().image);
+    const SpriteImage starSprite = SpriteFactory::Star();
+    SpriteAtlas atlas;
+    atlas.Build({panel, starSprite});
+    const TextureHandle atlasTexture = device->CreateTexture(atlas.GetImage());
+    const TextureHandle panelTexture = packed ? atlasTexture : device->CreateTexture(panel.image);
+    const TextureHandle star = packed ? atlasTexture : device->CreateTexture(starSprite.image);
+    const Vec2 atlasSize(float(atlas.GetImage().width), float(atlas.GetImage().height));
     RenderFrame frame;
     frame.hasCamera = false;
     for (int i = 0; i < 200; ++i)
@@ -123,10 +132,11 @@ void BM_UiCanvas(benchmark::State& state)
         UiQuad quad;
         quad.rect = Rect{float(i % 20) * 60.0f, float(i / 20) * 60.0f, 56.0f, 56.0f};
         quad.texture = i % 2 ? panelTexture : star;
+        if (packed) quad.uv = atlas.Find(i % 2 ? "panel" : "star")->uv;
         if (i % 2)
         {
             quad.sliceBorder = panel.border;
-            quad.textureSize = Vec2(64.0f);
+            quad.textureSize = packed ? atlasSize : Vec2(64.0f);
         }
         if (i % 7 == 0)
         {
@@ -150,6 +160,6 @@ void BM_UiCanvas(benchmark::State& state)
     }
     RunFrames(state, *device, frame);
 }
-BENCHMARK(BM_UiCanvas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UiCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
