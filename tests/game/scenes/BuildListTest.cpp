@@ -1,0 +1,154 @@
+#include "flow/SceneNames.h"
+#include "game/GameTestSupport.h"
+#include "platform/engine/Registry.h"
+#include "platform/ui/Button.h"
+#include "profile/ProfileKeys.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace
+{
+
+using namespace eng;
+using gametest::Game;
+
+TEST(BuildList, ScenesAreInBuildOrderWithPrivacyFirstAndSplashSecond)
+{
+    Game g;
+    SceneManager& scenes = g.runtime.scenes();
+    ASSERT_EQ(scenes.sceneCountInBuildSettings(), 7);
+    const char* expected[] = {"Privacy",         "Splash",    "Main Menu", "Vehicle Selection",
+                              "Level Selection", "Game Play", "Game Over"};
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(scenes.BuildName(i), expected[i]);
+        EXPECT_EQ(game::kBuildScenes[static_cast<size_t>(i)], expected[i]);
+    }
+}
+
+// Every scene builds, and every button binding in it names an operation its target's class
+// registers, with the number of arguments the operation takes; scene names passed to the loader
+// are in the build list.
+TEST(BuildList, EverySceneBuildsAndEveryButtonBindingReachesARegisteredOperation)
+{
+    Game g;
+    const ClassRegistry& registry = ClassRegistry::Instance();
+    for (int index = 0; index < g.runtime.scenes().sceneCountInBuildSettings(); ++index)
+    {
+        uint64_t mark = Log::LastNumber();
+        g.runtime.scenes().LoadScene(index);
+        g.runtime.Step(gametest::kFrame);
+        Scene* scene = g.runtime.scenes().activeScene();
+        ASSERT_EQ(scene->buildIndex(), index);
+        for (const LogLine& line : Log::LinesAfter(mark))
+        {
+            EXPECT_EQ(line.text.find("failed"), std::string::npos) << scene->name() << ": " << line.text;
+        }
+        int bindings = 0;
+        scene->ForEachObject(
+            [&](GameObject* object)
+            {
+                auto* button = object->GetComponent<ui::Button>();
+                if (button == nullptr) return;
+                for (const ui::PersistentCall& call : button->onClick.persistentCalls())
+                {
+                    ++bindings;
+                    std::string where = scene->name() + ":" + PathOf(object) + " -> " + call.operation;
+                    ASSERT_TRUE(call.target) << where;
+                    const ClassInfo* info = registry.For(call.target.Get());
+                    ASSERT_NE(info, nullptr) << where;
+                    const OperationInfo* op = info->FindOperation(call.operation);
+                    ASSERT_NE(op, nullptr) << where;
+                    size_t given = call.passEventArguments ? 0 : call.arguments.size();
+                    EXPECT_EQ(op->arity, given) << where;
+                    if (call.operation == "LoadLevel")
+                    {
+                        EXPECT_GE(g.runtime.scenes().BuildIndexOf(call.arguments[0].get<std::string>()), 0)
+                            << where;
+                        std::string back = call.arguments[1].get<std::string>();
+                        EXPECT_TRUE(back.empty() || g.runtime.scenes().BuildIndexOf(back) >= 0) << where;
+                    }
+                }
+            });
+        // The splash has nothing to press; every other screen moves on by its buttons.
+        if (index != game::kSplashSceneIndex)
+        {
+            EXPECT_GT(bindings, 0) << scene->name();
+        }
+    }
+}
+
+TEST(BuildList, EveryRegisteredClassLinksToARegisteredParent)
+{
+    for (const ClassInfo* info : ClassRegistry::Instance().All())
+    {
+        if (!info->parentName.empty())
+        {
+            EXPECT_NE(info->parent, nullptr) << info->name << " names parent " << info->parentName;
+        }
+        std::set<std::string> names;
+        for (const FieldInfo& field : info->fields)
+            EXPECT_TRUE(names.insert(field.name).second) << info->name << "." << field.name << " twice";
+        for (const OperationInfo& op : info->operations)
+            EXPECT_TRUE(names.insert(op.name).second) << info->name << "." << op.name << " twice";
+    }
+}
+
+// The names buttons and the automation driver use for the flow's scripts.
+TEST(BuildList, FlowScriptsRegisterTheirFieldsAndOperationsByTheirNames)
+{
+    const ClassRegistry& registry = ClassRegistry::Instance();
+    struct Member
+    {
+        const char* cls;
+        std::vector<const char*> fields;
+        std::vector<const char*> operations;
+        std::vector<const char*> statics;
+    };
+    const Member members[] = {
+        {"LoadingManager",
+         {"loadingBar", "LoadButton", "LoadingWindow", "unloadSceneName", "loadingSceneName", "operation"},
+         {"LoadLevel", "SwitchScene", "CancelOperation"},
+         {"instance"}},
+        {"LoadingManagerNew",
+         {"loadingImages", "loadingBar", "loadingText"},
+         {"LoadLevel", "StartLoading"},
+         {"instance"}},
+        {"Splash", {"ClearData"}, {}, {}},
+        {"LoadingSplashPrivacy", {}, {}, {}},
+        {"Game_Manager",
+         {"levelNum", "spawn_Points_Holder", "parking_Points_Holder", "vehicleList", "spawn_Points",
+          "parking_Points", "active_Vehicle"},
+         {},
+         {"instance"}},
+        {"PrivacyWork",
+         {"EmptyObj", "PrivacyPannel", "SelectedAccountName", "PrivacyURL"},
+         {"AcceptPrivacy", "VisitWeb"},
+         {}},
+    };
+    for (const Member& m : members)
+    {
+        const ClassInfo* info = registry.Find(m.cls);
+        ASSERT_NE(info, nullptr) << m.cls;
+        EXPECT_TRUE(info->IsA("Behaviour")) << m.cls;
+        for (const char* f : m.fields)
+            EXPECT_NE(info->FindField(f), nullptr) << m.cls << "." << f;
+        for (const char* o : m.operations)
+            EXPECT_NE(info->FindOperation(o), nullptr) << m.cls << "." << o;
+        for (const char* s : m.statics)
+            EXPECT_NE(info->FindStatic(s), nullptr) << m.cls << "." << s;
+    }
+    // Fields keep the declaration order designers see.
+    const ClassInfo* manager = registry.Find("LoadingManager");
+    EXPECT_EQ(manager->fields.front().name, "loadingBar");
+    EXPECT_EQ(manager->fields.back().name, "operation");
+}
+
+TEST(ProfileKeys, CarKeysAreThePrefixAndTheDecimalIndex)
+{
+    EXPECT_EQ(game::CarKey(0), "Car0");
+    EXPECT_EQ(game::CarKey(12), "Car12");
+}
+
+} // namespace
