@@ -1,6 +1,7 @@
 #include "frontend/PrivacyWork.h"
 
 #include "flow/LoadingSplashPrivacy.h"
+#include "platform/device/OpenAddress.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
@@ -14,9 +15,6 @@ namespace game
 {
 
 using namespace eng;
-
-std::function<void(const std::string&)> PrivacyWork::openAddress = [](const std::string& address)
-{ Log::Info(fmt::format("PrivacyWork: open address '{}' (no opener is connected)", address)); };
 
 void PrivacyWork::Awake()
 {
@@ -63,7 +61,9 @@ void PrivacyWork::AcceptPrivacy()
 
 void PrivacyWork::VisitWeb()
 {
-    if (openAddress) openAddress(PrivacyURL);
+    // The device service checks the address, records the attempt and never starts anything
+    // in a headless run.
+    Runtime::Current().Service<OpenAddress>().Open(PrivacyURL);
 }
 
 void PrivacyWork::Bind(Binder<PrivacyWork>& b)

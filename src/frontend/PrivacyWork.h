@@ -5,7 +5,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 
-#include <functional>
 #include <string>
 
 namespace game
@@ -26,11 +25,6 @@ public:
 
     void AcceptPrivacy();
     void VisitWeb();
-
-    // Opens an address in the system browser. Until the device layer's open-address service is
-    // wired in, the default only logs the address (nothing is started); tests replace it to see
-    // what would be opened.
-    static std::function<void(const std::string&)> openAddress;
 
     static void Bind(eng::Binder<PrivacyWork>& b);
 };

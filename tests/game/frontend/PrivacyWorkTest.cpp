@@ -1,6 +1,7 @@
 #include "frontend/PrivacyWork.h"
 #include "flow/LoadingSplashPrivacy.h"
 #include "game/GameTestSupport.h"
+#include "platform/device/OpenAddress.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -75,15 +76,17 @@ TEST_P(PrivacyPolicyAddress, ComesFromTheAccountsSettings)
         settings.Set(fmt::format("/privacy/accounts/{}/url", i),
                      fmt::format("https://policy.test/account{}", i + 1));
     settings.Set("/privacy/selectedAccount", c.account);
-    std::vector<std::string> opened;
-    auto previous = game::PrivacyWork::openAddress;
-    game::PrivacyWork::openAddress = [&](const std::string& address) { opened.push_back(address); };
 
     uint64_t mark = Log::LastNumber();
     g.Open("Privacy");
     g.runtime.Step(kFrame); // Start has run
     g.Tap(std::string(kPanel) + "/PrivacyPolicy");
-    game::PrivacyWork::openAddress = previous;
+    std::vector<std::string> opened;
+    for (const auto& attempt : g.runtime.Service<OpenAddress>().attempts())
+    {
+        opened.push_back(attempt.address);
+        EXPECT_NE(attempt.outcome, OpenOutcome::Opened) << "a headless run starts nothing";
+    }
 
     EXPECT_EQ(opened, std::vector<std::string>{c.expected});
     EXPECT_EQ(Log::Contains("not a known account", mark), c.warned);
