@@ -639,8 +639,8 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
     glViewport(0, 0, mScene.width, mScene.height);
-    const Color clear = frame.hasCamera ? frame.camera.clearColor : Color{0, 0, 0, 1};
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    // Outside the camera's viewport rect the frame is black; inside, the camera's clear colour.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -670,6 +670,11 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
 
         glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
         glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);

@@ -187,6 +187,22 @@ TEST_F(GLRenderDeviceTest, ProjectionAgreesWithCameraMath)
     }
 }
 
+TEST_F(GLRenderDeviceTest, CameraViewportRectConfinesTheSceneAndItsAspect)
+{
+    frame.camera.viewport = Rect{0.0f, 0.0f, 0.5f, 1.0f}; // left half of the window
+    frame.camera.clearColor = Color{0, 0, 1, 1};
+    const Vec3 point(0.8f, 0.3f, 6.0f);
+    frame.items.push_back(Item(box, point, Vec3(0.15f), Color{1, 1, 1, 1}, true));
+    const Image image = Draw();
+    EXPECT_TRUE(Near(image.AtFromBottom(5, 5), 0, 0, 255));
+    EXPECT_TRUE(Near(image.AtFromBottom(kWidth - 5, 5), 0, 0, 0));
+    // Inside the rect, projection uses the rect's own aspect (160 × 180 pixels here).
+    CameraProjection projection;
+    projection.aspect = (kWidth * 0.5f) / kHeight;
+    const Vec3 v = WorldToViewportPoint(projection, frame.camera.position, frame.camera.rotation, point);
+    EXPECT_TRUE(Near(image.AtFromBottom(int(v.x * kWidth * 0.5f), int(v.y * kHeight)), 255, 255, 255));
+}
+
 TEST_F(GLRenderDeviceTest, FrontFacesAreTheClockwiseOnesSeenFromOutside)
 {
     const MeshHandle plane = device->CreateMesh(Primitives::Plane(4, 4));

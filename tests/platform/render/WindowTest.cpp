@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 using namespace eng;
 
@@ -82,5 +84,30 @@ TEST(Window, WithoutADisplayTheErrorSaysToRunHeadless)
         GTEST_SKIP() << "a display was found without DISPLAY (" << window->ContextDescription() << ")";
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    rendertest::SharedWindow(nullptr);
+}
+
+TEST(Window, PumpedEventsReachTheHandlerAndAQuitIsRemembered)
+{
+    RENDERTEST_REQUIRE_GL();
+    WindowOptions options;
+    options.headless = true;
+    options.headlessBackend = HeadlessBackend::SdlOffscreen;
+    std::string error;
+    auto window = Window::Create(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    std::vector<Uint32> seen;
+    EXPECT_FALSE(window->PumpEvents([&](const SDL_Event& e) { seen.push_back(e.type); }));
+    EXPECT_TRUE(window->CloseRequested());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32(SDL_KEYDOWN)), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Uint32(SDL_QUIT)), seen.end());
+    window.reset();
     rendertest::SharedWindow(nullptr);
 }
