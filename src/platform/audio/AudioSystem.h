@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioBackendFactory.h"
+#include "platform/engine/EngineSystem.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace eng
+{
+
+class Runtime;
+
+// The sound device of one run (runtime.Service<AudioSystem>()): owns the backend, advances it once per
+// frame with the unscaled frame time, holds every voice while another system blocks the game (a
+// full-screen ad) and keeps the master volume, which is global and outlives scene loads.
+//
+// The backend is opened on first use, so the app's Configure call (the --record-audio file) must come
+// before any sound plays. Without it, a headless run gets no device and a windowed run the sound card.
+class AudioSystem final : public EngineSystem
+{
+public:
+    explicit AudioSystem(Runtime& runtime);
+    ~AudioSystem() override;
+
+    // Runs ahead of the ad overlay, so held sound resumes before the game hears it closed and the
+    // first blocked frame is always seen.
+    int Order() const override { return -200; }
+
+    // Picks the output. Ignored (logged) once the backend is open. A headless run only uses a device
+    // when it records.
+    void Configure(const AudioBackendSettings& settings);
+    AudioBackend& backend();
+    bool hasBackend() const { return mBackend != nullptr; }
+
+    // Stored as set; the backend clamps it to 0..1 on output.
+    float masterVolume() const { return mMasterVolume; }
+    void SetMasterVolume(float volume);
+
+    // A voice for a fire-and-forget sound: the caller sets it up and plays it in the same frame; it is
+    // destroyed at the end of the first frame in which it is no longer playing. kNoVoice when the
+    // device has no voice left.
+    VoiceId CreateOneShotVoice(const ClipPtr& clip);
+    size_t oneShotCount() const { return mOneShots.size(); }
+
+    // True while sound is held for a blocked game.
+    bool holding() const { return mHolding; }
+
+    void OnInputPhase() override;
+    void OnEndOfFrame() override;
+    // The runtime hands blocked frames only to systems that block, so this system reports the
+    // game's blocked state as its own: it never blocks by itself, but it must keep the recorder's
+    // clock running and the voices held while something else does.
+    bool BlocksGame() const override;
+    void OnBlockedFrame(float unscaledDeltaTime) override;
+
+private:
+    void ReapOneShots();
+
+    Runtime& mRuntime;
+    std::optional<AudioBackendSettings> mSettings; // from Configure
+    std::unique_ptr<AudioBackend> mBackend;
+    float mMasterVolume = 1.0f; // as set
+    std::vector<VoiceId> mOneShots;
+    bool mHolding = false;
+    mutable bool mAskingBlocked = false; // BlocksGame is asking the runtime (which asks us back)
+};
+
+} // namespace eng
