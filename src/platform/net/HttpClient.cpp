@@ -1,0 +1,85 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Reachability.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "platform/net/CurlWorker.h"
+
+namespace eng
+{
+
+void HttpRequest::Complete(HttpResult result)
+{
+    mResult = std::move(result);
+    mDone = true;
+}
+
+HttpClient::HttpClient(Runtime& runtime) : mRuntime(runtime)
+{
+    const Settings& settings = runtime.settings();
+    if (settings.Has("/net/timeoutSeconds"))
+        mDefaults.timeoutSeconds = settings.GetFloat("/net/timeoutSeconds", 30.0f);
+    if (const nlohmann::json* cap = settings.Find("/net/maxBytes");
+        cap != nullptr && cap->is_number_unsigned())
+        mDefaults.maxBytes = cap->get<size_t>();
+    std::string agent = runtime.Service<DeviceInfo>().packageId();
+    mWorker = std::make_unique<CurlWorker>((agent.empty() ? std::string("game") : agent) + " (desktop)");
+}
+
+HttpClient::~HttpClient() = default;
+
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url)
+{
+    return Get(std::move(url), mDefaults);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpOptions options,
+                                             std::function<void(const HttpRequest&)> onComplete)
+{
+    auto request = std::make_shared<HttpRequest>(std::move(url));
+    request->onComplete = std::move(onComplete);
+    if (!mRuntime.Service<Reachability>().IsReachable())
+    {
+        HttpResult refused;
+        refused.error = "internet not reachable";
+        mRefused.emplace_back(request, std::move(refused));
+        return request;
+    }
+    mWorker->Submit(request, options);
+    return request;
+}
+
+size_t HttpClient::pending() const
+{
+    return mWorker->inFlight() + mRefused.size();
+}
+
+void HttpClient::OnInputPhase()
+{
+    mDelivering.clear();
+    mDelivering.swap(mRefused);
+    std::vector<CurlWorker::Finished> finished;
+    mWorker->TakeFinished(finished);
+    for (CurlWorker::Finished& item : finished)
+        mDelivering.emplace_back(std::move(item.request), std::move(item.result));
+    for (auto& [request, result] : mDelivering)
+    {
+        request->Complete(std::move(result));
+        if (!request->onComplete) continue;
+        // A failing handler must not keep the other results from being delivered.
+        try
+        {
+            request->onComplete(*request);
+        }
+        catch (const std::exception& error)
+        {
+            Log::Error("HTTP completion for " + request->url() + " failed: " + error.what());
+        }
+        request->onComplete = nullptr;
+    }
+    mDelivering.clear();
+}
+
+} // namespace eng
