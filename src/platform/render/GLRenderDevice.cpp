@@ -259,13 +259,29 @@ void GLRenderDevice::OnCreateTexture(uint32_t id, const Image& image, const Text
     mTextures[id] = MakeTexture(image, options);
 }
 
-void GLRenderDevice::OnUpdateTexture(uint32_t id, const Image& image, bool)
+void GLRenderDevice::OnUpdateTexture(uint32_t id, const Image& image, bool resized)
 {
     auto it = mTextures.find(id);
     const TextureInfo* info = GetTextureInfo(TextureHandle{id});
     if (it == mTextures.end() || !info) return;
-    glDeleteTextures(1, &it->second);
-    it->second = MakeTexture(image, info->options);
+    if (resized)
+    {
+        glDeleteTextures(1, &it->second);
+        it->second = MakeTexture(image, info->options);
+        return;
+    }
+    // Same size (a raw image or video frame refreshed): overwrite the texels in place.
+    const size_t row = size_t(image.width) * 4;
+    mTextureScratch.resize(image.pixels.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&mTextureScratch[size_t(y) * row], &image.pixels[size_t(image.height - 1 - y) * row],
+                    row);
+    glBindTexture(GL_TEXTURE_2D, it->second);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    mTextureScratch.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (info->options.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 void GLRenderDevice::OnDestroyTexture(uint32_t id)

@@ -104,6 +104,7 @@ private:
 
     // Per-frame scratch, kept so steady frames do not allocate.
     std::vector<float> mVertexScratch;
+    std::vector<uint8_t> mTextureScratch;
     std::vector<std::pair<float, size_t>> mSortScratch;
     std::vector<std::pair<float, size_t>> mParticleOrder;
     std::vector<ParticleVertex> mParticleVertices;

@@ -445,7 +445,7 @@ TEST_F(GLRenderDeviceTest, TexturedAndNineSlicedQuadsKeepTheirOrientationAndCorn
     fromAtlas.textureSize = Vec2(float(atlas.GetImage().width), float(atlas.GetImage().height));
     frame.ui.Add(fromAtlas);
 
-    const Image image = Draw();
+    Image image = Draw();
     EXPECT_TRUE(Near(image.AtFromBottom(30, 45), 255, 0, 0)); // image top at the quad's top
     EXPECT_TRUE(Near(image.AtFromBottom(30, 15), 0, 0, 255));
     for (int y0 : {20, 125})
@@ -458,6 +458,20 @@ TEST_F(GLRenderDeviceTest, TexturedAndNineSlicedQuadsKeepTheirOrientationAndCorn
         EXPECT_TRUE(Near(image.AtFromBottom(200, y0 + h / 2), 255, 255, 255)) << y0;
     }
     EXPECT_EQ(device->Stats().uiQuads, 19u);
+
+    // Refreshing a texture of the same size in place, then with a new size.
+    twoTone.Set(0, 0, {0, 255, 0, 255});
+    twoTone.Set(1, 0, {0, 255, 0, 255});
+    ASSERT_TRUE(device->UpdateTexture(quad.texture, twoTone));
+    image = Draw();
+    EXPECT_TRUE(Near(image.AtFromBottom(30, 45), 0, 255, 0));
+    EXPECT_TRUE(Near(image.AtFromBottom(30, 15), 0, 0, 255));
+    Image white(3, 1);
+    for (int x = 0; x < 3; ++x)
+        white.Set(x, 0, {255, 255, 255, 255});
+    ASSERT_TRUE(device->UpdateTexture(quad.texture, white));
+    image = Draw();
+    EXPECT_TRUE(Near(image.AtFromBottom(30, 15), 255, 255, 255));
 }
 
 TEST_F(GLRenderDeviceTest, TextDrawsInsideItsRectAndToastsOnTop)
