@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "scenes/BuildList.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,12 +15,16 @@ namespace app
 void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
 {
     eng::SceneManager& scenes = runtime.scenes();
+    game::RegisterBuildList(scenes);
     if (scenes.sceneCountInBuildSettings() == 0)
     {
         eng::Log::Info("motorbike: the build list is empty");
         return;
     }
-    if (!line.startScene.empty())
+    if (!line.startScene.empty() && scenes.BuildIndexOf(line.startScene) < 0)
+        eng::Log::Error(
+            fmt::format("motorbike: there is no scene '{}'; starting at the first scene", line.startScene));
+    if (!line.startScene.empty() && scenes.BuildIndexOf(line.startScene) >= 0)
         scenes.LoadScene(line.startScene);
     else
         scenes.LoadScene(0);
