@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ads/AdsLoader.h"
+#include "ads/AdsObject.h"
+#include "ads/AdsPlatform.h"
+#include "ads/TestCalling.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdmobSdk.h"
+#include "platform/ads/ApplovinSdk.h"
+#include "platform/ads/IronSourceSdk.h"
+#include "platform/ads/VideoAdSdk.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace adstest
+{
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// The ad test scene under automation (every network starts not ready), with the ad debug log on.
+struct AdsWorld
+{
+    // `configure` runs before the scene wakes: remote values, settings.
+    explicit AdsWorld(const std::function<void(eng::Runtime&)>& configure = {}) : runtime(Options())
+    {
+        eng::Settings& settings = runtime.settings();
+        for (const char* id : {"AdmobAppId", "AdmobBannerId", "AdmobInterstitialId", "AdmobRewardedVideoId",
+                               "AdmobNativeId", "VideoAdId", "IronSourceAdId"})
+            settings.Set(std::string("/ads/ids/") + id, std::string("test-") + id);
+        settings.Set("/ads/video/initSeconds", 0.0);
+        if (configure) configure(runtime);
+        runtime.scenes().AddToBuild("Test", game::BuildAdTestScene);
+        runtime.scenes().AddToBuild("Test2", game::BuildAdTest2Scene);
+        runtime.scenes().LoadScene(0);
+        runtime.StepFrames(3, kFrame);
+        if (loader() != nullptr) loader()->DebugPackage = true;
+    }
+
+    static eng::RuntimeOptions Options()
+    {
+        eng::RuntimeOptions options;
+        options.automation = true;
+        return options;
+    }
+
+    game::AdsLoader* loader() const { return game::AdsLoader::instance.Get(); }
+    eng::AdOverlay& overlay() { return runtime.Service<eng::AdOverlay>(); }
+
+    eng::AdSdkBase& Sdk(const std::string& network)
+    {
+        if (network == "admob") return runtime.Service<eng::AdmobSdk>();
+        if (network == "applovin") return runtime.Service<eng::ApplovinSdk>();
+        if (network == "video") return runtime.Service<eng::VideoAdSdk>();
+        return runtime.Service<eng::IronSourceSdk>();
+    }
+
+    // Exactly the listed networks have an ad of `kind` loaded now.
+    void ReadyOnly(eng::AdKind kind, const std::vector<std::string>& networks)
+    {
+        for (const char* network : {"admob", "applovin", "video", "ironsource"})
+        {
+            bool ready = std::find(networks.begin(), networks.end(), network) != networks.end();
+            Sdk(network).SetFill(kind, ready, 30.0f); // slow refills: only the ads set here count
+        }
+    }
+
+    // The network whose ad is up after this frame ends, or "".
+    std::string ShownAfterFrame()
+    {
+        runtime.Step(kFrame);
+        const eng::AdPresentation* ad = overlay().current();
+        return ad == nullptr ? "" : ad->network;
+    }
+
+    // Ends the ad on screen and runs the frame that delivers its callbacks.
+    void EndAd(eng::AdResult result)
+    {
+        overlay().Finish(result);
+        runtime.Step(kFrame);
+    }
+
+    std::vector<std::string> DebugLines()
+    {
+        std::vector<std::string> lines;
+        game::TestCalling* screen = nullptr;
+        runtime.ForEachLiveComponent(
+            [&](eng::Component* c)
+            {
+                if (screen == nullptr) screen = dynamic_cast<game::TestCalling*>(c);
+            });
+        if (screen == nullptr || !screen->DebugText) return lines;
+        std::stringstream text(screen->DebugText->text());
+        for (std::string line; std::getline(text, line);)
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+
+    void ClearDebugLines()
+    {
+        runtime.ForEachLiveComponent(
+            [](eng::Component* c)
+            {
+                if (auto* screen = dynamic_cast<game::TestCalling*>(c)) screen->ClearDebugText();
+            });
+    }
+
+    eng::Runtime runtime;
+};
+
+} // namespace adstest
