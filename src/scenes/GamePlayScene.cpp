@@ -3,6 +3,7 @@
 #include "flow/LoadingManager.h"
 #include "level/DevelopmentFinish.h"
 #include "level/Game_Manager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/BuildList.h"
@@ -44,11 +45,17 @@ void BuildGamePlay(SceneBuild& build)
             layout->ground->SetTag("grass");
             layout->ground->SetLayer(kGroundLayer);
             layout->ground->transform()->SetLocalScale(Vec3(kGroundSize, 1.0f, kGroundSize));
+            // A slab 1 m thick whose top is the plane y = 0.
+            layout->ground->AddComponent<BoxCollider>()->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
             layout->road = GameObject::Create("Road");
             layout->road->SetTag("street");
             layout->road->SetLayer(kGroundLayer);
             layout->road->transform()->SetPosition(Vec3(0.0f, 0.01f, 0.0f));
             layout->road->transform()->SetLocalScale(Vec3(kRoadWidth, 1.0f, kRoadLength));
+            // 2 cm thick, 1 cm proud of the grass, so wheels on it report the street surface.
+            auto* roadBox = layout->road->AddComponent<BoxCollider>();
+            roadBox->SetSize(Vec3(1.0f, 0.02f, 1.0f));
+            roadBox->SetCenter(Vec3(0.0f, -0.01f, 0.0f));
             layout->vehicles = GameObject::Create("Vehicles");
         });
     build.Slice(
@@ -71,6 +78,9 @@ void BuildGamePlay(SceneBuild& build)
                 end->SetTag("EndPoint");
                 end->SetLayer(kTriggerLayer);
                 end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
+                auto* trigger = end->AddComponent<BoxCollider>();
+                trigger->SetIsTrigger(true);
+                trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
             }
         });
     build.Slice(

@@ -24,9 +24,9 @@ struct GamePlayLayout
 using GamePlayExtension = std::function<void(GamePlayLayout&)>;
 
 // Content added to the level scene while it builds, in registration order, after the layout and
-// before anything wakes: the bikes (into `vehicles` and the manager's vehicleList), colliders
-// and meshes for the ground and road, the HUD. The list starts empty: the scene then has no
-// bikes and its surfaces are transforms only.
+// before anything wakes: the bikes (into `vehicles` and the manager's vehicleList), meshes for
+// the ground and road, the HUD. The list starts empty: the scene then has no bikes, and its
+// ground, road and end triggers are colliders without anything drawn.
 std::vector<GamePlayExtension>& GamePlayExtensions();
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "flow/LoadingManager.h"
 #include "game/GameTestSupport.h"
 #include "level/Game_Manager.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 
@@ -146,6 +147,10 @@ TEST(LoadingWindow, LevelChosenOnTheLevelListIsSetUpInTheLevelScene)
     EXPECT_FALSE(g.Object("Spawn Points/SpawnPoint1")->activeSelf());
     EXPECT_TRUE(g.Object("Parking Points/ParkingPoint4/EndPoint")->activeInHierarchy());
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("EndPoint").size(), 1u);
+    auto* trigger = g.Get<BoxCollider>("Parking Points/ParkingPoint4/EndPoint");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger());
+    EXPECT_EQ(trigger->gameObject()->layer(), 9);
 
     g.Tap("Canvas/HUD/Finish");
     EXPECT_EQ(g.scene(), "Game Over") << "the results scene loads at once";

@@ -17,7 +17,7 @@ TEST(BuildList, ScenesAreInBuildOrderWithPrivacyFirstAndSplashSecond)
 {
     Game g;
     SceneManager& scenes = g.runtime.scenes();
-    ASSERT_EQ(scenes.sceneCountInBuildSettings(), 7);
+    ASSERT_GE(scenes.sceneCountInBuildSettings(), 7) << "later scenes (ad test screens) come after these";
     const char* expected[] = {"Privacy",         "Splash",    "Main Menu", "Vehicle Selection",
                               "Level Selection", "Game Play", "Game Over"};
     for (int i = 0; i < 7; ++i)
