@@ -219,7 +219,7 @@ void BM_PhysicsThousandRaycasts(benchmark::State& state)
     {
         for (const Vec3& o : origins)
         {
-            RaycastHit hit;
+            PhysicsRayHit hit;
             hits += scene.world->Raycast(o, Vec3(0.05f, -1.0f, 0.02f), 20.0f, kAllLayers, hit) ? 1 : 0;
         }
     }

@@ -3,6 +3,9 @@
 namespace eng
 {
 
+template <typename T>
+class Binder;
+
 // A tyre friction curve: force coefficient as a function of slip. Rises from (0, 0) with slope
 // 2·extremumValue/extremumSlip to the extremum, where its slope is zero, then falls smoothly to
 // the asymptote, where its slope is zero again, and stays flat beyond. Odd in slip.
@@ -18,6 +21,8 @@ struct FrictionCurve
     float Evaluate(float slip) const;
     // Largest |coefficient| the curve reaches, before the stiffness multiplier.
     float Peak() const;
+
+    static void Bind(Binder<FrictionCurve>& b); // class registry fields, by name
 };
 
 } // namespace eng

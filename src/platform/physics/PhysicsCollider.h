@@ -38,6 +38,7 @@ struct ColliderDesc
     float height = 2.0f;                      // capsule: end to end including both caps (m)
     int axis = 1;                             // capsule: 0 = local x, 1 = local y, 2 = local z
     std::shared_ptr<const TriangleMesh> mesh; // mesh collider data, shared and read-only
+    Vec3 meshScale{1.0f};                     // mesh: per-axis scale of the vertices
     bool isTrigger = false;                   // reports overlaps, never pushes
     int layer = 0;                            // 0..31
 };

@@ -56,7 +56,7 @@ enum BodyConstraint : uint32_t
 constexpr int kLayerCount = 32;
 constexpr uint32_t kAllLayers = 0xffffffffu;
 
-struct RaycastHit
+struct PhysicsRayHit
 {
     Vec3 point{0.0f};                    // world hit point
     Vec3 normal{0.0f};                   // world surface normal at the hit, unit length

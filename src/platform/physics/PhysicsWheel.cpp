@@ -44,7 +44,7 @@ float PhysicsWheel::Rpm() const
     return mOmega * 60.0f / kTwoPi;
 }
 
-bool PhysicsWheel::GetGroundHit(WheelHit& hit) const
+bool PhysicsWheel::GetContact(WheelContact& hit) const
 {
     if (!mGrounded) return false;
     hit = mHit;
@@ -89,7 +89,7 @@ void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
         // wheel past the ground between two casts.
         const float lift = radius + std::max(0.0f, -glm::dot(vMount, up)) * dt;
         filter.layerMask = LayerCollisionMask(w->mLayer);
-        RaycastHit h;
+        PhysicsRayHit h;
         if (!Raycast(mount.position + up * lift, -up, lift + d + radius, filter, h)) continue;
         const float x = h.distance - lift - radius; // extension below the mount, < 0 past the stop
         const Vec3 vGround = h.body ? h.body->PointVelocity(h.point) : Vec3(0.0f);

@@ -28,7 +28,7 @@ struct WheelSettings
 };
 
 // What the tyre touches, as of the last step.
-struct WheelHit
+struct WheelContact
 {
     Vec3 point{0.0f};          // contact point on the ground
     Vec3 normal{0.0f};         // ground normal
@@ -66,7 +66,7 @@ public:
     float SpinVelocity() const { return mOmega; } // rad/s
     void SetSpinVelocity(float omega) { mOmega = omega; }
     bool IsGrounded() const { return mGrounded; }
-    bool GetGroundHit(WheelHit& hit) const;
+    bool GetContact(WheelContact& hit) const;
     // Extension below the mount: 0 fully compressed, suspensionDistance fully extended.
     float Extension() const { return mExtension; }
     // World pose of the wheel centre, steered (spin not included).
@@ -88,7 +88,7 @@ private:
     float mOmega = 0.0f;
     bool mGrounded = false;
     float mExtension = 0.0f;
-    WheelHit mHit;
+    WheelContact mHit;
     // Per-step scratch between the suspension and friction passes.
     float mLoad = 0.0f;              // N
     float mSuspensionImpulse = 0.0f; // N·s along mUp

@@ -233,6 +233,7 @@ std::unique_ptr<btCollisionShape> MakeMeshShape(PhysicsCollider& c, const Collid
         static_cast<int>(sizeof(Vec3)));
     auto shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
     shape->setMargin(0.02f);
+    if (d.meshScale != Vec3(1.0f)) shape->setLocalScaling(ToBt(d.meshScale));
     return shape;
 }
 
@@ -331,6 +332,12 @@ void PhysicsWorld::DestroyCollider(PhysicsCollider* c)
     AttachCollider(c, nullptr, Pose{});
     RemoveStandalone(c);
     ForgetPairs(c);
+    for (auto& w : mWheels)
+        if (w->mHit.collider == c)
+        {
+            w->mHit.collider = nullptr;
+            w->mGrounded = false;
+        }
     mColliders.erase(
         std::remove_if(mColliders.begin(), mColliders.end(), [c](auto& p) { return p.get() == c; }),
         mColliders.end());
@@ -609,7 +616,7 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
 };
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                           RaycastHit& hit) const
+                           PhysicsRayHit& hit) const
 {
     RaycastFilter filter;
     filter.layerMask = layerMask;
@@ -617,7 +624,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                           const RaycastFilter& filter, RaycastHit& hit) const
+                           const RaycastFilter& filter, PhysicsRayHit& hit) const
 {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||

@@ -56,9 +56,9 @@ public:
 
     // Closest hit along the ray within maxDistance. A collider the ray starts in is not hit.
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
-                 RaycastHit& hit) const;
+                 PhysicsRayHit& hit) const;
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RaycastFilter& filter,
-                 RaycastHit& hit) const;
+                 PhysicsRayHit& hit) const;
 
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;

@@ -220,7 +220,7 @@ TEST(PhysicsContacts, BadMeshDataIsReportedAndDropped)
     const uint64_t mark = Log::LastNumber();
     AddGroundMesh(world, mesh);
     EXPECT_TRUE(Log::Contains("out-of-range", mark));
-    RaycastHit hit;
+    PhysicsRayHit hit;
     EXPECT_TRUE(world.Raycast(Vec3(-2, 1, 2), Vec3(0, -1, 0), 5.0f, kAllLayers, hit)); // the good one
     EXPECT_FALSE(world.Raycast(Vec3(2, 1, -2), Vec3(0, -1, 0), 5.0f, kAllLayers, hit));
     auto empty = std::make_shared<TriangleMesh>();

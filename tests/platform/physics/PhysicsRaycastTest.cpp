@@ -45,7 +45,7 @@ TEST(PhysicsRaycast, LayerMasksAndTriggers)
         RaycastFilter f;
         f.layerMask = c.mask;
         f.hitTriggers = c.hitTriggers;
-        RaycastHit hit;
+        PhysicsRayHit hit;
         const bool got = world.Raycast(Vec3(0), Vec3(0, 0, 3), 100.0f, f, hit); // direction need not be unit
         ASSERT_EQ(got, c.expected != nullptr) << c.mask;
         if (!got) continue;
@@ -55,7 +55,7 @@ TEST(PhysicsRaycast, LayerMasksAndTriggers)
         EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
         EXPECT_EQ(hit.body, nullptr);
     }
-    RaycastHit hit;
+    PhysicsRayHit hit;
     EXPECT_FALSE(world.Raycast(Vec3(0), Vec3(0, 0, 1), 4.0f, Bit(8), hit)); // too short
     EXPECT_FALSE(world.Raycast(Vec3(0), Vec3(0.0f), 100.0f, kAllLayers, hit));
 }
@@ -69,7 +69,7 @@ TEST(PhysicsRaycast, ARayStartingInsideAColliderPassesThroughIt)
     s.shape = ColliderShape::Sphere;
     s.radius = 1.0f;
     world.CreateCollider(s, nullptr, Pose{Vec3(0, 0, -4), Quat(1, 0, 0, 0)});
-    RaycastHit hit;
+    PhysicsRayHit hit;
     ASSERT_TRUE(world.Raycast(Vec3(0.2f, 0.1f, 0), Vec3(0, 0, 1), 100.0f, kAllLayers, hit));
     EXPECT_EQ(hit.collider, behind);
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
@@ -91,7 +91,7 @@ TEST(PhysicsRaycast, CompoundChildrenAreHitOneByOneAndAnIgnoredBodyIsSkipped)
     PhysicsCollider* front = world.CreateCollider(c, body, Pose{Vec3(0, 0, 1.0f), Quat(1, 0, 0, 0)});
     c.layer = 11;
     PhysicsCollider* back = world.CreateCollider(c, body, Pose{Vec3(0, 0, -1.0f), Quat(1, 0, 0, 0)});
-    RaycastHit hit;
+    PhysicsRayHit hit;
     // The body's +Z is world +X after the yaw.
     ASSERT_TRUE(world.Raycast(Vec3(1.0f, 10, 0), Vec3(0, -1, 0), 20.0f, kAllLayers, hit));
     EXPECT_EQ(hit.collider, front);
@@ -116,7 +116,7 @@ TEST(PhysicsRaycast, HitsATriangleMeshFromAbove)
 {
     PhysicsWorld world;
     AddGroundMesh(world, GridMesh(50, 50, 2.0f, 0.5f));
-    RaycastHit hit;
+    PhysicsRayHit hit;
     ASSERT_TRUE(world.Raycast(Vec3(3.3f, 10, -7.1f), Vec3(0, -1, 0), 20.0f, kAllLayers, hit));
     EXPECT_NEAR(hit.point.y, 0.5f * std::sin(3.3f * 0.21f) * std::cos(-7.1f * 0.17f), 0.05f);
     EXPECT_GT(hit.normal.y, 0.8f);

@@ -89,8 +89,8 @@ TEST(PhysicsWheel, MotorTorqueAcceleratesWithLittleSlip)
         EXPECT_GT(v, last + 0.5f) << "second " << s;
         last = v;
     }
-    WheelHit hit;
-    ASSERT_TRUE(rig.wheels[1]->GetGroundHit(hit));
+    WheelContact hit;
+    ASSERT_TRUE(rig.wheels[1]->GetContact(hit));
     EXPECT_GT(hit.forwardSlip, 0.0f);
     EXPECT_LT(hit.forwardSlip, 0.4f); // below the extremum: the tyre grips
     // A free rolling front wheel turns at the body's speed.
@@ -106,8 +106,8 @@ TEST(PhysicsWheel, LargeMotorTorqueSpinsTheWheelAtLaunch)
     Simulate(world, 1.0f);
     rig.wheels[1]->motorTorque = 10000.0f;
     Simulate(world, 0.5f);
-    WheelHit hit;
-    ASSERT_TRUE(rig.wheels[1]->GetGroundHit(hit));
+    WheelContact hit;
+    ASSERT_TRUE(rig.wheels[1]->GetContact(hit));
     EXPECT_GT(hit.forwardSlip, 0.8f); // past the asymptote: wheelspin
     EXPECT_GT(rig.wheels[1]->SpinVelocity() * 0.3f, 2.0f * ForwardSpeed(*rig.body));
     EXPECT_GT(ForwardSpeed(*rig.body), 0.5f); // the spinning tyre still pushes
@@ -127,8 +127,8 @@ TEST(PhysicsWheel, LargeBrakeTorqueLocksTheWheelsAndBrakesToRest)
     Simulate(world, 0.1f);
     for (PhysicsWheel* w : rig.wheels)
     {
-        WheelHit hit;
-        ASSERT_TRUE(w->GetGroundHit(hit));
+        WheelContact hit;
+        ASSERT_TRUE(w->GetContact(hit));
         EXPECT_EQ(w->Rpm(), 0.0f);
         EXPECT_NEAR(hit.forwardSlip, -1.0f, 1e-4f);
     }
@@ -166,8 +166,8 @@ TEST(PhysicsWheel, CoastingSlowsUnderEngineBraking)
         const float v = ForwardSpeed(*rig.body);
         EXPECT_LT(v, last - 0.1f);
         last = v;
-        WheelHit hit;
-        ASSERT_TRUE(rig.wheels[0]->GetGroundHit(hit));
+        WheelContact hit;
+        ASSERT_TRUE(rig.wheels[0]->GetContact(hit));
         EXPECT_GT(hit.forwardSlip, -0.4f);
     }
 }

@@ -1,0 +1,146 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+
+namespace eng
+{
+
+namespace
+{
+
+bool Near(const Pose& a, const Pose& b)
+{
+    constexpr float kEps = 1e-6f;
+    const Vec3 d = a.position - b.position;
+    return glm::dot(d, d) < kEps * kEps &&
+           std::fabs(std::fabs(glm::dot(a.rotation, b.rotation)) - 1.0f) < 1e-7f;
+}
+
+} // namespace
+
+Rigidbody* Collider::FindOwner(const Transform* t)
+{
+    for (; t != nullptr; t = t->parent())
+        for (Rigidbody* r : t->gameObject()->GetComponents<Rigidbody>())
+            if (r->body()) return r;
+    return nullptr;
+}
+
+Collider::~Collider()
+{
+    if (mLive) ReleaseHandle();
+    if (PhysicsSystem* system = PhysicsSystem::Find()) system->Remove(this);
+}
+
+void Collider::SetIsTrigger(bool trigger)
+{
+    if (trigger == mIsTrigger) return;
+    mIsTrigger = trigger;
+    Rebuild();
+}
+
+void Collider::SetCenter(const Vec3& center)
+{
+    mCenter = center;
+    if (mHandle) SyncBeforeStep();
+}
+
+Pose Collider::PoseInOwner() const
+{
+    const Transform* t = transform();
+    const Quat r = t->rotation();
+    const Pose world{t->position() + r * (mCenter * t->lossyScale()), r};
+    if (!mOwner) return world;
+    const Transform* o = mOwner->transform();
+    return Pose{o->position(), o->rotation()}.Inverse() * world;
+}
+
+void Collider::OnEnable()
+{
+    PhysicsSystem& system = PhysicsSystem::Get();
+    system.Add(this);
+    mLive = true;
+    CreateHandle();
+}
+
+void Collider::OnDisable()
+{
+    ReleaseHandle();
+    mLive = false;
+    if (PhysicsSystem* system = PhysicsSystem::Find()) system->Remove(this);
+}
+
+void Collider::Rebuild()
+{
+    if (!mLive) return;
+    ReleaseHandle();
+    CreateHandle();
+}
+
+void Collider::CreateHandle()
+{
+    PhysicsSystem* system = PhysicsSystem::Find();
+    if (!system) return;
+    mOwner = FindOwner(transform());
+    ColliderDesc desc;
+    if (!Describe(desc, glm::abs(transform()->lossyScale()))) return;
+    desc.isTrigger = mIsTrigger;
+    desc.layer = gameObject()->layer();
+    mSyncedPose = PoseInOwner();
+    mSyncedLayer = desc.layer;
+    mHandle = system->World().CreateCollider(desc, mOwner ? mOwner->body() : nullptr, mSyncedPose);
+    mHandle->userData = this;
+}
+
+void Collider::ReleaseHandle()
+{
+    if (mHandle)
+        if (PhysicsSystem* system = PhysicsSystem::Find()) system->World().DestroyCollider(mHandle);
+    mHandle = nullptr;
+    mOwner = nullptr;
+}
+
+void Collider::Rehome()
+{
+    Rigidbody* owner = FindOwner(transform());
+    if (!mHandle || owner == mOwner) return;
+    mOwner = owner;
+    mSyncedPose = PoseInOwner();
+    PhysicsSystem::Get().World().AttachCollider(mHandle, mOwner ? mOwner->body() : nullptr, mSyncedPose);
+}
+
+void Collider::SyncBeforeStep()
+{
+    if (!mHandle) return;
+    if (gameObject()->layer() != mSyncedLayer)
+    {
+        mSyncedLayer = gameObject()->layer();
+        mHandle->SetLayer(mSyncedLayer);
+    }
+    // Only a real move of the object relative to its body (or in the world, when static)
+    // touches the simulation: a compound rebuild is not free.
+    const Pose pose = PoseInOwner();
+    if (!Near(pose, mSyncedPose))
+    {
+        mSyncedPose = pose;
+        mHandle->SetLocalPose(pose);
+    }
+}
+
+void Collider::Bind(Binder<Collider>& b)
+{
+    b.Property<bool>(
+         "isTrigger", [](const Collider& c) { return c.isTrigger(); },
+         [](Collider& c, const bool& v) { c.SetIsTrigger(v); })
+        .Property<Vec3>(
+            "center", [](const Collider& c) { return c.center(); },
+            [](Collider& c, const Vec3& v) { c.SetCenter(v); });
+}
+
+REGISTER_CLASS(Collider, void);
+
+} // namespace eng

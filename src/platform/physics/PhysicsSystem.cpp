@@ -1,0 +1,167 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Lifecycle.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace eng
+{
+
+struct PhysicsSystem::PendingEvent
+{
+    ContactEventType type;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    Vec3 relativeVelocity;
+    Vec3 point;
+    Vec3 normal;
+};
+
+PhysicsSystem::PhysicsSystem()
+{
+    mPending.reserve(64);
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    // Components outliving the system (shutdown order) must not reach back into it.
+    for (Collider* c : mColliders)
+    {
+        c->mHandle = nullptr;
+        c->mOwner = nullptr;
+        c->mLive = false;
+    }
+    for (Rigidbody* r : mBodies)
+        r->mBody = nullptr;
+}
+
+PhysicsSystem& PhysicsSystem::Get()
+{
+    return Runtime::Current().Service<PhysicsSystem>();
+}
+
+PhysicsSystem* PhysicsSystem::Find()
+{
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return runtime ? runtime->FindService<PhysicsSystem>() : nullptr;
+}
+
+void PhysicsSystem::Add(Collider* c)
+{
+    if (std::find(mColliders.begin(), mColliders.end(), c) == mColliders.end()) mColliders.push_back(c);
+}
+
+void PhysicsSystem::Remove(Collider* c)
+{
+    mColliders.erase(std::remove(mColliders.begin(), mColliders.end(), c), mColliders.end());
+}
+
+void PhysicsSystem::Add(Rigidbody* r)
+{
+    if (std::find(mBodies.begin(), mBodies.end(), r) == mBodies.end()) mBodies.push_back(r);
+}
+
+void PhysicsSystem::Remove(Rigidbody* r)
+{
+    mBodies.erase(std::remove(mBodies.begin(), mBodies.end(), r), mBodies.end());
+}
+
+void PhysicsSystem::RehomeColliders(const Transform* root)
+{
+    for (Collider* c : std::vector<Collider*>(mColliders))
+        if (c->mLive && (c->transform() == root || c->transform()->IsChildOf(root))) c->Rehome();
+}
+
+void PhysicsSystem::OnFixedStep(float dt)
+{
+    for (Rigidbody* r : mBodies)
+        r->PushPose();
+    for (Collider* c : mColliders)
+        c->SyncBeforeStep();
+    mWorld.Step(dt);
+    for (Rigidbody* r : mBodies)
+        r->PullPose();
+    Deliver();
+}
+
+namespace
+{
+
+// Every component on `object` (while it is live) hears about the contact, as the scripts of
+// that engine expect; the list is copied first since a callback may add or destroy components.
+template <typename F>
+void ToEveryComponent(GameObject* object, const char* callback, std::vector<Ref<Component>>& scratch,
+                      F&& call)
+{
+    if (!object || !object->IsLive()) return;
+    scratch.clear();
+    for (const auto& c : object->components())
+        scratch.emplace_back(c.get());
+    for (const Ref<Component>& ref : scratch)
+        if (Component* c = ref.Get()) Lifecycle::Guard(c, callback, [&] { call(c); });
+}
+
+} // namespace
+
+void PhysicsSystem::Deliver()
+{
+    mPending.clear();
+    for (const ContactEvent& e : mWorld.Events())
+    {
+        auto* a = static_cast<Collider*>(e.a->userData);
+        auto* b = static_cast<Collider*>(e.b->userData);
+        if (!a || !b) continue;
+        mPending.push_back(
+            {e.type, Ref<Collider>(a), Ref<Collider>(b), e.relativeVelocity, e.point, e.normal});
+    }
+    std::vector<Ref<Component>> scratch;
+    for (const PendingEvent& e : mPending)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            Collider* self = side == 0 ? e.a.Get() : e.b.Get();
+            Collider* other = side == 0 ? e.b.Get() : e.a.Get();
+            if (!self || !other) break;
+            GameObject* own = self->gameObject();
+            GameObject* bodyObject =
+                self->attachedRigidbody() ? self->attachedRigidbody()->gameObject() : nullptr;
+            for (GameObject* target : {own, bodyObject == own ? nullptr : bodyObject})
+            {
+                switch (e.type)
+                {
+                case ContactEventType::TriggerEnter:
+                    ToEveryComponent(target, "OnTriggerEnter", scratch,
+                                     [&](Component* c) { c->OnTriggerEnter(other); });
+                    break;
+                case ContactEventType::TriggerExit:
+                    ToEveryComponent(target, "OnTriggerExit", scratch,
+                                     [&](Component* c) { c->OnTriggerExit(other); });
+                    break;
+                case ContactEventType::CollisionEnter:
+                {
+                    Collision hit;
+                    hit.collider = other;
+                    hit.rigidbody = other->attachedRigidbody();
+                    hit.gameObject = other->gameObject();
+                    hit.transform = other->transform();
+                    hit.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+                    hit.point = e.point;
+                    hit.normal = side == 0 ? e.normal : -e.normal;
+                    ToEveryComponent(target, "OnCollisionEnter", scratch,
+                                     [&](Component* c) { c->OnCollisionEnter(hit); });
+                    break;
+                }
+                }
+                // A callback may have destroyed either side.
+                if (!e.a.Get() || !e.b.Get()) break;
+            }
+        }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,255 @@
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/WheelCollider.h"
+
+#include "../engine/EngineTestSupport.h"
+#include "PhysicsRigs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace
+{
+
+// Writes every physics callback it hears as "<object>:<Callback>:<other object>".
+class ContactLog : public Behaviour
+{
+public:
+    explicit ContactLog(std::vector<std::string>* log) : mLog(log) {}
+    void OnTriggerEnter(Collider* other) override { Note("TriggerEnter", other->gameObject()); }
+    void OnTriggerExit(Collider* other) override { Note("TriggerExit", other->gameObject()); }
+    void OnCollisionEnter(const Collision& c) override
+    {
+        Note("CollisionEnter", c.gameObject);
+        lastImpactSpeed = -c.relativeVelocity.y;
+    }
+    float lastImpactSpeed = 0.0f;
+
+private:
+    void Note(const char* what, GameObject* other)
+    {
+        mLog->push_back(gameObject()->name() + ":" + what + ":" + other->name());
+    }
+    std::vector<std::string>* mLog;
+};
+
+GameObject* StaticBox(const std::string& name, const Vec3& at, const Vec3& size, int layer = 0)
+{
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    go->SetLayer(layer);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    return go;
+}
+
+void Frames(Runtime& runtime, float seconds)
+{
+    runtime.StepFrames(static_cast<int>(std::lround(seconds / 0.02f)), 0.02f);
+}
+
+} // namespace
+
+TEST(PhysicsComponents, BodiesAndTransformsStayInStepBothWays)
+{
+    GameObject* crate = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            StaticBox("Ground", Vec3(0, -1, 0), Vec3(100, 2, 100));
+            crate = GameObject::Create("Crate");
+            crate->transform()->SetPosition(Vec3(0, 3, 0));
+            crate->AddComponent<Rigidbody>();
+            crate->AddComponent<BoxCollider>();
+        });
+    Rigidbody* rb = crate->GetComponent<Rigidbody>();
+    Frames(f.runtime, 2.0f);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f); // the body moved the transform
+    EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);
+    // A script moves the transform: the body follows at the next fixed step.
+    crate->transform()->SetPosition(Vec3(5, 0.5f, 0));
+    Frames(f.runtime, 0.02f);
+    EXPECT_NEAR(rb->position().x, 5.0f, 2e-3f);
+    EXPECT_NEAR(crate->transform()->position().x, rb->position().x, 1e-5f);
+    // Kinematic: the step no longer moves it.
+    rb->SetIsKinematic(true);
+    crate->transform()->SetPosition(Vec3(5, 4, 0));
+    Frames(f.runtime, 1.0f);
+    EXPECT_NEAR(crate->transform()->position().y, 4.0f, 1e-5f);
+}
+
+TEST(PhysicsComponents, ChildCollidersJoinTheAncestorBodyAndRaysReportTheChild)
+{
+    GameObject* bike = nullptr;
+    GameObject* seat = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            bike = GameObject::Create("Bike");
+            bike->transform()->SetPosition(Vec3(0, 2, 0));
+            bike->AddComponent<Rigidbody>()->SetUseGravity(false);
+            bike->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f, 0.5f, 2.0f));
+            seat = GameObject::Create("Seat", bike->transform());
+            seat->transform()->SetLocalPosition(Vec3(0, 1, 0));
+            seat->AddComponent<SphereCollider>()->SetRadius(0.25f);
+        });
+    Rigidbody* rb = bike->GetComponent<Rigidbody>();
+    ASSERT_NE(rb->body(), nullptr);
+    EXPECT_EQ(rb->body()->SolidColliders().size(), 2u);
+    EXPECT_EQ(seat->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.collider, seat->GetComponent<SphereCollider>());
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.root, bike);
+    EXPECT_NEAR(hit.point.y, 3.25f, 1e-3f);
+    // The body carries its child along.
+    rb->SetVelocity(Vec3(1, 0, 0));
+    Frames(f.runtime, 1.0f);
+    EXPECT_NEAR(seat->transform()->position().x, 1.0f, 0.02f);
+    // Disabling the child collider takes it out; deactivating the body's object takes all.
+    seat->GetComponent<SphereCollider>()->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(seat->transform()->position() + Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.collider, bike->GetComponent<BoxCollider>());
+    seat->GetComponent<SphereCollider>()->SetEnabled(true);
+    EXPECT_EQ(rb->body()->SolidColliders().size(), 2u);
+    bike->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(Vec3(1, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    bike->SetActive(true);
+    EXPECT_TRUE(Physics::Raycast(seat->transform()->position() + Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 20.0f));
+}
+
+TEST(PhysicsComponents, EventsReachTheColliderObjectAndItsBodyObject)
+{
+    std::vector<std::string> log;
+    GameObject* bike = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            GameObject* ground = StaticBox("Ground", Vec3(0, -1, 0), Vec3(100, 2, 100));
+            ground->AddComponent<ContactLog>(&log);
+            GameObject* end = StaticBox("EndPoint", Vec3(0, 3, 0), Vec3(4, 1, 4), 9);
+            end->GetComponent<BoxCollider>()->SetIsTrigger(true);
+            end->AddComponent<ContactLog>(&log);
+            bike = GameObject::Create("Bike");
+            bike->transform()->SetPosition(Vec3(0, 6, 0));
+            bike->AddComponent<Rigidbody>();
+            bike->AddComponent<ContactLog>(&log);
+            GameObject* body = GameObject::Create("Frame", bike->transform());
+            body->AddComponent<BoxCollider>();
+            body->AddComponent<ContactLog>(&log);
+        });
+    Frames(f.runtime, 3.0f);
+    const std::vector<std::string> expected = {
+        "EndPoint:TriggerEnter:Frame", "Frame:TriggerEnter:EndPoint", "Bike:TriggerEnter:EndPoint",
+        "EndPoint:TriggerExit:Frame",  "Frame:TriggerExit:EndPoint",  "Bike:TriggerExit:EndPoint",
+        "Frame:CollisionEnter:Ground", "Bike:CollisionEnter:Ground",  "Ground:CollisionEnter:Frame",
+    };
+    // Each entry once; within one event the trigger's side comes first, then the other
+    // collider's object, then that collider's body object.
+    ASSERT_EQ(log.size(), expected.size());
+    std::vector<std::string> sorted = log, want = expected;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(sorted, want);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+              std::vector<std::string>(expected.begin(), expected.begin() + 3));
+    EXPECT_GT(bike->GetComponent<ContactLog>()->lastImpactSpeed, 9.0f); // about 10 m/s down
+}
+
+TEST(PhysicsComponents, PlatformFieldsAreRegisteredUnderTheirNames)
+{
+    GameObject* bike = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            bike = GameObject::Create("Bike");
+            bike->AddComponent<Rigidbody>()->SetUseGravity(false);
+            bike->AddComponent<BoxCollider>();
+            GameObject* w = GameObject::Create("RearWheelWheelCollider", bike->transform());
+            w->AddComponent<WheelCollider>();
+        });
+    auto& reg = ClassRegistry::Instance();
+    Rigidbody* rb = bike->GetComponent<Rigidbody>();
+    reg.Set(rb, "velocity", Json::array({1.0, 2.0, 3.0}));
+    EXPECT_EQ(rb->velocity(), Vec3(1, 2, 3));
+    EXPECT_EQ(reg.Get(rb, "velocity"), Json::array({1.0, 2.0, 3.0}));
+    reg.Set(rb, "isKinematic", true);
+    EXPECT_TRUE(rb->isKinematic());
+    WheelCollider* wheel = bike->GetComponentInChildren<WheelCollider>();
+    reg.Set(wheel, "motorTorque", 120.0);
+    reg.Set(wheel, "brakeTorque", 3000.0);
+    reg.Set(wheel, "steerAngle", -12.5);
+    reg.Set(wheel, "suspensionSpring.spring", 20000.0);
+    EXPECT_EQ(wheel->motorTorque, 120.0f);
+    EXPECT_EQ(wheel->brakeTorque, 3000.0f);
+    EXPECT_EQ(wheel->steerAngle, -12.5f);
+    EXPECT_EQ(wheel->suspensionSpring.spring, 20000.0f);
+    EXPECT_EQ(reg.Get(wheel, "rpm"), 0.0);
+    EXPECT_ANY_THROW(reg.Set(wheel, "rpm", 5.0)); // read-only
+}
+
+TEST(PhysicsComponents, WheelCollidersCarryAndDriveABikeBuiltFromComponents)
+{
+    GameObject* bike = nullptr;
+    GameObject* ground = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            ground = GameObject::Create("Road");
+            ground->SetTag("street");
+            ground->AddComponent<MeshCollider>()->SetSharedMesh(testrigs::GridMesh(20, 20, 10.0f));
+            bike = GameObject::Create("Bike");
+            bike->SetLayer(10);
+            bike->transform()->SetPosition(Vec3(0, 0.1f, 0));
+            auto* rb = bike->AddComponent<Rigidbody>();
+            rb->SetMass(350.0f);
+            rb->SetFreezeRoll(true);
+            rb->SetCenterOfMass(Vec3(0, 0.5f, 0));
+            GameObject* frame = GameObject::Create("Frame", bike->transform());
+            frame->SetLayer(10);
+            frame->transform()->SetLocalPosition(Vec3(0, 0.9f, 0));
+            frame->AddComponent<BoxCollider>()->SetSize(Vec3(0.5f, 0.8f, 1.8f));
+            for (const char* name : {"FrontWheelCollider", "RearWheelCollider"})
+            {
+                GameObject* w = GameObject::Create(name, bike->transform());
+                w->SetLayer(10);
+                w->transform()->SetLocalPosition(Vec3(0, 0.4f, name[0] == 'F' ? 0.7f : -0.7f));
+                auto* wc = w->AddComponent<WheelCollider>();
+                wc->radius = 0.3f;
+                wc->mass = 1000.0f;
+                wc->suspensionDistance = 0.2f;
+                wc->suspensionSpring.damper = 4000.0f;
+            }
+        });
+    auto wheels = bike->GetComponentsInChildren<WheelCollider>();
+    ASSERT_EQ(wheels.size(), 2u);
+    Frames(f.runtime, 2.0f);
+    for (WheelCollider* w : wheels)
+    {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ground->GetComponent<MeshCollider>());
+        EXPECT_EQ(hit.collider->tag(), "street");
+    }
+    wheels[1]->motorTorque = 300.0f;
+    Frames(f.runtime, 3.0f);
+    Rigidbody* rb = bike->GetComponent<Rigidbody>();
+    EXPECT_GT(rb->velocity().z, 3.0f);
+    EXPECT_GT(bike->transform()->position().z, 4.0f);
+    EXPECT_GT(wheels[0]->rpm(), 60.0f);
+    Vec3 p;
+    Quat q;
+    wheels[0]->GetWorldPose(p, q);
+    EXPECT_NEAR(p.y, 0.3f, 0.02f); // the wheel centre rides one radius above the road
+}
