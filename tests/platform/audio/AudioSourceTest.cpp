@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSource.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenALAudioBackend.h"
@@ -236,11 +237,43 @@ TEST_F(AudioSourceTest, BlockedGameHoldsSoundUntilTheFirstNormalFrame)
     EXPECT_NEAR(source->time(), before + 0.1, 1e-4);
 }
 
+// With a real ad: the sound is held for the whole ad, and the ad's callbacks already hear it again.
+TEST_F(AudioSourceTest, AdOverlayHoldsSoundAndCallbacksFindItResumed)
+{
+    AudioSource* source = MakeSource(SilentClip(1.0));
+    source->SetLoop(true);
+    auto& overlay = runtime().Service<AdOverlay>();
+    runtime().Step(0.1f);
+    bool pausedInCallback = true;
+    AdPresentation ad;
+    ad.network = "test";
+    ad.seconds = 0.5f;
+    ad.onEnded = [&](AdResult) { pausedInCallback = backend().IsPaused(); };
+    ASSERT_TRUE(overlay.Present(std::move(ad)));
+    runtime().Step(0.1f); // the ad goes up at the end of this frame
+    const double before = source->time();
+    int blockedFrames = 0;
+    while (overlay.showing() && blockedFrames < 20)
+    {
+        runtime().Step(0.1f);
+        EXPECT_TRUE(backend().IsPaused());
+        ++blockedFrames;
+    }
+    EXPECT_FALSE(overlay.showing());
+    EXPECT_NEAR(source->time(), before, 1e-6);
+    runtime().Step(0.1f);
+    EXPECT_FALSE(pausedInCallback);
+    EXPECT_NEAR(source->time(), before + 0.1, 1e-4);
+}
+
 TEST_F(AudioSourceTest, RegistryReadsAndWritesByName)
 {
     AudioSource* source = MakeSource(nullptr, false);
     ClassRegistry& registry = ClassRegistry::Instance();
 
+    ASSERT_NE(registry.Find("AudioSource"), nullptr);
+    EXPECT_TRUE(registry.Find("AudioSource")->IsA("Behaviour"));
+    EXPECT_TRUE(registry.Get(source, "enabled").get<bool>());
     registry.Set(source, "volume", 1.7);
     registry.Set(source, "pitch", 0.75);
     registry.Set(source, "loop", true);
