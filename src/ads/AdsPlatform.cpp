@@ -1,102 +1,83 @@
 #include "ads/AdsPlatform.h"
 
-#include "platform/engine/Log.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/Toast.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/Settings.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/SocialSdk.h"
 
 namespace game
 {
 
-AdsPlatformState& PlatformState()
+namespace
 {
-    return eng::Runtime::Current().Service<AdsPlatformState>();
+
+template <typename T>
+T& Get()
+{
+    return eng::Runtime::Current().Service<T>();
 }
 
-std::string RunningPlatform()
-{
-    const eng::Settings& settings = eng::Runtime::Current().settings();
-    if (!settings.Has("/runningPlatform")) return "android";
-    return settings.GetString("/runningPlatform", "android");
-}
+} // namespace
 
 bool IsPhonePlatform()
 {
-    std::string platform = RunningPlatform();
-    return platform == "android" || platform == "ios";
+    return Get<eng::DeviceInfo>().isPhone();
 }
 
 bool IsNetworkReachable()
 {
-    return PlatformState().reachable;
+    return Get<eng::Reachability>().IsReachable();
 }
 
 void ShowToast(const std::string& text)
 {
-    PlatformState().toasts.push_back(text);
-    eng::Log::Info("Toast: " + text);
+    Get<eng::Toast>().Show(text);
 }
 
 void KeepScreenAwake()
 {
-    PlatformState().keepAwake = true;
+    Get<eng::DeviceInfo>().SetKeepAwake(true);
 }
 
 std::optional<std::string> RemoteString(const std::string& key)
 {
-    const auto& values = PlatformState().remoteValues;
-    if (auto found = values.find(key); found != values.end()) return found->second;
-    const nlohmann::json* value = eng::Runtime::Current().settings().Find("/remoteConfig/" + key);
-    if (value == nullptr) return std::nullopt;
-    if (value->is_string()) return value->get<std::string>();
-    return value->dump();
+    const eng::RemoteConfig& config = Get<eng::RemoteConfig>();
+    if (!config.Has(key)) return std::nullopt;
+    return config.GetString(key);
 }
 
 int RemoteInt(const std::string& key, int fallback)
 {
-    std::optional<std::string> text = RemoteString(key);
-    if (!text) return fallback;
-    try
-    {
-        size_t used = 0;
-        int value = std::stoi(*text, &used);
-        if (used == text->size()) return value;
-    }
-    catch (const std::exception&)
-    {
-    }
-    eng::Log::Warning("Remote value " + key + " is not a whole number; using " + std::to_string(fallback));
-    return fallback;
+    return Get<eng::RemoteConfig>().GetInt(key, fallback);
 }
 
 void SendCustomEvent(const std::string& name)
 {
-    PlatformState().customEvents.push_back(name);
-    eng::Log::Info("Analytics custom event: " + name);
+    Get<eng::AnalyticsService>().CustomEvent(name);
 }
 
-void SocialInit(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity)
+void SocialInit(std::function<void()> onInitComplete, std::function<void(bool)> onHideGame)
 {
-    (void)onHideUnity; // the desktop never hides the game behind the social SDK's own screens
-    AdsPlatformState& state = PlatformState();
-    state.socialInitialized = true;
-    if (onInitComplete) onInitComplete();
+    Get<eng::SocialSdk>().Init(std::move(onInitComplete), std::move(onHideGame));
 }
 
 bool SocialIsLoggedIn()
 {
-    return PlatformState().socialLoggedIn;
+    return Get<eng::SocialSdk>().isLoggedIn();
 }
 
 bool SocialIsInitialized()
 {
-    return PlatformState().socialInitialized;
+    return Get<eng::SocialSdk>().isInitialized();
 }
 
 void SocialLogAppEvent(const std::string& name, float valueToSum,
                        const std::map<std::string, std::string>& parameters)
 {
-    PlatformState().appEvents.push_back({name, valueToSum, parameters});
-    eng::Log::Info("Social app event: " + name);
+    Get<eng::SocialSdk>().LogAppEvent(name, valueToSum, parameters);
 }
 
 } // namespace game

@@ -78,7 +78,7 @@ TEST(AdAdapters, ApplovinRewardEventPaysOnlyWhenOnlineAndWellFormed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.event) + (c.online ? " online" : " offline"));
-        game::PlatformState().reachable = c.online;
+        world.SetOnline(c.online);
         eng::PlayerPrefs::SetInt("FreeCash", 1);
         eng::PlayerPrefs::SetInt("Earning", 0);
         world.ClearDebugLines();
@@ -95,7 +95,7 @@ TEST(AdAdapters, ApplovinRewardEventPaysOnlyWhenOnlineAndWellFormed)
         EXPECT_EQ(HasLine(world.DebugLines(), std::string("AppLovin Event Received: ") + c.event), c.pays);
     }
     // Delivered by the SDK, a malformed event is caught and logged; the frame goes on.
-    game::PlatformState().reachable = true;
+    world.SetOnline(true);
     uint64_t before = eng::Log::LastNumber();
     world.runtime.Service<eng::ApplovinSdk>().SendEvent("REWARDAPPROVEDINFO|x|coins");
     EXPECT_TRUE(eng::Log::Contains("applovin SDK callback failed", before));
@@ -171,10 +171,10 @@ TEST(AdAdapters, IronSourceRewardsAvailabilityAndFallbacks)
 
     // No rewarded video: a toast only once a free-cash video was asked for.
     iron.showRewardedVideoAd();
-    EXPECT_TRUE(game::PlatformState().toasts.empty());
+    EXPECT_TRUE(world.Toasts().empty());
     eng::PlayerPrefs::SetString("IsFreeCash", "Yes");
     iron.showRewardedVideoAd();
-    EXPECT_EQ(game::PlatformState().toasts, std::vector<std::string>{"Sorry! No Video Available."});
+    EXPECT_EQ(world.Toasts(), std::vector<std::string>{"Sorry! No Video Available."});
 
     // No interstitial: a new load, and the video network's interstitial zone instead.
     world.Sdk("video").SetFill(eng::AdKind::Interstitial, true, 30.0f);

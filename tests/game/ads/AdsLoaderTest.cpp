@@ -12,9 +12,9 @@ using adstest::AdsWorld;
 using adstest::kFrame;
 using Seq = std::vector<int>;
 
-void SetRemote(eng::Runtime&, const std::string& key, const std::string& value)
+void SetRemote(eng::Runtime& runtime, const std::string& key, const std::string& value)
 {
-    game::PlatformState().remoteValues[key] = value;
+    runtime.Service<eng::RemoteConfig>().SetValue(key, value);
 }
 
 struct ParseCase
@@ -161,8 +161,9 @@ TEST(AdsLoaderRotation, TheFirstReadyNetworkShowsAndEndsTheRotation)
 
 TEST(AdsLoaderPlatform, TheEditorSilencesPlacementsAndBanners)
 {
-    AdsWorld world([](eng::Runtime& runtime) { runtime.settings().Set("/runningPlatform", "editor"); });
-    game::PlatformState().remoteValues["AdsAmount"] = "1";
+    AdsWorld world([](eng::Runtime& runtime)
+                   { runtime.Service<eng::DeviceInfo>().SetRunningPlatform("editor"); });
+    world.SetRemote("AdsAmount", "1");
     world.ReadyOnly(eng::AdKind::Interstitial, {"admob", "applovin", "video", "ironsource"});
     game::AdsLoader& loader = *world.loader();
     loader.MainMenu_Ads();
@@ -183,12 +184,12 @@ TEST(AdsLoaderBanner, BannersFollowTheRemoteAmountReadOnEveryCall)
     loader.ShowBanner_Bottom();
     EXPECT_FALSE(world.overlay().banner().visible) << "no \"AdsAmount\": banners stay off";
 
-    game::PlatformState().remoteValues["AdsAmount"] = "1";
+    world.SetRemote("AdsAmount", "1");
     loader.ShowBanner_TopLeft();
     EXPECT_TRUE(world.overlay().banner().visible);
     EXPECT_EQ(world.overlay().banner().position, "TopLeft");
 
-    game::PlatformState().remoteValues["AdsAmount"] = "0";
+    world.SetRemote("AdsAmount", "0");
     loader.HideBanner();
     EXPECT_TRUE(world.overlay().banner().visible) << "hiding is gated too";
     loader.DestroyBanners();

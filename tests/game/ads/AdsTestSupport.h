@@ -9,11 +9,17 @@
 #include "platform/ads/ApplovinSdk.h"
 #include "platform/ads/IronSourceSdk.h"
 #include "platform/ads/VideoAdSdk.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/Toast.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/RemoteConfig.h"
+#include "platform/services/SocialSdk.h"
 
 #include <algorithm>
 #include <functional>
@@ -111,6 +117,30 @@ struct AdsWorld
             {
                 if (auto* screen = dynamic_cast<game::TestCalling*>(c)) screen->ClearDebugText();
             });
+    }
+
+    void SetRemote(const std::string& key, const std::string& value)
+    {
+        runtime.Service<eng::RemoteConfig>().SetValue(key, value);
+    }
+    void SetOnline(bool online) { runtime.Service<eng::Reachability>().SetOverride(online); }
+    std::vector<std::string> Toasts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& record : runtime.Service<eng::Toast>().shown())
+            texts.push_back(record.text);
+        return texts;
+    }
+    std::vector<std::string> CustomEvents()
+    {
+        std::vector<std::string> names;
+        for (const auto& event : runtime.Service<eng::AnalyticsService>().events())
+            names.push_back(event.name);
+        return names;
+    }
+    const std::vector<eng::SocialSdk::AppEvent>& AppEvents()
+    {
+        return runtime.Service<eng::SocialSdk>().appEvents();
     }
 
     eng::Runtime runtime;

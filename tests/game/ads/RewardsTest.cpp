@@ -80,13 +80,13 @@ TEST(Rewards, DoublingTheDailyRewardPaysBothWithOneVideo)
 TEST(Rewards, OfflineButtonsToastAndAskForNothing)
 {
     AdsWorld world;
-    game::PlatformState().reachable = false;
+    world.SetOnline(false);
     world.ReadyOnly(eng::AdKind::Rewarded, {"admob"});
     game::FreeCashScript freeCash;
     freeCash.FreeCashVideoShow();
     game::DailyRewardDoubleWork doubleDaily;
     doubleDaily.DailyRewardDouble();
-    EXPECT_EQ(game::PlatformState().toasts,
+    EXPECT_EQ(world.Toasts(),
               (std::vector<std::string>{"No Internet Available..", "No Internet Connection"}));
     EXPECT_EQ(world.ShownAfterFrame(), "");
     EXPECT_FALSE(PlayerPrefs::HasKey("FreeCash"));

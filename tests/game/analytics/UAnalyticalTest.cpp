@@ -24,7 +24,7 @@ TEST(AnalyticsEvents, RecorderAndSequencerNameTheirEvents)
 {
     AdsWorld world;
     game::UAnalytical& recorder = *world.loader()->Analyticals;
-    auto& events = game::PlatformState().customEvents;
+    auto events = [&] { return world.CustomEvents(); };
     recorder.TotalGamePlayTime = 125.9f;
     world.loader()->TotalGamePlayTime = 3600.0f;
 
@@ -44,15 +44,15 @@ TEST(AnalyticsEvents, RecorderAndSequencerNameTheirEvents)
         "MissionComplete_Score:10Mission Status: Failed",
         "NextMissionFromGameOver_GameTime1:0:0",
     };
-    EXPECT_EQ(events, expected);
+    EXPECT_EQ(events(), expected);
 
-    const auto& social = game::PlatformState().appEvents;
+    const auto& social = world.AppEvents();
     ASSERT_EQ(social.size(), 3u);
     EXPECT_EQ(social[0].name, "fb_mobile_content_view");
-    EXPECT_FLOAT_EQ(social[0].valueToSum, 3600.0f);
+    EXPECT_EQ(social[0].valueToSum, 3600.0f);
     EXPECT_EQ(social[0].parameters.at("fb_level"), "Mission or Level Started");
     EXPECT_EQ(social[1].name, "fb_mobile_level_achieved");
-    EXPECT_FLOAT_EQ(social[1].valueToSum, 10.0f);
+    EXPECT_EQ(social[1].valueToSum, 10.0f);
     EXPECT_EQ(social[2].parameters.at("fb_description"),
               "back to menu from mission or level complete screen");
 }
@@ -77,7 +77,7 @@ TEST(AnalyticsEvents, QuittingSendsOneQuitEventFromTheRecorder)
     AdsWorld world;
     world.runtime.Shutdown();
     int quits = 0;
-    for (const std::string& name : game::PlatformState().customEvents)
+    for (const std::string& name : world.CustomEvents())
         quits += name.rfind("GameQuit_GameplayTime: ", 0) == 0;
     EXPECT_EQ(quits, 1);
 }
