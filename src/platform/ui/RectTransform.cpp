@@ -47,6 +47,11 @@ Rect RectTransform::ParentRect() const
 void RectTransform::SyncWith(const Rect& parentRect) const
 {
     if (DrivingCanvas(gameObject()) != nullptr) return; // a root canvas is placed by the screen
+    Follow(parentRect);
+}
+
+void RectTransform::Follow(const Rect& parentRect) const
+{
     Transform* t = const_cast<RectTransform*>(this)->transform();
     Vec3 local = t->localPosition();
     Vec2 reference = AnchorReference(parentRect);
@@ -68,8 +73,10 @@ void RectTransform::Sync() const
 
 Rect RectTransform::LayoutIn(const Rect& parentRect) const
 {
-    SyncWith(parentRect);
-    return OwnRect(parentRect);
+    // Laid out inside a parent rect, so never a root canvas: the canvas look-ups are skipped.
+    Follow(parentRect);
+    Vec2 size = parentRect.size() * (mAnchorMax - mAnchorMin) + mSizeDelta;
+    return {-mPivot.x * size.x, -mPivot.y * size.y, size.x, size.y};
 }
 
 Vec2 RectTransform::anchoredPosition() const

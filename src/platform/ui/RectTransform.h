@@ -71,6 +71,7 @@ public:
 private:
     void Sync() const;
     void SyncWith(const Rect& parentRect) const;
+    void Follow(const Rect& parentRect) const;
     Rect ParentRect() const;
     Vec2 AnchorReference(const Rect& parentRect) const;
     Rect OwnRect(const Rect& parentRect) const;

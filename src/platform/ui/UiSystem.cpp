@@ -67,21 +67,18 @@ void UiSystem::OnInputPhase()
 
 namespace
 {
-void ApplyGroups(const GameObject* object, UiNode& node)
+void ApplyGroup(const CanvasGroup& group, UiNode& node)
 {
-    for (CanvasGroup* group : object->GetComponents<CanvasGroup>())
+    if (!group.enabled()) return;
+    if (group.ignoreParentGroups())
     {
-        if (!group->enabled()) continue;
-        if (group->ignoreParentGroups())
-        {
-            node.alpha = 1.0f;
-            node.interactable = true;
-            node.blocksRaycasts = true;
-        }
-        node.alpha *= group->alpha();
-        node.interactable = node.interactable && group->interactable();
-        node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts();
+        node.alpha = 1.0f;
+        node.interactable = true;
+        node.blocksRaycasts = true;
     }
+    node.alpha *= group.alpha();
+    node.interactable = node.interactable && group.interactable();
+    node.blocksRaycasts = node.blocksRaycasts && group.blocksRaycasts();
 }
 
 void WalkChildren(const UiNode& parent, const std::function<bool(const UiNode&)>& visit)
@@ -90,15 +87,25 @@ void WalkChildren(const UiNode& parent, const std::function<bool(const UiNode&)>
     {
         GameObject* object = child->gameObject();
         if (!object->activeSelf()) continue;
-        // A disabled nested canvas hides its branch.
-        if (const Canvas* nested = object->GetComponent<Canvas>(); nested != nullptr && !nested->enabled())
-            continue;
         UiNode node = parent;
         node.object = object;
-        node.rectTransform = object->GetComponent<RectTransform>();
+        node.rectTransform = nullptr;
+        bool hidden = false;
+        // One pass over the components finds everything the walk needs.
+        for (const auto& component : object->components())
+        {
+            Component* c = component.get();
+            if (!c->IsAlive()) continue;
+            if (auto* rect = dynamic_cast<RectTransform*>(c))
+                node.rectTransform = rect;
+            else if (auto* group = dynamic_cast<CanvasGroup*>(c))
+                ApplyGroup(*group, node);
+            else if (auto* nested = dynamic_cast<Canvas*>(c))
+                hidden = hidden || !nested->enabled(); // a disabled nested canvas hides its branch
+        }
+        if (hidden) continue;
         node.rect = node.rectTransform != nullptr ? node.rectTransform->LayoutIn(parent.rect) : Rect{};
         node.toScreen = parent.toScreen * RectTransform::LocalToParent(*child);
-        ApplyGroups(object, node);
         if (visit(node)) WalkChildren(node, visit);
     }
 }
@@ -130,9 +137,10 @@ Selectable* UiSystem::HandlerFor(GameObject* object)
 {
     for (Transform* t = object != nullptr ? object->transform() : nullptr; t != nullptr; t = t->parent())
     {
-        for (Selectable* selectable : t->gameObject()->GetComponents<Selectable>())
+        for (const auto& component : t->gameObject()->components())
         {
-            if (selectable->enabled()) return selectable;
+            auto* selectable = dynamic_cast<Selectable*>(component.get());
+            if (selectable != nullptr && selectable->IsAlive() && selectable->enabled()) return selectable;
         }
     }
     return nullptr;
@@ -146,9 +154,12 @@ void UiSystem::RaycastAll(const Vec2& screenPoint, std::vector<RaycastHit>& out)
         {
             // A group below may ignore this one and block again, so the children are still walked.
             if (!node.blocksRaycasts) return true;
-            for (Graphic* graphic : node.object->GetComponents<Graphic>())
+            for (const auto& component : node.object->components())
             {
-                if (!graphic->enabled() || !graphic->raycastTarget()) continue;
+                auto* graphic = dynamic_cast<Graphic*>(component.get());
+                if (graphic == nullptr || !graphic->IsAlive() || !graphic->enabled() ||
+                    !graphic->raycastTarget())
+                    continue;
                 Affine2 inverse;
                 if (!node.toScreen.Inverse(inverse)) continue;
                 if (!node.rect.Contains(inverse.Apply(screenPoint))) continue;
