@@ -60,7 +60,9 @@ void BM_WheelColliderBikeStep(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(scene.rig.body->Position());
+    // Where the run ended up, to show both vehicles did the same kind of riding.
+    state.counters["height"] = scene.rig.body->Position().y;
+    state.counters["speed"] = glm::length(scene.rig.body->Velocity());
 }
 BENCHMARK(BM_WheelColliderBikeStep);
 
@@ -76,7 +78,7 @@ struct BulletVehicleScene
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
     std::unique_ptr<btBvhTriangleMeshShape> groundShape;
-    std::unique_ptr<btCollisionObject> ground;
+    std::unique_ptr<btRigidBody> ground; // Bullet's vehicle only drives on rigid bodies
     btBoxShape box{btVector3(0.25f, 0.4f, 0.9f)};
     btCompoundShape chassisShape;
     std::unique_ptr<btRigidBody> chassis;
@@ -94,9 +96,8 @@ struct BulletVehicleScene
             static_cast<int>(m.vertices.size()), const_cast<float*>(&m.vertices[0].x),
             static_cast<int>(sizeof(Vec3)));
         groundShape = std::make_unique<btBvhTriangleMeshShape>(meshInterface.get(), true, true);
-        ground = std::make_unique<btCollisionObject>();
-        ground->setCollisionShape(groundShape.get());
-        world->addCollisionObject(ground.get());
+        ground = std::make_unique<btRigidBody>(0.0f, nullptr, groundShape.get());
+        world->addRigidBody(ground.get());
 
         const btVector3 com(0, 0.5f, 0);
         chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.9f, 0) - com),
@@ -110,6 +111,7 @@ struct BulletVehicleScene
         inv.setZ(0.0f);
         chassis->setInvInertiaDiagLocal(inv);
         chassis->updateInertiaTensor();
+        chassis->setFlags(0); // no gyroscopic term with a zero roll inertia, as in our world
         chassis->setActivationState(DISABLE_DEACTIVATION);
         chassis->setDamping(0.0f, 0.5f);
         world->addRigidBody(chassis.get());
@@ -137,7 +139,7 @@ struct BulletVehicleScene
     {
         world->removeAction(vehicle.get());
         world->removeRigidBody(chassis.get());
-        world->removeCollisionObject(ground.get());
+        world->removeRigidBody(ground.get());
     }
 };
 
@@ -155,7 +157,8 @@ void BM_BulletRaycastVehicleStep(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(scene->chassis->getWorldTransform().getOrigin());
+    state.counters["height"] = scene->chassis->getWorldTransform().getOrigin().y() - 0.5f;
+    state.counters["speed"] = scene->chassis->getLinearVelocity().length();
 }
 BENCHMARK(BM_BulletRaycastVehicleStep);
 
