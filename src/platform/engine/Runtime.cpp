@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -64,6 +65,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options))
     prefs_->Open(options_.dataDir / "prefs.sqlite");
     PlayerPrefs::Bind(prefs_.get());
     input_ = std::make_unique<InputState>();
+    ApplyInputBindings(*input_, *settings_);
     scheduler_ = std::make_unique<Scheduler>();
     scenes_ = std::make_unique<SceneManager>();
     Random::SetGlobalSeed(options_.seed);

@@ -162,8 +162,7 @@ std::vector<KeyCode> InputState::TakeKeyPresses()
     {
         if (e.type == Event::Type::Key)
         {
-            if (e.down)
-                presses.push_back(e.key);
+            if (e.down) presses.push_back(e.key);
         }
         else if (e.type != Event::Type::Pointer)
         {

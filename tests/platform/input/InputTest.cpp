@@ -1,0 +1,133 @@
+#include "platform/input/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Settings.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/SdlInputDevice.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+TEST(Input, AxisSmoothingTowardThePressedValue)
+{
+    // Frames of 0.1 s with the default sensitivity and gravity of 3 units per second.
+    struct Frame
+    {
+        const char* press; // keys down during this frame ("" none)
+        float expected;
+    };
+    const Frame frames[] = {
+        {"W", 0.3f},  {"W", 0.6f}, {"W", 0.9f}, {"W", 1.0f}, // eases up, clamps at 1
+        {"", 0.7f},   {"", 0.4f},                            // back toward 0 at the gravity
+        {"S", -0.3f},                                        // reversing snaps through 0 first
+        {"", 0.0f},   {"", 0.0f},
+    };
+    InputState input;
+    bool wDown = false;
+    bool sDown = false;
+    for (const Frame& f : frames)
+    {
+        SCOPED_TRACE(f.press);
+        bool w = std::string(f.press) == "W";
+        bool s = std::string(f.press) == "S";
+        if (w != wDown) input.InjectKey(KeyCode::W, w);
+        if (s != sDown) input.InjectKey(KeyCode::S, s);
+        wDown = w;
+        sDown = s;
+        input.BeginFrame(0.1f);
+        EXPECT_NEAR(input.GetAxis("Vertical"), f.expected, 1e-5);
+    }
+}
+
+TEST(Input, KeysButtonsOverridesAndPressesWithinOneFrame)
+{
+    InputState input;
+    input.InjectKey(KeyCode::Space, true);
+    input.InjectKey(KeyCode::Space, false); // a tap shorter than a frame still shows as down
+    input.BeginFrame(0.02f);
+    EXPECT_TRUE(input.GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(input.GetKey(KeyCode::Space));
+    EXPECT_TRUE(input.GetButtonDown("Jump"));
+    input.BeginFrame(0.02f);
+    EXPECT_FALSE(input.GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(input.GetButton("Jump"));
+
+    input.InjectButtonOverride("Jump", true);
+    input.InjectAxisOverride("Horizontal", -0.5f);
+    input.BeginFrame(0.02f);
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.5f);
+
+    // An overlay takes the presses queued while it is up; none reaches the game.
+    input.InjectBack();
+    input.InjectPointer(0, Vec2(10, 10), PointerPhase::Began);
+    std::vector<KeyCode> taken = input.TakeKeyPresses();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0], KeyCode::Escape);
+    input.BeginFrame(0.02f);
+    EXPECT_FALSE(input.backKeyDown());
+    EXPECT_TRUE(input.pointers().empty());
+}
+
+TEST(Input, BindingsFromTheSettingsFile)
+{
+    Settings settings;
+    settings.LoadFromJson(nlohmann::json::parse(R"({"input": {
+        "axes": [{"name": "Vertical", "positive": ["I"], "negative": ["K"], "sensitivity": 10},
+                 {"name": "Broken", "positive": ["NoSuchKey"]}],
+        "buttons": [{"name": "Jump", "keys": ["J"]}]}})"));
+    InputState input;
+    uint64_t mark = Log::LastNumber();
+    ApplyInputBindings(input, settings);
+    EXPECT_TRUE(Log::Contains("axis 'Broken' names an unknown key", mark));
+
+    struct Case
+    {
+        KeyCode key;
+        const char* axis;
+        float value; // after one 0.05 s frame
+    };
+    const Case cases[] = {
+        {KeyCode::I, "Vertical", 0.5f},    // rebound with sensitivity 10
+        {KeyCode::W, "Vertical", 0.0f},    // the old key no longer drives it
+        {KeyCode::D, "Horizontal", 0.15f}, // untouched axis keeps its defaults
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(KeyName(c.key));
+        InputState fresh;
+        ApplyInputBindings(fresh, settings);
+        fresh.InjectKey(c.key, true);
+        fresh.BeginFrame(0.05f);
+        EXPECT_NEAR(fresh.GetAxis(c.axis), c.value, 1e-5);
+    }
+    input.InjectKey(KeyCode::J, true);
+    input.BeginFrame(0.02f);
+    EXPECT_TRUE(input.GetButton("Jump"));
+}
+
+TEST(Input, DesktopKeysMapToTheGamesKeys)
+{
+    const std::pair<SDL_Scancode, KeyCode> cases[] = {
+        {SDL_SCANCODE_A, KeyCode::A},           {SDL_SCANCODE_G, KeyCode::G},
+        {SDL_SCANCODE_0, KeyCode::Alpha0},      {SDL_SCANCODE_9, KeyCode::Alpha9},
+        {SDL_SCANCODE_ESCAPE, KeyCode::Escape}, {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift},
+        {SDL_SCANCODE_PAGEUP, KeyCode::PageUp}, {SDL_SCANCODE_PAGEDOWN, KeyCode::PageDown},
+        {SDL_SCANCODE_F12, KeyCode::F12},       {SDL_SCANCODE_KP_5, KeyCode::None},
+    };
+    for (auto [scancode, key] : cases)
+        EXPECT_EQ(SdlInputDevice::KeyFromScancode(scancode), key) << SDL_GetScancodeName(scancode);
+
+    InputState input;
+    SdlInputDevice device(input);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 100;
+    press.button.y = 20; // from the top of a 720-pixel window
+    device.Handle(press, 720);
+    input.BeginFrame(0.02f);
+    ASSERT_EQ(input.pointers().size(), 1u);
+    EXPECT_EQ(input.pointers()[0].position, Vec2(100, 700));
+    EXPECT_EQ(input.pointers()[0].phase, PointerPhase::Began);
+}
