@@ -79,6 +79,6 @@ void Canvas::Bind(Binder<Canvas>& b)
         .Property<float>("scaleFactor", [](const Canvas& c) { return c.scaleFactor(); });
 }
 
-REGISTER_CLASS(Canvas, void);
+REGISTER_CLASS(Canvas, Behaviour);
 
 } // namespace eng::ui

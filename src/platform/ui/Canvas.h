@@ -11,7 +11,7 @@ namespace eng::ui
 // screen by the geometric mean of the width and height ratios, so a layout keeps its
 // proportions on any screen shape. Root canvases draw in ascending sort order (ties in the order
 // they were enabled); a canvas inside another canvas is laid out as part of it.
-class Canvas : public Component
+class Canvas : public Behaviour
 {
 public:
     const Vec2& referenceResolution() const { return mReferenceResolution; } // pixels

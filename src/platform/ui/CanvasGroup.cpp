@@ -48,6 +48,6 @@ void CanvasGroup::Bind(Binder<CanvasGroup>& b)
             [](CanvasGroup& g, const bool& v) { g.SetIgnoreParentGroups(v); });
 }
 
-REGISTER_CLASS(CanvasGroup, void);
+REGISTER_CLASS(CanvasGroup, Behaviour);
 
 } // namespace eng::ui

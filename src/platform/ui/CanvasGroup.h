@@ -13,7 +13,7 @@ namespace eng::ui
 
 // Fades, disables or makes click-through a whole branch of the UI. Nested groups multiply their
 // alpha and AND their switches, unless a group ignores the groups above it.
-class CanvasGroup : public Component
+class CanvasGroup : public Behaviour
 {
 public:
     float alpha() const { return mAlpha; } // 0..1

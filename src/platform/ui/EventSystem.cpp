@@ -128,6 +128,6 @@ void EventSystem::Bind(Binder<EventSystem>& b)
     (void)b;
 }
 
-REGISTER_CLASS(EventSystem, void);
+REGISTER_CLASS(EventSystem, Behaviour);
 
 } // namespace eng::ui

@@ -26,7 +26,7 @@ class Selectable;
 // Moves drag the pressed widget. Going up releases it, and clicks it when the pointer is still
 // over the same widget and it is still interactable. A press and release within one frame (an
 // automated tap) counts as both.
-class EventSystem : public Component
+class EventSystem : public Behaviour
 {
 public:
     static EventSystem* current();

@@ -33,6 +33,6 @@ void Graphic::Bind(Binder<Graphic>& b)
             [](Graphic& g, const bool& v) { g.SetRaycastTarget(v); });
 }
 
-REGISTER_CLASS(Graphic, void);
+REGISTER_CLASS(Graphic, Behaviour);
 
 } // namespace eng::ui

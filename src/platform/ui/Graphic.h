@@ -13,7 +13,7 @@ class RectTransform;
 
 // Something the UI draws: an image, a raw image or a text label. A raycast target blocks
 // pointers (and receives them for the widget it belongs to) wherever its rect is.
-class Graphic : public Component
+class Graphic : public Behaviour
 {
 public:
     const Color& color() const { return mColor; }

@@ -79,6 +79,6 @@ void Selectable::Bind(Binder<Selectable>& b)
         .Property<bool>("isPressed", [](const Selectable& s) { return s.isPressed(); });
 }
 
-REGISTER_CLASS(Selectable, void);
+REGISTER_CLASS(Selectable, Behaviour);
 
 } // namespace eng::ui

@@ -29,7 +29,7 @@ struct PointerEventData
 // Base of the widgets a pointer presses (buttons, sliders, toggles). It receives the pointer
 // events the event system routes to it; while it is not interactable (itself, or through a
 // canvas group) it still swallows pointers but does nothing with them.
-class Selectable : public Component
+class Selectable : public Behaviour
 {
 public:
     bool interactable() const { return mInteractable; }

@@ -84,6 +84,6 @@ void VideoPlayer::Bind(Binder<VideoPlayer>& b)
         .Op("Stop", &VideoPlayer::Stop);
 }
 
-REGISTER_CLASS(VideoPlayer, void);
+REGISTER_CLASS(VideoPlayer, Behaviour);
 
 } // namespace eng::ui

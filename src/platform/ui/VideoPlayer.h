@@ -11,7 +11,7 @@ namespace eng::ui
 
 // Playback state of a video clip (the cross-promotion panel). No frames are decoded: the clock
 // runs in real time while playing, so a clip of known length ends, or loops, on time.
-class VideoPlayer : public Component
+class VideoPlayer : public Behaviour
 {
 public:
     VideoPlayer();
