@@ -133,6 +133,16 @@ void Codec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& r)
     r = object;
 }
 
+namespace detail
+{
+TypeOps* KeepTypeOps(std::unique_ptr<TypeOps> ops)
+{
+    static std::vector<std::unique_ptr<TypeOps>> kept;
+    kept.push_back(std::move(ops));
+    return kept.back().get();
+}
+} // namespace detail
+
 // ---- class info ----
 
 const FieldInfo* ClassInfo::FindField(std::string_view field) const

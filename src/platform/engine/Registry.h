@@ -416,6 +416,9 @@ struct RecordHook
 
 namespace detail
 {
+// Keeps type descriptions made at registration (properties) for the life of the program.
+TypeOps* KeepTypeOps(std::unique_ptr<TypeOps> ops);
+
 template <typename T, typename = void>
 struct IsVector : std::false_type
 {
@@ -544,7 +547,7 @@ Binder<T>& Binder<T>::Property(std::string name, std::function<V(const T&)> get,
         std::function<void(T&, const V&)> set;
     };
     auto ops = std::make_shared<PropertyOps>(PropertyOps{std::move(get), std::move(set)});
-    auto* type = new TypeOps(); // lives as long as the registry (for the program)
+    TypeOps* type = detail::KeepTypeOps(std::make_unique<TypeOps>());
     type->typeName = DemangledTypeName(typeid(V).name());
     type->write = [ops](const void* object)
     { return detail::WriteValue(ops->get(*static_cast<const T*>(object))); };
