@@ -2,6 +2,7 @@
 
 #include "ads/AdmobController.h"
 #include "ads/OnRewardedComplete.h"
+#include "platform/engine/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,28 @@ TEST(AdsLoaderLifetime, SecondCopiesInLaterScenesDestroyThemselves)
                                        { loaders += dynamic_cast<game::AdsLoader*>(c) != nullptr; });
     EXPECT_EQ(loaders, 1);
     EXPECT_EQ(first->MainMenu_Ads_Counter, 1) << "the counters live on with the first copy";
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(AdsLoaderRegistry, FieldsAndOperationsAreReachableByName)
+{
+    adstest::AdsWorld world;
+    eng::ClassRegistry& registry = eng::ClassRegistry::Instance();
+    game::AdsLoader* loader = world.loader();
+    EXPECT_EQ(registry.Get(loader, "GameOverNextSequence"), nlohmann::json({2, 0, 1, 3}));
+    registry.Call(loader, "RequestAdSequence",
+                  nlohmann::json::array({nlohmann::json({3, 3, 3, 3}), "GameOver_NextAds"}));
+    EXPECT_EQ(registry.Get(loader, "GameOver_NextAds_Counter"), 1);
+    registry.Call(loader, "FreeCash", nlohmann::json::array());
+    EXPECT_EQ(loader->FreeCash_Counter, 1);
+    for (const char* name : {"AdmobController", "ApplovinController", "VideoAdsController", "FilesAdsManager",
+                             "AdIds", "OnRewardedComplete", "UAnalytical", "TestCalling", "FreeCashScript",
+                             "DailyRewardDoubleWork", "MainMenuScripts", "PauseMenuScript", "GameOverScript"})
+        EXPECT_NE(registry.Find(name), nullptr) << name;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "AdsTestSupport.h"
 
+#include "ads/DailyRewardDoubleWork.h"
+#include "ads/FreeCashScript.h"
 #include "ads/OnRewardedComplete.h"
-#include "ads/RewardButtons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ads/RewardButtons.h"
+#include "ads/FreeCashScript.h"
 
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
@@ -23,23 +23,6 @@ void FreeCashScript::Bind(eng::Binder<FreeCashScript>& b)
     b.Op("FreeCashVideoShow", &FreeCashScript::FreeCashVideoShow);
 }
 
-void DailyRewardDoubleWork::DailyRewardDouble()
-{
-    if (!IsNetworkReachable())
-    {
-        ShowToast("No Internet Connection");
-        return;
-    }
-    AdsLoader::instance->FreeCash();
-    eng::PlayerPrefs::SetInt(kDoubleDailyReward, 1);
-}
-
-void DailyRewardDoubleWork::Bind(eng::Binder<DailyRewardDoubleWork>& b)
-{
-    b.Op("DailyRewardDouble", &DailyRewardDoubleWork::DailyRewardDouble);
-}
-
 REGISTER_CLASS(FreeCashScript, eng::Behaviour);
-REGISTER_CLASS(DailyRewardDoubleWork, eng::Behaviour);
 
 } // namespace game

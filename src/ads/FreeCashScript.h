@@ -1,25 +1,17 @@
 #pragma once
 
-// Buttons that ask for a rewarded video after checking for a network connection.
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Registry.h"
 
 namespace game
 {
 
+// A free-cash button: asks for a rewarded video when the device is online.
 class FreeCashScript : public eng::Behaviour
 {
 public:
     void FreeCashVideoShow();
     static void Bind(eng::Binder<FreeCashScript>& b);
-};
-
-class DailyRewardDoubleWork : public eng::Behaviour
-{
-public:
-    void DailyRewardDouble();
-    static void Bind(eng::Binder<DailyRewardDoubleWork>& b);
 };
 
 } // namespace game

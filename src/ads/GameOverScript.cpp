@@ -1,0 +1,36 @@
+#include "ads/GameOverScript.h"
+
+#include "ads/AdsLoader.h"
+#include "ads/TestCalling.h"
+
+namespace game
+{
+
+void GameOverScript::GOHome()
+{
+    AdsLoader::instance->GameOver_HomeAds();
+    LoadInBackground("Main Menu");
+}
+
+void GameOverScript::GO_NextPlay()
+{
+    AdsLoader::instance->GameOver_NextAds();
+    LoadInBackground("Main Menu");
+}
+
+void GameOverScript::GO_RestartPlay()
+{
+    AdsLoader::instance->GameOver_RestartAds();
+    LoadInBackground("Game Over");
+}
+
+void GameOverScript::Bind(eng::Binder<GameOverScript>& b)
+{
+    b.Op("GOHome", &GameOverScript::GOHome)
+        .Op("GO_NextPlay", &GameOverScript::GO_NextPlay)
+        .Op("GO_RestartPlay", &GameOverScript::GO_RestartPlay);
+}
+
+REGISTER_CLASS(GameOverScript, eng::Behaviour);
+
+} // namespace game

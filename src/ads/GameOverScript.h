@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+namespace game
+{
+
+// Results demonstration of the ad test scenes: each button asks for its placement.
+class GameOverScript : public eng::Behaviour
+{
+public:
+    void GOHome();
+    void GO_NextPlay();
+    void GO_RestartPlay();
+    static void Bind(eng::Binder<GameOverScript>& b);
+};
+
+} // namespace game

@@ -1,0 +1,22 @@
+#include "ads/MainMenuScripts.h"
+
+#include "ads/AdsLoader.h"
+#include "ads/TestCalling.h"
+
+namespace game
+{
+
+void MainMenuScripts::MainMenuPlay()
+{
+    AdsLoader::instance->MainMenu_Ads();
+    LoadInBackground("Pause");
+}
+
+void MainMenuScripts::Bind(eng::Binder<MainMenuScripts>& b)
+{
+    b.Op("MainMenuPlay", &MainMenuScripts::MainMenuPlay);
+}
+
+REGISTER_CLASS(MainMenuScripts, eng::Behaviour);
+
+} // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Registry.h"
+
+namespace game
+{
+
+// Main-menu demonstration of the ad test scenes: play asks for the main-menu ad.
+class MainMenuScripts : public eng::Behaviour
+{
+public:
+    void MainMenuPlay();
+    static void Bind(eng::Binder<MainMenuScripts>& b);
+};
+
+} // namespace game
