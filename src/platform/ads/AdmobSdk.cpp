@@ -93,12 +93,11 @@ void AdmobInterstitialAd::Show()
 {
     mSdk.CheckFault();
     if (mDestroyed) return;
-    std::weak_ptr<AdmobInterstitialAd> weak = weak_from_this();
+    // The shown ad reports its own opening and closing even when a new one replaced it meanwhile.
+    std::shared_ptr<AdmobInterstitialAd> self = shared_from_this();
     mSdk.PresentLoaded(AdKind::Interstitial, "",
-                       [weak](AdResult)
+                       [self](AdResult)
                        {
-                           auto self = weak.lock();
-                           if (!self) return;
                            Raise(self->OnAdOpening, AdmobEventArgs{});
                            Raise(self->OnAdClosed, AdmobEventArgs{});
                        });
