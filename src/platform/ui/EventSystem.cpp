@@ -78,7 +78,14 @@ void EventSystem::Process(const InputState& input, UiSystem& ui)
 
 void EventSystem::PointerDown(int id, const Vec2& position, UiSystem& ui)
 {
-    std::erase_if(mPresses, [id](const Press& p) { return p.pointerId == id; });
+    // A pointer that goes down again without having gone up first releases its old press.
+    if (Press* stale = FindPress(id))
+    {
+        Press old = *stale;
+        std::erase_if(mPresses, [id](const Press& p) { return p.pointerId == id; });
+        if (Selectable* target = old.target.Get(); target != nullptr && target->isPressed())
+            target->OnPointerUp({id, position, old.pressPosition});
+    }
     RaycastHit hit = ui.TopmostAt(position);
     Press press{id, Ref<Selectable>(hit.handler), position};
     mPresses.push_back(press);

@@ -179,6 +179,20 @@ TEST(UiEventRouting, AHeldButtonThatGoesAwayReleases)
     EXPECT_EQ(f.topClicks + f.bottomClicks, 0);
 }
 
+TEST(UiEventRouting, APointerThatGoesDownTwiceReleasesItsFirstPress)
+{
+    OverlapFixture f;
+    int ups = 0;
+    f.top->onPointerUp.AddListener([&] { ++ups; });
+    f.Down(f.Overlap());
+    f.Frame();
+    f.Down(f.BottomOnly()); // the up was lost
+    f.Frame();
+    EXPECT_EQ(ups, 1);
+    EXPECT_FALSE(f.top->isPressed());
+    EXPECT_TRUE(f.bottom->isPressed());
+}
+
 TEST(UiEventRouting, NoEventSystemNoRouting)
 {
     UiFixture f;
