@@ -35,6 +35,7 @@ public:
     // Binds and starts serving; routes must be added before.
     void Start()
     {
+        mServer.set_tcp_nodelay(true); // small answers would otherwise wait for delayed ACKs
         mPort = mServer.bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer.listen_after_bind(); });
         while (!mServer.is_running())
