@@ -57,6 +57,21 @@ TEST(AdAdapters, AdmobRewardedVideoReportsItsEventsInOrder)
     EXPECT_EQ(world.DebugLines(), expected);
 }
 
+TEST(AdAdapters, AdmobShownInterstitialReportsAfterTheNextOneWasRequested)
+{
+    AdsWorld world;
+    world.Sdk("admob").SetFill(eng::AdKind::Interstitial, true, 30.0f);
+    ASSERT_TRUE(game::AdmobController::instance->_ShowInterstitial());
+    world.runtime.Step(kFrame);
+    world.ClearDebugLines();
+    world.EndAd(eng::AdResult::Finished);
+    EXPECT_EQ(world.DebugLines(), (std::vector<std::string>{
+                                      "Google Mobile Interstitial Ad Open Event Received: EventArgs",
+                                      "Google Mobile Interstitial Ad Close Event Received: EventArgs",
+                                  }));
+    EXPECT_TRUE(world.Sdk("admob").fill(eng::AdKind::Interstitial).loading) << "the next one was asked for";
+}
+
 TEST(AdAdapters, ApplovinRewardEventPaysOnlyWhenOnlineAndWellFormed)
 {
     AdsWorld world;
