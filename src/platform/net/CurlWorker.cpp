@@ -143,6 +143,7 @@ void CurlWorker::TakeFinished(std::vector<Finished>& out)
     std::lock_guard<std::mutex> lock(mShared->mutex);
     for (Finished& finished : mShared->finished)
         out.push_back(std::move(finished));
+    mShared->inFlight.fetch_sub(mShared->finished.size());
     mShared->finished.clear();
 }
 
@@ -160,7 +161,6 @@ void CurlWorker::Run(std::shared_ptr<Shared> shared, std::string userAgent)
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->finished.push_back({std::move(job.request), std::move(result)});
-        shared->inFlight.fetch_sub(1);
     };
     while (true)
     {

@@ -30,6 +30,7 @@ public:
     void Submit(std::shared_ptr<HttpRequest> request, HttpOptions options);
     // Moves out every result finished so far.
     void TakeFinished(std::vector<Finished>& out);
+    // Submitted and not yet taken out.
     size_t inFlight() const;
 
     struct Job; // one transfer's state, owned by the worker thread

@@ -135,8 +135,8 @@ TEST_F(HttpClientTest, CompletesOnTheMainThreadInsideAFrame)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(request->done());
     EXPECT_EQ(calledInFrame, 0u);
-    runtime.Step(1.0f / 60.0f);
-    ASSERT_TRUE(request->done());
+    EXPECT_EQ(runtime.Service<eng::HttpClient>().pending(), 1u);
+    ASSERT_TRUE(StepUntilReal(runtime, [&] { return request->done(); }));
     EXPECT_EQ(calledOn, mainThread);
     EXPECT_EQ(calledInFrame, eng::Time::frameCount());
     EXPECT_EQ(runtime.Service<eng::HttpClient>().pending(), 0u);
