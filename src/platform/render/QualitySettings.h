@@ -14,6 +14,11 @@ struct QualitySettings
 
     static constexpr int kLevelCount = 3;
     static QualitySettings ForLevel(int level);
+
+    // The level the game runs at, process-wide so it persists across scenes; the render system
+    // applies it to its device each frame. Starts at 2.
+    static void SetQualityLevel(int level);
+    static int GetQualityLevel();
 };
 
 inline QualitySettings QualitySettings::ForLevel(int level)
