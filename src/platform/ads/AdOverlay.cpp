@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 
@@ -26,6 +27,16 @@ void AdOverlay::OnEndOfFrame()
 
 void AdOverlay::OnBlockedFrame(float unscaledDeltaTime)
 {
+    // Keys pressed over the ad belong to it: Escape closes an interstitial or skips a video,
+    // and nothing reaches the game.
+    for (KeyCode key : mRuntime.input().TakeKeyPresses())
+    {
+        if (key == KeyCode::Escape)
+        {
+            Skip();
+            return;
+        }
+    }
     Advance(unscaledDeltaTime);
 }
 

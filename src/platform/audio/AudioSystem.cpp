@@ -83,15 +83,6 @@ void AudioSystem::OnEndOfFrame()
     ReapOneShots();
 }
 
-bool AudioSystem::BlocksGame() const
-{
-    if (mAskingBlocked) return false;
-    mAskingBlocked = true;
-    const bool blocked = mRuntime.gameBlocked();
-    mAskingBlocked = false;
-    return blocked;
-}
-
 void AudioSystem::OnBlockedFrame(float unscaledDeltaTime)
 {
     AudioBackend& device = backend();

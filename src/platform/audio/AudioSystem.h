@@ -50,10 +50,7 @@ public:
 
     void OnInputPhase() override;
     void OnEndOfFrame() override;
-    // The runtime hands blocked frames only to systems that block, so this system reports the
-    // game's blocked state as its own: it never blocks by itself, but it must keep the recorder's
-    // clock running and the voices held while something else does.
-    bool BlocksGame() const override;
+    // While another system holds the game, voices stay paused and the recorder's clock runs on.
     void OnBlockedFrame(float unscaledDeltaTime) override;
 
 private:
@@ -65,7 +62,6 @@ private:
     float mMasterVolume = 1.0f; // as set
     std::vector<VoiceId> mOneShots;
     bool mHolding = false;
-    mutable bool mAskingBlocked = false; // BlocksGame is asking the runtime (which asks us back)
 };
 
 } // namespace eng

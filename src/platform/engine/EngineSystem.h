@@ -19,8 +19,8 @@ public:
     virtual void OnAnimationPass() {}
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
-    // While any system blocks the game (a full-screen ad), no game frame runs; the blocking
-    // systems get OnBlockedFrame with the real frame time instead.
+    // While any system blocks the game (a full-screen ad), no game frame runs; every system
+    // gets OnBlockedFrame with the real frame time instead.
     virtual bool BlocksGame() const { return false; }
     virtual void OnBlockedFrame(float unscaledDeltaTime) { (void)unscaledDeltaTime; }
 };

@@ -264,11 +264,10 @@ void Runtime::Step(float realDeltaTime)
 
     if (gameBlocked())
     {
-        // A full-screen overlay holds the game: no game frame, no game clock.
+        // A full-screen overlay holds the game: no game frame, no game clock. Every system hears
+        // of the held frame (the overlay counts down, sound pauses and keeps recording).
         for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
-        {
-            if (system->BlocksGame()) system->OnBlockedFrame(unscaled);
-        }
+            system->OnBlockedFrame(unscaled);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "platform/ads/AdOverlay.h"
+#include "platform/input/Input.h"
 #include "platform/ads/AdmobSdk.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -98,18 +99,24 @@ TEST_F(AdOverlayFixture, BlocksGameFramesAndResumesBeforeTheSdkCallbacks)
 
 TEST_F(AdOverlayFixture, EscapeSkipsARewardedVideoAndClosesAnInterstitial)
 {
+    // Escape pressed over the ad closes it in that held frame and never reaches the game.
+    auto pressEscapeOverTheAd = [this] {
+        runtime.input().InjectBack();
+        runtime.Step(kFrame); // held frame: the overlay takes the key
+        EXPECT_FALSE(overlay.showing());
+        runtime.Step(kFrame); // first game frame after the ad
+        EXPECT_FALSE(runtime.input().backKeyDown());
+    };
     overlay.Present(Rewarded(30.0f));
     runtime.Step(kFrame);
-    overlay.Skip();
-    runtime.Step(kFrame);
+    pressEscapeOverTheAd();
     EXPECT_EQ(journal.back(), "ended:skipped");
 
     eng::AdPresentation interstitial = Rewarded(30.0f);
     interstitial.kind = eng::AdKind::Interstitial;
     overlay.Present(std::move(interstitial));
     runtime.Step(kFrame);
-    overlay.Skip();
-    runtime.Step(kFrame);
+    pressEscapeOverTheAd();
     EXPECT_EQ(journal.back(), "ended:finished");
 }
 
