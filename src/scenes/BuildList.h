@@ -15,7 +15,8 @@ void BuildGamePlay(eng::SceneBuild& build);
 void BuildGameOver(eng::SceneBuild& build);
 
 // Adds every scene of the game in build order: "Privacy" (0), "Splash" (1), "Main Menu",
-// "Vehicle Selection", "Level Selection", "Game Play", "Game Over".
+// "Vehicle Selection", "Level Selection", "Game Play", "Game Over", then the ad test scenes
+// "Test", "Test2", "Pause", "GameOver", "MainMenu".
 void RegisterBuildList(eng::SceneManager& scenes);
 
 } // namespace game
