@@ -71,8 +71,9 @@ TEST(BuildList, EverySceneBuildsAndEveryButtonBindingReachesARegisteredOperation
                     }
                 }
             });
-        // The splash has nothing to press; every other screen moves on by its buttons.
-        if (index != game::kSplashSceneIndex)
+        // The splash has nothing to press; every other screen of the game moves on by its
+        // buttons. The ad test scenes after the game's seven are driven through the registry.
+        if (index != game::kSplashSceneIndex && index < 7)
         {
             EXPECT_GT(bindings, 0) << scene->name();
         }
