@@ -296,6 +296,12 @@ void RenderSystem::OnRender()
     RenderNow();
 }
 
+void RenderSystem::OnBlockedFrame(float unscaledDeltaTime)
+{
+    (void)unscaledDeltaTime;
+    RenderNow();
+}
+
 void RenderSystem::RenderNow()
 {
     SyncSize();

@@ -45,6 +45,8 @@ public:
     // After the UI and every other system, so the frame sees the final state.
     int Order() const override { return 1000; }
     void OnRender() override;
+    // A full-screen overlay holds the game: the scene stands still but the window keeps drawing.
+    void OnBlockedFrame(float unscaledDeltaTime) override;
 
     // Renders on the window's GL context from now on, presenting and swapping each frame. The
     // window must outlive the system or be detached first. False (logged) when no GL device can
