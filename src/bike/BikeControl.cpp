@@ -1,0 +1,217 @@
+#include "bike/BikeControl.h"
+
+#include "platform/engine/Errors.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+
+namespace game
+{
+
+using namespace eng;
+
+namespace
+{
+constexpr float kUpshiftLockout = 1.0f;   // s
+constexpr float kDownshiftLockout = 0.1f; // s
+} // namespace
+
+void BikeControl::Awake()
+{
+    if (bikeSetting.automaticGear) NeutralGear = false;
+    myRigidbody = GetComponent<Rigidbody>();
+    SteerRotation = bikeSetting.bikeSteer->localRotation();
+
+    wheels.clear();
+    wheels.reserve(2);
+    wheels.push_back(SetWheelComponent(bikeWheels.wheels.wheelFront.Get(), bikeWheels.wheels.AxleFront.Get(),
+                                       false, bikeSetting.maxSteerAngle));
+    wheels.push_back(
+        SetWheelComponent(bikeWheels.wheels.wheelBack.Get(), bikeWheels.wheels.AxleBack.Get(), true, 0.0f));
+
+    for (WheelComponent& w : wheels)
+    {
+        Transform* t = w.collider->transform();
+        Vec3 local = t->localPosition();
+        t->SetLocalPosition(Vec3(0.0f, local.y, local.z));
+
+        WheelCollider& c = *w.collider;
+        const WheelSetting& ws = bikeWheels.setting;
+        c.suspensionDistance = ws.Distance;
+        c.suspensionSpring.spring = bikeSetting.springs;
+        c.suspensionSpring.damper = bikeSetting.dampers;
+        c.radius = ws.Radius;
+        c.mass = ws.Weight;
+        c.forwardFriction.extremumSlip = 0.4f;
+        c.forwardFriction.asymptoteSlip = 0.8f;
+        c.forwardFriction.asymptoteValue = 0.5f;
+        c.forwardFriction.stiffness = bikeSetting.stiffness;
+        c.sidewaysFriction.extremumSlip = 0.2f;
+        c.sidewaysFriction.asymptoteSlip = 0.5f;
+        c.sidewaysFriction.asymptoteValue = 0.75f;
+        c.sidewaysFriction.stiffness = bikeSetting.stiffness;
+    }
+}
+
+WheelComponent BikeControl::SetWheelComponent(Transform* wheel, Transform* axle, bool drive, float maxSteer)
+{
+    if (wheel == nullptr || axle == nullptr)
+        throw NullReferenceError("BikeControl: a wheel or axle is not set");
+    GameObject* object = GameObject::Create(wheel->gameObject()->name() + "WheelCollider", transform());
+    object->SetLayer(gameObject()->layer());
+    object->transform()->SetPositionAndRotation(wheel->position(), transform()->rotation());
+    WheelComponent w;
+    w.collider = object->AddComponent<WheelCollider>();
+    w.wheel = wheel;
+    w.axle = axle;
+    w.drive = drive;
+    w.maxSteer = maxSteer;
+    w.pos_y = object->transform()->localPosition().y;
+    w.startPos = axle->localPosition();
+    w.rotation = 0.0f;
+    return w;
+}
+
+void BikeControl::ShiftUp()
+{
+    const float clock = Time::timeSinceLevelLoad();
+    if (clock < shiftDelay) return;
+    if (currentGear >= static_cast<int>(bikeSetting.gears.size()) - 1) return;
+    bikeSounds.switchGear->Play();
+    if (!bikeSetting.automaticGear && currentGear == 0)
+    {
+        if (NeutralGear)
+        {
+            NeutralGear = false;
+            currentGear = 1;
+        }
+        else
+            NeutralGear = true;
+    }
+    else
+        ++currentGear;
+    shiftTime = 1.0f;
+    shiftDelay = clock + kUpshiftLockout;
+}
+
+void BikeControl::ShiftDown()
+{
+    const float clock = Time::timeSinceLevelLoad();
+    if (clock < shiftDelay) return;
+    if (currentGear <= 0 && !NeutralGear) return;
+    bikeSounds.switchGear->Play();
+    if (bikeSetting.automaticGear)
+        --currentGear;
+    else if (currentGear == 0)
+        NeutralGear = false;
+    else if (currentGear == 1)
+    {
+        if (!NeutralGear)
+        {
+            NeutralGear = true;
+            currentGear = 0;
+        }
+    }
+    else
+        --currentGear;
+    shiftTime = 2.0f;
+    shiftDelay = clock + kDownshiftLockout;
+}
+
+void BikeControl::Update()
+{
+    const float dt = Time::deltaTime();
+    if (activeControl && !bikeSetting.automaticGear)
+    {
+        if (Input::GetKeyDown(KeyCode::PageUp)) ShiftUp();
+        if (Input::GetKeyDown(KeyCode::PageDown)) ShiftDown();
+    }
+    steer2 = Mathf::LerpAngle(steer2, -(steer * bikeSetting.maxSteerAngle), dt * 10.0f);
+    MotorRotation = Mathf::LerpAngle(
+        MotorRotation, steer2 * bikeSetting.maxTurn * Mathf::Clamp(speed / 100.0f, 0.0f, 1.0f), dt * 5.0f);
+    if (bikeSetting.bikeSteer && !wheels.empty())
+        bikeSetting.bikeSteer->SetLocalRotation(
+            SteerRotation * Quaternion::Euler(0.0f, wheels[0].collider->steerAngle, 0.0f));
+
+    if (crash)
+    {
+        bikeSetting.MainBody->SetLocalRotation(Quaternion::identity);
+        Wheelie = 0.0f;
+        return;
+    }
+
+    const float worldRoll = transform()->eulerAngles().z;
+    flipRotate = (worldRoll > 90.0f && worldRoll < 270.0f) ? 180.0f : 0.0f;
+
+    Wheelie = Mathf::Clamp(Wheelie, 0.0f, bikeSetting.maxWheelie);
+    if (shifting)
+        Wheelie += bikeSetting.speedWheelie * dt / (speed / 50.0f);
+    else
+        Wheelie = Mathf::MoveTowards(Wheelie, 0.0f, 2.0f * bikeSetting.speedWheelie * dt * 1.3f);
+
+    const float z = transform()->localEulerAngles().z;
+    deltaRotation1 = Quaternion::Euler(-Wheelie, 0.0f, flipRotate - z + MotorRotation);
+    deltaRotation2 = Quaternion::Euler(0.0f, 0.0f, flipRotate - z);
+    myRigidbody->MoveRotation(myRigidbody->rotation() * deltaRotation2);
+    bikeSetting.MainBody->SetLocalRotation(deltaRotation1);
+}
+
+void BikeControl::OnCollisionEnter(const Collision&)
+{
+    bikeSounds.lowCrash->Play();
+}
+
+void BikeControl::Bind(Binder<BikeControl>& b)
+{
+    b.Field("controlMode", &BikeControl::controlMode)
+        .Field("activeControl", &BikeControl::activeControl)
+        .Field("bikeWheels", &BikeControl::bikeWheels)
+        .Field("bikeLights", &BikeControl::bikeLights)
+        .Field("bikeSounds", &BikeControl::bikeSounds)
+        .Field("bikeParticles", &BikeControl::bikeParticles)
+        .Field("Particle", &BikeControl::Particle)
+        .Field("bikeSetting", &BikeControl::bikeSetting)
+        .Field("SteerRotation", &BikeControl::SteerRotation)
+        .Field("grounded", &BikeControl::grounded)
+        .Field("MotorRotation", &BikeControl::MotorRotation)
+        .Field("crash", &BikeControl::crash)
+        .Field("steer", &BikeControl::steer)
+        .Field("brake", &BikeControl::brake)
+        .Field("slip", &BikeControl::slip)
+        .Field("Backward", &BikeControl::Backward)
+        .Field("steer2", &BikeControl::steer2)
+        .Field("accel", &BikeControl::accel)
+        .Field("shifmotor", &BikeControl::shifmotor)
+        .Field("curTorque", &BikeControl::curTorque)
+        .Field("powerShift", &BikeControl::powerShift)
+        .Field("shift", &BikeControl::shift)
+        .Field("flipRotate", &BikeControl::flipRotate)
+        .Field("speed", &BikeControl::speed)
+        .Field("efficiencyTable", &BikeControl::efficiencyTable)
+        .Field("efficiencyTableStep", &BikeControl::efficiencyTableStep)
+        .Field("shiftDelay", &BikeControl::shiftDelay)
+        .Field("Pitch", &BikeControl::Pitch)
+        .Field("PitchDelay", &BikeControl::PitchDelay)
+        .Field("shiftTime", &BikeControl::shiftTime)
+        .Field("currentGear", &BikeControl::currentGear)
+        .Field("NeutralGear", &BikeControl::NeutralGear)
+        .Field("motorRPM", &BikeControl::motorRPM)
+        .Field("wantedRPM", &BikeControl::wantedRPM)
+        .Field("w_rotate", &BikeControl::w_rotate)
+        .Field("myRigidbody", &BikeControl::myRigidbody)
+        .Field("shifting", &BikeControl::shifting)
+        .Field("Wheelie", &BikeControl::Wheelie)
+        .Field("deltaRotation1", &BikeControl::deltaRotation1)
+        .Field("deltaRotation2", &BikeControl::deltaRotation2)
+        .Field("accelFwd", &BikeControl::accelFwd)
+        .Field("accelBack", &BikeControl::accelBack)
+        .Field("steerAmount", &BikeControl::steerAmount)
+        .Field("wheels", &BikeControl::wheels)
+        .Op("ShiftUp", &BikeControl::ShiftUp)
+        .Op("ShiftDown", &BikeControl::ShiftDown);
+}
+
+REGISTER_CLASS(BikeControl, eng::Behaviour);
+
+} // namespace game
