@@ -231,10 +231,22 @@ void InputState::BeginFrame(float unscaledDeltaTime)
             }
             else
             {
-                Pointer& held = heldPointers_[e.pointer.id];
-                bool isNew = held.id != e.pointer.id || e.pointer.phase == PointerPhase::Began;
-                held = e.pointer;
-                if (!isNew && held.phase == PointerPhase::Began) held.phase = PointerPhase::Moved;
+                auto found = heldPointers_.find(e.pointer.id);
+                if (found == heldPointers_.end())
+                {
+                    // A move of a pointer that is not pressed (a hovering mouse) is no touch.
+                    if (e.pointer.phase == PointerPhase::Began)
+                        heldPointers_.emplace(e.pointer.id, e.pointer);
+                }
+                else
+                {
+                    // A press that also moved within this frame still shows as a press.
+                    Pointer& held = found->second;
+                    bool beganThisFrame = held.phase == PointerPhase::Began;
+                    held.position = e.pointer.position;
+                    held.phase = (beganThisFrame || e.pointer.phase == PointerPhase::Began) ? PointerPhase::Began
+                                                                                           : PointerPhase::Moved;
+                }
             }
             break;
         }

@@ -130,4 +130,18 @@ TEST(Input, DesktopKeysMapToTheGamesKeys)
     ASSERT_EQ(input.pointers().size(), 1u);
     EXPECT_EQ(input.pointers()[0].position, Vec2(100, 700));
     EXPECT_EQ(input.pointers()[0].phase, PointerPhase::Began);
+
+    // A press that moves within the same frame still reads as a press; then as a move.
+    InputState fresh;
+    fresh.InjectPointer(3, Vec2(5, 5), PointerPhase::Began);
+    fresh.InjectPointer(3, Vec2(9, 5), PointerPhase::Moved);
+    fresh.BeginFrame(0.02f);
+    ASSERT_EQ(fresh.pointers().size(), 1u);
+    EXPECT_EQ(fresh.pointers()[0].phase, PointerPhase::Began);
+    EXPECT_EQ(fresh.pointers()[0].position, Vec2(9, 5));
+    fresh.InjectPointer(3, Vec2(12, 5), PointerPhase::Moved);
+    fresh.BeginFrame(0.02f);
+    EXPECT_EQ(fresh.pointers()[0].phase, PointerPhase::Moved);
+    fresh.BeginFrame(0.02f);
+    EXPECT_EQ(fresh.pointers()[0].phase, PointerPhase::Stationary);
 }
