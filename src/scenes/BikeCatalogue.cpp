@@ -1,0 +1,302 @@
+#include "scenes/BikeCatalogue.h"
+
+#include "bike/BikeControl.h"
+#include "bike/Skidmarks.h"
+#include "level/Game_Manager.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveObject.h"
+#include "scenes/GamePlayScene.h"
+
+namespace game
+{
+
+using namespace eng;
+
+namespace
+{
+constexpr int kGroundLayer = 0;
+constexpr int kObstacleLayer = 8;
+constexpr int kBikeLayer = 10;
+
+// Bike-space geometry shared by every model. The root sits 0.5 m above the ground at rest;
+// each visible wheel starts at the top of its suspension travel, 0.35 m above the ground.
+constexpr float kWheelBase = 1.4f;  // m between the axles
+constexpr float kWheelTop = -0.15f; // m, visible wheel centre at set-up, bike space
+const Vec3 kBodySize{0.5f, 0.7f, 1.8f};
+const Vec3 kBodyCentre{0.0f, 0.15f, 0.0f};
+
+HitGround Surface(const char* tag, bool rolling, Color color)
+{
+    HitGround s;
+    s.tag = tag;
+    s.grounded = rolling;
+    s.brakeSound = ClipLibrary::Builtin().Get("skid");
+    s.groundSound = ClipLibrary::Builtin().Get("rolling");
+    s.brakeColor = color;
+    return s;
+}
+
+BikeModel Model(std::string name, Color paint)
+{
+    BikeModel m;
+    m.name = std::move(name);
+    m.paint = paint;
+    // A light unsprung mass: the collider adds the wheel's weight to the tyre load, and the
+    // default 1000 kg would give every bike several g of grip.
+    m.wheel.Weight = 20.0f;
+    m.setting.shiftCentre = Vec3(0.0f, -0.25f, 0.0f);
+    return m;
+}
+
+std::vector<BikeModel> MakeModels()
+{
+    std::vector<BikeModel> models;
+    {
+        BikeModel m = Model("Street 125", Color(0.2f, 0.5f, 0.9f, 1.0f));
+        m.bodyMass = 260.0f;
+        m.setting.bikePower = 90.0f;
+        m.setting.shiftPower = 120.0f;
+        m.setting.LimitForwardSpeed = 150.0f;
+        m.setting.gears = {-10.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
+        m.setting.stiffness = 0.85f;
+        models.push_back(std::move(m));
+    }
+    {
+        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f));
+        m.bodyMass = 300.0f;
+        models.push_back(std::move(m));
+    }
+    {
+        BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f));
+        m.bodyMass = 280.0f;
+        m.setting.bikePower = 110.0f;
+        m.setting.shiftPower = 170.0f;
+        m.setting.LimitForwardSpeed = 170.0f;
+        m.setting.maxSteerAngle = 35.0f;
+        m.setting.gears = {-11.0f, 10.0f, 7.0f, 5.0f, 3.6f, 2.9f};
+        m.setting.stiffness = 1.15f;
+        m.setting.maxWheelie = 50.0f;
+        models.push_back(std::move(m));
+    }
+    {
+        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f));
+        m.bodyMass = 320.0f;
+        m.setting.bikePower = 150.0f;
+        m.setting.shiftPower = 200.0f;
+        m.setting.brakePower = 9000.0f;
+        m.setting.LimitForwardSpeed = 240.0f;
+        m.setting.maxSteerAngle = 26.0f;
+        m.setting.gears = {-10.0f, 9.0f, 6.2f, 4.6f, 3.4f, 2.6f};
+        m.setting.shiftUpRPM = 4500.0f;
+        m.setting.stiffness = 1.3f;
+        models.push_back(std::move(m));
+    }
+    return models;
+}
+
+GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 position, Vec3 scale,
+                 Color color)
+{
+    GameObject* part = CreatePrimitive(shape, name, parent);
+    part->transform()->SetLocalPosition(position);
+    part->transform()->SetLocalScale(scale);
+    part->GetComponent<MeshRenderer>()->material().color = color;
+    return part;
+}
+
+Transform* Empty(const char* name, Transform* parent, Vec3 position)
+{
+    GameObject* object = GameObject::Create(name, parent);
+    object->transform()->SetLocalPosition(position);
+    return object->transform();
+}
+
+// A visible wheel under its axle; the tyre mesh is a child so the wheel's own rotation is free
+// for the spin. Its sphere collider stands in for the wheel only while the rider has crashed.
+Transform* Wheel(const char* axleName, const char* wheelName, Transform* root, float z, float radius)
+{
+    Transform* axle = Empty(axleName, root, Vec3(0.0f, kWheelTop, z));
+    Transform* wheel = Empty(wheelName, axle, Vec3(0.0f));
+    wheel->gameObject()->SetLayer(kBikeLayer);
+    auto* solid = wheel->gameObject()->AddComponent<SphereCollider>();
+    solid->SetRadius(radius);
+    solid->SetEnabled(false);
+    GameObject* tyre = Part(PrimitiveType::Cylinder, "Tyre", wheel, Vec3(0.0f),
+                            Vec3(2.0f * radius, 0.06f, 2.0f * radius), Color(0.08f, 0.08f, 0.08f, 1.0f));
+    tyre->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    return wheel;
+}
+
+AudioSource* Sound(const char* name, Transform* parent, const char* clip, bool loop, bool playOnAwake)
+{
+    auto* source = GameObject::Create(name, parent)->AddComponent<AudioSource>();
+    source->SetClip(ClipLibrary::Builtin().Get(clip));
+    source->SetLoop(loop);
+    source->SetPlayOnAwake(playOnAwake);
+    return source;
+}
+
+ParticleSystem* Exhaust(const char* name, Transform* parent, float x)
+{
+    GameObject* object = GameObject::Create(name, parent);
+    object->transform()->SetLocalPosition(Vec3(x, 0.0f, -0.95f));
+    object->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    auto* emitter = object->AddComponent<ParticleSystem>();
+    emitter->SetRate(0.0f);
+    emitter->SetStartColor(Color(0.4f, 0.7f, 1.0f, 0.8f));
+    emitter->SetStartSize(0.15f);
+    emitter->SetStartSpeed(3.0f);
+    emitter->SetStartLifetime(0.4f);
+    emitter->SetMaxParticles(64);
+    emitter->SetAdditive(true);
+    return emitter;
+}
+
+} // namespace
+
+const std::vector<BikeModel>& BikeModels()
+{
+    static const std::vector<BikeModel> models = MakeModels();
+    return models;
+}
+
+GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& position)
+{
+    GameObject* bike = GameObject::Create(model.name, parent);
+    bike->SetActive(false);
+    bike->SetTag("Player");
+    bike->SetLayer(kBikeLayer);
+    Transform* root = bike->transform();
+    root->SetPosition(position);
+
+    auto* body = bike->AddComponent<Rigidbody>();
+    body->SetMass(model.bodyMass);
+    body->SetDrag(0.0f);
+    body->SetAngularDrag(10.0f);
+    auto* shape = bike->AddComponent<BoxCollider>();
+    shape->SetSize(kBodySize);
+    shape->SetCenter(kBodyCentre);
+
+    Transform* mainBody = Empty("MainBody", root, Vec3(0.0f));
+    Part(PrimitiveType::Cube, "Frame", mainBody, Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
+         model.paint);
+    Part(PrimitiveType::Cube, "Seat", mainBody, Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
+         Color(0.05f, 0.05f, 0.05f, 1.0f));
+    Transform* steerPivot = Empty("Handlebar", mainBody, Vec3(0.0f, 0.6f, 0.55f));
+    Part(PrimitiveType::Cube, "Bar", steerPivot, Vec3(0.0f), Vec3(0.7f, 0.04f, 0.04f),
+         Color(0.6f, 0.6f, 0.6f, 1.0f));
+    Transform* rider = Empty("Rider", mainBody, Vec3(0.0f, 0.55f, -0.2f));
+    Part(PrimitiveType::Capsule, "Torso", rider, Vec3(0.0f, 0.45f, 0.1f), Vec3(0.4f, 0.35f, 0.3f),
+         Color(0.2f, 0.2f, 0.25f, 1.0f));
+    Part(PrimitiveType::Sphere, "Helmet", rider, Vec3(0.0f, 0.95f, 0.2f), Vec3(0.28f), model.paint);
+
+    Transform* front = Wheel("AxleFront", "FrontWheel", root, 0.5f * kWheelBase, model.wheel.Radius);
+    Transform* back = Wheel("AxleBack", "RearWheel", root, -0.5f * kWheelBase, model.wheel.Radius);
+
+    GameObject* dust = GameObject::Create("SurfaceDust", root);
+    dust->SetActive(false);
+    auto* dustEmitter = dust->AddComponent<ParticleSystem>();
+    dustEmitter->SetRate(30.0f);
+    dustEmitter->SetStartSize(0.5f);
+    dustEmitter->SetStartSpeed(1.5f);
+    dustEmitter->SetStartLifetime(0.8f);
+    dustEmitter->SetGravity(-0.05f);
+    dustEmitter->SetConeAngle(60.0f);
+    dustEmitter->SetMaxParticles(96);
+    dustEmitter->SetEmitting(false);
+
+    Transform* lightMount = Empty("BrakeLight", root, Vec3(0.0f, 0.35f, -0.9f));
+    auto* brakeLight = lightMount->gameObject()->AddComponent<Light>();
+    brakeLight->SetColor(Color(1.0f, 0.05f, 0.05f, 1.0f));
+    brakeLight->SetRange(3.0f);
+    brakeLight->SetIntensity(0.0f);
+
+    Transform* sounds = Empty("Sounds", root, Vec3(0.0f));
+    Transform* views = Empty("CameraViews", root, Vec3(0.0f));
+
+    auto* control = bike->AddComponent<BikeControl>();
+    control->bikeSetting = model.setting;
+    BikeSetting& s = control->bikeSetting;
+    s.maxSteerAngle = model.setting.maxSteerAngle;
+    s.hitGround = {Surface("street", false, Color(0.55f, 0.55f, 0.55f, 1.0f)),
+                   Surface("grass", true, Color(0.35f, 0.55f, 0.2f, 1.0f)),
+                   Surface("dirt", true, Color(0.55f, 0.4f, 0.25f, 1.0f))};
+    s.bikerMan = rider;
+    s.MainBody = mainBody;
+    s.bikeSteer = steerPivot;
+    s.cameraSwitchView = {Empty("ViewBehind", views, Vec3(0.0f, 1.6f, -4.5f)),
+                          Empty("ViewSide", views, Vec3(3.5f, 1.2f, 0.0f))};
+    control->bikeWheels.setting = model.wheel;
+    control->bikeWheels.wheels.wheelFront = front;
+    control->bikeWheels.wheels.wheelBack = back;
+    control->bikeWheels.wheels.AxleFront = front->parent();
+    control->bikeWheels.wheels.AxleBack = back->parent();
+    control->bikeLights.brakeLights = {brakeLight};
+    control->bikeSounds.IdleEngine = Sound("IdleEngine", sounds, "engine_low", true, true);
+    control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true);
+    control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true);
+    control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false);
+    control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false);
+    control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false);
+    control->bikeSounds.HighEngine->SetVolume(0.0f);
+    control->bikeParticles.brakeParticlePrefab = dust;
+    control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
+    control->bikeParticles.shiftParticle2 = Exhaust("Exhaust2", root, -0.12f);
+    return bike;
+}
+
+void BuildProvingGround(Transform* parent)
+{
+    Transform* ground = Empty("Proving Ground", parent, Vec3(0.0f));
+    // A dirt field beside the road near the first spawn points.
+    GameObject* dirt = Part(PrimitiveType::Cube, "Dirt", ground, Vec3(40.0f, -0.48f, -650.0f),
+                            Vec3(50.0f, 1.0f, 200.0f), Color(0.5f, 0.38f, 0.25f, 1.0f));
+    dirt->SetTag("dirt");
+    dirt->SetLayer(kGroundLayer);
+    dirt->AddComponent<BoxCollider>();
+    // A ramp on the dirt, 1.5 m high over 8 m, rising toward +Z.
+    GameObject* ramp = Part(PrimitiveType::Cube, "Ramp", ground, Vec3(40.0f, 0.25f, -640.0f),
+                            Vec3(4.0f, 1.0f, 8.5f), Color(0.6f, 0.6f, 0.55f, 1.0f));
+    ramp->SetTag("street");
+    ramp->SetLayer(kGroundLayer);
+    ramp->transform()->SetLocalRotation(Quaternion::Euler(-10.0f, 0.0f, 0.0f));
+    ramp->AddComponent<BoxCollider>();
+    // A wall across the far end of the dirt field.
+    GameObject* wall = Part(PrimitiveType::Cube, "Wall", ground, Vec3(40.0f, 1.5f, -552.0f),
+                            Vec3(40.0f, 3.0f, 1.0f), Color(0.7f, 0.3f, 0.25f, 1.0f));
+    wall->SetLayer(kObstacleLayer);
+    wall->AddComponent<BoxCollider>();
+
+    GameObject* marks = GameObject::Create("Skidmarks", parent);
+    marks->AddComponent<MeshFilter>();
+    auto* renderer = marks->AddComponent<MeshRenderer>();
+    Material m;
+    m.color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m.useVertexColors = true;
+    m.transparent = true;
+    renderer->SetMaterial(m);
+    renderer->SetCastShadows(false);
+    marks->AddComponent<Skidmarks>();
+}
+
+void AddBikesAndTestTrack(GamePlayLayout& layout)
+{
+    BuildProvingGround(nullptr);
+    const std::vector<BikeModel>& models = BikeModels();
+    for (size_t i = 0; i < models.size(); ++i)
+    {
+        // Parked side by side at the first spawn point; the level set-up moves the chosen one.
+        const Vec3 at(3.0f * static_cast<float>(i), 0.5f, -760.0f);
+        GameObject* bike = BuildBike(models[i], layout.vehicles->transform(), at);
+        bike->GetComponent<BikeControl>()->activeControl = true;
+        if (layout.manager != nullptr) layout.manager->vehicleList.emplace_back(bike->transform());
+    }
+}
+
+} // namespace game

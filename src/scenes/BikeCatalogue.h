@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bike/BikeRecords.h"
+#include "platform/engine/GameObject.h"
+#include "platform/math/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace game
+{
+
+struct GamePlayLayout;
+
+// What sets one bike of the garage apart from the others.
+struct BikeModel
+{
+    std::string name;
+    float bodyMass = 300.0f; // kg, the rigid body
+    BikeSetting setting;     // tuning; scene references are filled by BuildBike
+    WheelSetting wheel;
+    eng::Color paint{1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// The garage's bikes, in garage order.
+const std::vector<BikeModel>& BikeModels();
+
+// Builds one rideable bike under `parent`, inactive (the level set-up activates the chosen one),
+// with its root at `position`: body, wheels under axles, handlebar, rider root, surface-effect
+// template, nitro emitters, brake light and sound sources.
+eng::GameObject* BuildBike(const BikeModel& model, eng::Transform* parent, const eng::Vec3& position);
+
+// Surfaces beside the level's road for riding tests: a dirt field, a ramp and a wall, plus the
+// level's skid-mark object.
+void BuildProvingGround(eng::Transform* parent);
+
+// Level-scene content: the proving ground and every bike of the garage, with the manager's
+// vehicleList filled in garage order.
+void AddBikesAndTestTrack(GamePlayLayout& layout);
+
+} // namespace game
