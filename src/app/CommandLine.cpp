@@ -35,6 +35,8 @@ std::string UsageText()
            "  --fullscreen            fullscreen window\n"
            "  --clear-data            clear the profile at the splash, as a fresh install\n"
            "  --seconds S             headless run length without automation (default 10)\n"
+           "  --remote-config SRC     remote configuration file or http(s) address\n"
+           "  --platform NAME         running platform: android (default), ios, editor (ads silent)\n"
            "  --scene NAME            start in this scene instead of the first of the build\n"
            "  --record-audio FILE     render the sound mix into a WAV file\n"
            "  --screenshot-every S DIR  save a PNG of the frame every S seconds into DIR\n"
@@ -83,6 +85,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a WAV file");
             if (v == nullptr) return std::nullopt;
             line.recordAudio = *v;
+        }
+        else if (arg == "--remote-config")
+        {
+            const std::string* v = value("a file or an http(s) address");
+            if (v == nullptr) return std::nullopt;
+            line.remoteConfig = *v;
+        }
+        else if (arg == "--platform")
+        {
+            const std::string* v = value("android, ios or editor");
+            if (v == nullptr) return std::nullopt;
+            line.platform = *v;
         }
         else if (arg == "--scene")
         {

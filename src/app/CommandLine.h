@@ -26,6 +26,8 @@ struct CommandLine
     int height = 720;
     std::optional<double> runSeconds; // headless without automation: how long to run
     std::string startScene;
+    std::string remoteConfig; // replaces the settings' remote configuration source
+    std::string platform;     // running platform: "android", "ios" or "editor"
     bool help = false;
 };
 

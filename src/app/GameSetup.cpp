@@ -1,19 +1,81 @@
 #include "app/GameSetup.h"
 
+#include "app/AutomationCommands.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "platform/input/SdlInputDevice.h"
+#include "platform/render/RenderCommands.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/services/RemoteConfig.h"
 #include "scenes/BuildList.h"
 
+#include <SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace app
 {
 
+namespace
+{
+// Saves a PNG of the frame every `every` seconds of real time into `folder` (--screenshot-every).
+class ScreenshotTimer
+{
+public:
+    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder)) {}
+
+    void Tick(eng::Runtime& runtime, float frameTime)
+    {
+        if (every_ <= 0.0f) return;
+        elapsed_ += frameTime;
+        if (elapsed_ + 1e-6f < every_) return;
+        elapsed_ -= every_;
+        auto& render = runtime.Service<eng::RenderSystem>();
+        if (!render.RequireGl()) return;
+        render.RenderNow();
+        std::filesystem::path file = folder_ / fmt::format("frame-{:05}.png", ++count_);
+        if (!render.device().SavePng(file.string()))
+            eng::Log::Error(fmt::format("Screenshot: could not write '{}'", file.string()));
+    }
+
+private:
+    float every_;
+    std::filesystem::path folder_;
+    float elapsed_ = 0.0f;
+    int count_ = 0;
+};
+
+void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
+{
+    eng::AudioBackendSettings sound;
+    if (!line.recordAudio.empty())
+    {
+        sound.output = eng::AudioOutput::Record;
+        sound.recordPath = line.recordAudio.string();
+    }
+    else
+    {
+        sound.output = line.headless ? eng::AudioOutput::None : eng::AudioOutput::Device;
+    }
+    auto& audio = runtime.Service<eng::AudioSystem>();
+    audio.Configure(sound);
+    if (!line.recordAudio.empty() && !audio.backend().IsRecording())
+        eng::Log::Error(fmt::format("Sound: could not record into '{}'", line.recordAudio.string()));
+}
+} // namespace
+
 void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
 {
+    ConfigureSound(runtime, line);
+    // Remote values are read (or their refresh started) before any scene asks for them.
+    runtime.Service<eng::RemoteConfig>();
     eng::SceneManager& scenes = runtime.scenes();
     game::RegisterBuildList(scenes);
     if (scenes.sceneCountInBuildSettings() == 0)
@@ -32,27 +94,64 @@ void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
 
 void InstallAutomationCommands(eng::AutomationDriver& driver)
 {
-    (void)driver;
+    AddServiceCommands(driver);
+    eng::InstallRenderCommands(driver);
+}
+
+int RunHeadless(eng::Runtime& runtime, const CommandLine& line)
+{
+    constexpr float kFrame = 1.0f / 60.0f;
+    ScreenshotTimer screenshots(line.screenshotEvery, line.screenshotDir);
+    long frames = std::lround(line.runSeconds.value_or(10.0) / kFrame);
+    for (long i = 0; i < frames && !runtime.quitRequested(); ++i)
+    {
+        runtime.Step(kFrame);
+        screenshots.Tick(runtime, kFrame);
+    }
+    return 0;
 }
 
 int RunDesktop(eng::Runtime& runtime, const CommandLine& line)
 {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+    eng::WindowOptions options;
+    options.title = runtime.settings().GetString("/productName", "Motorbike Missions");
+    options.width = line.width;
+    options.height = line.height;
+    options.fullscreen = line.fullscreen || runtime.settings().GetBool("/screen/fullscreen", false);
+    std::string error;
+    std::unique_ptr<eng::Window> window = eng::Window::Create(options, &error);
+    if (!window)
     {
-        std::fprintf(stderr, "motorbike: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                             "Run headless instead:  scripts/play --headless [--seconds S]\n"
-                             "or drive it:           scripts/play --headless --automation\n");
+        std::fprintf(
+            stderr,
+            "motorbike: %s\n"
+            "Run headless instead:  scripts/play --headless [--seconds S] [--screenshot-every S DIR]\n"
+            "or drive it:           scripts/play --headless --automation\n",
+            error.c_str());
         return 1;
     }
-    // Until the window backend lands the game runs its frames headless, so a desktop run still
-    // exercises the whole loop and exits cleanly.
-    eng::Log::Warning("motorbike: no window backend yet; running headless");
-    constexpr float kFrame = 1.0f / 60.0f;
-    long frames = std::lround(line.runSeconds.value_or(10.0) / kFrame);
-    for (long i = 0; i < frames && !runtime.quitRequested(); ++i)
-        runtime.Step(kFrame);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        eng::Log::Warning(fmt::format("Gamepads are unavailable: {}", SDL_GetError()));
+
+    auto& render = runtime.Service<eng::RenderSystem>();
+    render.AttachWindow(*window);
+    eng::SdlInputDevice devices(runtime.input());
+    ScreenshotTimer screenshots(line.screenshotEvery, line.screenshotDir);
+
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    while (!runtime.quitRequested())
+    {
+        bool open =
+            window->PumpEvents([&](const SDL_Event& event) { devices.Handle(event, window->Height()); });
+        if (!open) break; // closing the window quits as the game's own quit does
+        uint64_t now = SDL_GetPerformanceCounter();
+        float frameTime = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        runtime.Step(frameTime); // renders and presents at the display's refresh (vsync)
+        screenshots.Tick(runtime, frameTime);
+    }
+    render.DetachWindow();
     return 0;
 }
 

@@ -37,15 +37,6 @@ int RunAutomation(eng::Runtime& runtime)
     return 0;
 }
 
-int RunHeadless(eng::Runtime& runtime, double seconds)
-{
-    constexpr float kFrame = 1.0f / 60.0f;
-    long frames = std::lround(seconds / kFrame);
-    for (long i = 0; i < frames && !runtime.quitRequested(); ++i)
-        runtime.Step(kFrame);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +77,7 @@ int main(int argc, char** argv)
         if (line->automation)
             status = RunAutomation(runtime);
         else if (line->headless)
-            status = RunHeadless(runtime, line->runSeconds.value_or(10.0));
+            status = app::RunHeadless(runtime, *line);
         else
             status = app::RunDesktop(runtime, *line);
         runtime.Shutdown();

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,10 @@ RemoteConfig::RemoteConfig(Runtime& runtime) : mRuntime(runtime)
     const Settings& settings = runtime.settings();
     if (settings.Has("/services/remoteConfig/source"))
         mSource = settings.GetString("/services/remoteConfig/source");
+    // A relative file is found beside the settings file that names it.
+    if (!mSource.empty() && !IsHttpAddress(mSource) && mSource.find("://") == std::string::npos &&
+        std::filesystem::path(mSource).is_relative() && !settings.file().empty())
+        mSource = (settings.file().parent_path() / mSource).string();
     LoadCache();
     if (mSource.empty()) return;
     if (IsHttpAddress(mSource))

@@ -1,0 +1,222 @@
+#include "app/AutomationCommands.h"
+
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdmobSdk.h"
+#include "platform/ads/ApplovinSdk.h"
+#include "platform/ads/IronSourceSdk.h"
+#include "platform/ads/VideoAdSdk.h"
+#include "platform/automation/AutomationDriver.h"
+#include "platform/device/OpenAddress.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/Toast.h"
+#include "platform/engine/Errors.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/SocialSdk.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+#include <fmt/format.h>
+
+namespace app
+{
+
+namespace
+{
+using Json = nlohmann::json;
+using eng::RegistryError;
+
+std::string RequireString(const Json& command, const char* key)
+{
+    auto it = command.find(key);
+    if (it == command.end() || !it->is_string())
+        throw RegistryError(fmt::format("'{}' must be a string", key));
+    return it->get<std::string>();
+}
+
+eng::GameObject* RequireObject(const Json& command)
+{
+    std::string path = RequireString(command, "object");
+    eng::GameObject* object = eng::FindObjectByPath(path);
+    if (object == nullptr) throw RegistryError(fmt::format("no object at path '{}'", path));
+    return object;
+}
+
+// A pointer press and release at the widget's centre, through the event system, where every
+// active raycast target blocks: the named widget must be the one on top there.
+Json Tap(const Json& command)
+{
+    eng::GameObject* object = RequireObject(command);
+    auto* rect = object->GetComponent<eng::ui::RectTransform>();
+    if (rect == nullptr) throw RegistryError(fmt::format("'{}' is not a UI element", eng::PathOf(object)));
+    if (!object->activeInHierarchy())
+        throw RegistryError(fmt::format("'{}' is not active", eng::PathOf(object)));
+    eng::ui::EventSystem* events = eng::ui::EventSystem::current();
+    if (events == nullptr) throw RegistryError("the scene has no event system");
+    eng::Vec2 centre = rect->ScreenCenter();
+    eng::GameObject* top = events->WidgetAt(centre);
+    bool reaches = top != nullptr && (top == object || top->transform()->IsChildOf(object->transform()) ||
+                                      object->transform()->IsChildOf(top->transform()));
+    if (!reaches)
+    {
+        throw RegistryError(fmt::format("'{}' is covered at ({:.0f}, {:.0f}) by '{}'", eng::PathOf(object),
+                                        centre.x, centre.y,
+                                        top != nullptr ? eng::PathOf(top) : std::string("nothing")));
+    }
+    eng::InputState& input = eng::Runtime::Current().input();
+    int id = command.value("id", 0);
+    input.InjectPointer(id, centre, eng::PointerPhase::Began);
+    input.InjectPointer(id, centre, eng::PointerPhase::Ended);
+    return Json{{"queued", true}, {"x", centre.x}, {"y", centre.y}};
+}
+
+Json Alpha(const Json& command)
+{
+    eng::GameObject* object = RequireObject(command);
+    return Json{{"alpha", eng::ui::CanvasGroup::EffectiveAlpha(object)}};
+}
+
+Json Net(const Json& command)
+{
+    auto& reachability = eng::Runtime::Current().Service<eng::Reachability>();
+    if (command.contains("reachable"))
+    {
+        const Json& value = command["reachable"];
+        if (value.is_null())
+            reachability.SetOverride(std::nullopt);
+        else if (value.is_boolean())
+            reachability.SetOverride(value.get<bool>());
+        else
+            throw RegistryError("'reachable' must be true, false or null");
+    }
+    return Json{{"reachable", reachability.IsReachable()}};
+}
+
+Json Toasts(const Json&)
+{
+    Json shown = Json::array();
+    for (const auto& record : eng::Runtime::Current().Service<eng::Toast>().shown())
+        shown.push_back(record.text);
+    return Json{{"toasts", shown}};
+}
+
+Json Events(const Json&)
+{
+    eng::Runtime& runtime = eng::Runtime::Current();
+    Json analytics = Json::array();
+    for (const auto& event : runtime.Service<eng::AnalyticsService>().events())
+        analytics.push_back({{"name", event.name}, {"parameters", event.parameters}});
+    Json social = Json::array();
+    for (const auto& event : runtime.Service<eng::SocialSdk>().appEvents())
+    {
+        Json entry{{"name", event.name}, {"parameters", event.parameters}};
+        if (event.valueToSum) entry["value"] = *event.valueToSum;
+        social.push_back(entry);
+    }
+    return Json{{"analytics", analytics}, {"social", social}};
+}
+
+Json Opened(const Json&)
+{
+    Json attempts = Json::array();
+    for (const auto& attempt : eng::Runtime::Current().Service<eng::OpenAddress>().attempts())
+        attempts.push_back(
+            {{"address", attempt.address}, {"outcome", eng::OpenOutcomeName(attempt.outcome)}});
+    return Json{{"opened", attempts}};
+}
+
+Json Notifications(const Json&)
+{
+    auto& service = eng::Runtime::Current().Service<eng::LocalNotifications>();
+    Json channels = Json::array();
+    for (const auto& channel : service.channels())
+        channels.push_back({{"id", channel.id}, {"name", channel.name}});
+    Json scheduled = Json::array();
+    for (const auto& n : service.scheduled())
+        scheduled.push_back({{"id", n.id},
+                             {"channel", n.channelId},
+                             {"title", n.title},
+                             {"text", n.text},
+                             {"fireTime", n.fireTime}});
+    return Json{{"channels", channels}, {"scheduled", scheduled}};
+}
+
+eng::AdSdkBase& NetworkSdk(const std::string& network)
+{
+    eng::Runtime& runtime = eng::Runtime::Current();
+    if (network == "admob") return runtime.Service<eng::AdmobSdk>();
+    if (network == "applovin") return runtime.Service<eng::ApplovinSdk>();
+    if (network == "ironsource") return runtime.Service<eng::IronSourceSdk>();
+    if (network == "video") return runtime.Service<eng::VideoAdSdk>();
+    throw RegistryError(fmt::format("unknown ad network '{}' (admob, applovin, ironsource, video)", network));
+}
+
+// {"cmd":"ad"} answers the overlay's state; "action" closes, skips or finishes the ad on screen;
+// "fill" sets a network's fill model: {"action":"fill","network":"admob","kind":"rewarded",
+// "ready":true,"latency":0.5}; "fail" makes the network's next call throw.
+Json Ad(const Json& command)
+{
+    eng::AdOverlay& overlay = eng::Runtime::Current().Service<eng::AdOverlay>();
+    std::string action = command.value("action", std::string("state"));
+    if (action == "close")
+        overlay.Close();
+    else if (action == "skip")
+        overlay.Skip();
+    else if (action == "finish")
+    {
+        eng::AdResult result = eng::AdResult::Finished;
+        if (!eng::AdResultFromName(command.value("result", std::string("finished")), result))
+            throw RegistryError("'result' is finished, skipped or failed");
+        overlay.Finish(result);
+    }
+    else if (action == "fill" || action == "fail")
+    {
+        eng::AdSdkBase& sdk = NetworkSdk(RequireString(command, "network"));
+        if (action == "fail")
+            sdk.FailNextCall(command.value("message", std::string("injected failure")));
+        else
+        {
+            eng::AdKind kind;
+            if (!eng::AdKindFromName(RequireString(command, "kind"), kind))
+                throw RegistryError("'kind' is interstitial, rewarded or banner");
+            if (!command.contains("ready") || !command["ready"].is_boolean())
+                throw RegistryError("'ready' must be true or false");
+            std::optional<float> latency;
+            if (command.contains("latency") && command["latency"].is_number())
+                latency = command["latency"].get<float>();
+            sdk.SetFill(kind, command["ready"].get<bool>(), latency);
+        }
+    }
+    else if (action != "state")
+        throw RegistryError(
+            fmt::format("unknown ad action '{}' (state, close, skip, finish, fill, fail)", action));
+
+    Json answer{{"showing", overlay.showing()}};
+    if (const eng::AdPresentation* current = overlay.current())
+        answer["current"] = {
+            {"network", current->network}, {"kind", eng::AdKindName(current->kind)}, {"zone", current->zone}};
+    const eng::BannerState& banner = overlay.banner();
+    answer["banner"] = {
+        {"network", banner.network}, {"position", banner.position}, {"visible", banner.visible}};
+    return answer;
+}
+} // namespace
+
+void AddServiceCommands(eng::AutomationDriver& driver)
+{
+    driver.RegisterCommand("tap", &Tap);
+    driver.RegisterCommand("alpha", &Alpha);
+    driver.RegisterCommand("net", &Net);
+    driver.RegisterCommand("toasts", &Toasts);
+    driver.RegisterCommand("events", &Events);
+    driver.RegisterCommand("opened", &Opened);
+    driver.RegisterCommand("notifications", &Notifications);
+    driver.RegisterCommand("ad", &Ad);
+}
+
+} // namespace app
