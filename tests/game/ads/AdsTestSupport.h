@@ -43,6 +43,8 @@ struct AdsWorld
                                "AdmobNativeId", "VideoAdId", "IronSourceAdId"})
             settings.Set(std::string("/ads/ids/") + id, std::string("test-") + id);
         settings.Set("/ads/video/initSeconds", 0.0);
+        // Remote values come from the test alone, not from the committed remote file.
+        settings.Set("/services/remoteConfig/source", "");
         if (configure) configure(runtime);
         runtime.scenes().AddToBuild("Test", game::BuildAdTestScene);
         runtime.scenes().AddToBuild("Test2", game::BuildAdTest2Scene);
