@@ -1,6 +1,6 @@
 #include "app/GameSetup.h"
 
-#include "app/AutomationCommands.h"
+#include "platform/automation/ServiceCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
@@ -94,7 +94,7 @@ void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
 
 void InstallAutomationCommands(eng::AutomationDriver& driver)
 {
-    AddServiceCommands(driver);
+    eng::AddServiceCommands(driver);
     eng::InstallRenderCommands(driver);
 }
 

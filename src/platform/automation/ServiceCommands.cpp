@@ -1,4 +1,4 @@
-#include "app/AutomationCommands.h"
+#include "platform/automation/ServiceCommands.h"
 
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdmobSdk.h"
@@ -17,13 +17,12 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/SocialSdk.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 
 #include <fmt/format.h>
 
-namespace app
+namespace eng
 {
 
 namespace
@@ -73,12 +72,6 @@ Json Tap(const Json& command)
     input.InjectPointer(id, centre, eng::PointerPhase::Began);
     input.InjectPointer(id, centre, eng::PointerPhase::Ended);
     return Json{{"queued", true}, {"x", centre.x}, {"y", centre.y}};
-}
-
-Json Alpha(const Json& command)
-{
-    eng::GameObject* object = RequireObject(command);
-    return Json{{"alpha", eng::ui::CanvasGroup::EffectiveAlpha(object)}};
 }
 
 Json Net(const Json& command)
@@ -210,7 +203,6 @@ Json Ad(const Json& command)
 void AddServiceCommands(eng::AutomationDriver& driver)
 {
     driver.RegisterCommand("tap", &Tap);
-    driver.RegisterCommand("alpha", &Alpha);
     driver.RegisterCommand("net", &Net);
     driver.RegisterCommand("toasts", &Toasts);
     driver.RegisterCommand("events", &Events);
@@ -219,4 +211,4 @@ void AddServiceCommands(eng::AutomationDriver& driver)
     driver.RegisterCommand("ad", &Ad);
 }
 
-} // namespace app
+} // namespace eng
