@@ -3,10 +3,17 @@
 #include "flow/LoadingManager.h"
 #include "level/DevelopmentFinish.h"
 #include "level/Game_Manager.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PrimitiveObject.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/BuildList.h"
+#include "scenes/ChaseCamera.h"
 #include "scenes/UiKit.h"
 
 #include <memory>
@@ -27,6 +34,20 @@ constexpr float kFirstSpawnZ = -750.0f;
 constexpr float kSpawnSpacing = 40.0f;    // m between the spawn points of consecutive levels
 constexpr float kBaseRideLength = 300.0f; // m from spawn to parking for level 1
 constexpr float kRideLengthStep = 20.0f;  // m longer for each further level
+
+// A child that shows a collider's shape: a unit primitive under an object whose scale sizes it.
+GameObject* Look(PrimitiveType type, Transform* parent, const Vec3& localPosition, const Vec3& localScale,
+                 const Color& color, bool transparent = false)
+{
+    GameObject* look = CreatePrimitive(type, "Look", parent);
+    look->transform()->SetLocalPosition(localPosition);
+    look->transform()->SetLocalScale(localScale);
+    MeshRenderer* renderer = look->GetComponent<MeshRenderer>();
+    renderer->material().color = color;
+    renderer->material().transparent = transparent;
+    if (transparent) renderer->SetCastShadows(false);
+    return look;
+}
 } // namespace
 
 std::vector<GamePlayExtension>& GamePlayExtensions()
@@ -57,6 +78,14 @@ void BuildGamePlay(SceneBuild& build)
             roadBox->SetSize(Vec3(1.0f, 0.02f, 1.0f));
             roadBox->SetCenter(Vec3(0.0f, -0.01f, 0.0f));
             layout->vehicles = GameObject::Create("Vehicles");
+
+            // What the player sees of them: a plane is 10 m across at scale 1.
+            Look(PrimitiveType::Plane, layout->ground->transform(), Vec3(0.0f), Vec3(0.1f, 1.0f, 0.1f),
+                 Color{0.33f, 0.52f, 0.25f, 1.0f});
+            Look(PrimitiveType::Cube, layout->road->transform(), Vec3(0.0f, -0.01f, 0.0f),
+                 Vec3(1.0f, 0.02f, 1.0f), Color{0.24f, 0.24f, 0.26f, 1.0f});
+            Look(PrimitiveType::Cube, layout->road->transform(), Vec3(0.0f, 0.0005f, 0.0f),
+                 Vec3(0.15f / kRoadWidth, 0.02f, 1.0f), Color{0.92f, 0.9f, 0.8f, 1.0f});
         });
     build.Slice(
         [layout]
@@ -81,6 +110,9 @@ void BuildGamePlay(SceneBuild& build)
                 auto* trigger = end->AddComponent<BoxCollider>();
                 trigger->SetIsTrigger(true);
                 trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
+                // The finish shows as a glowing gate; only the chosen level's parking point is active.
+                Look(PrimitiveType::Cube, end->transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f),
+                     Color{0.2f, 0.9f, 0.35f, 0.28f}, true);
             }
         });
     build.Slice(
@@ -92,6 +124,29 @@ void BuildGamePlay(SceneBuild& build)
             layout->manager->parking_Points_Holder = layout->parkingPoints;
             for (const GamePlayExtension& extend : GamePlayExtensions())
                 extend(*layout);
+        });
+    build.Slice(
+        []
+        {
+            // Daylight with a haze toward the horizon, and the camera that follows the bike.
+            GameObject* sun = GameObject::Create("Sun");
+            sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+            Light* light = sun->AddComponent<Light>();
+            light->SetType(LightType::Directional);
+            light->SetIntensity(1.05f);
+            light->SetColor(Color{1.0f, 0.96f, 0.88f, 1.0f});
+            RenderSettings::SetAmbientLight(Color{0.42f, 0.46f, 0.52f, 1.0f});
+            RenderSettings::SetFog(true);
+            RenderSettings::SetFogColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
+            RenderSettings::SetFogStartDistance(120.0f);
+            RenderSettings::SetFogEndDistance(700.0f);
+            GameObject* cameraObject = GameObject::Create("Main Camera");
+            cameraObject->SetTag("MainCamera");
+            cameraObject->transform()->SetPosition(Vec3(2.0f, 3.0f, kFirstSpawnZ - 8.0f));
+            Camera* camera = cameraObject->AddComponent<Camera>();
+            camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
+            camera->SetFarClipPlane(1500.0f);
+            cameraObject->AddComponent<ChaseCamera>();
         });
     build.Slice(
         []
