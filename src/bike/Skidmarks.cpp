@@ -39,13 +39,6 @@ void Skidmarks::Awake()
         mMesh = filter->sharedMesh();
     }
     mMesh->MarkDynamic();
-    MeshData& data = mMesh->EditData();
-    data.positions.reserve(vertices);
-    data.normals.reserve(vertices);
-    data.tangents.reserve(vertices);
-    data.colors.reserve(vertices);
-    data.uv.reserve(vertices);
-    data.indices.reserve(6 * skidmarks.size());
 }
 
 void Skidmarks::Start()
@@ -105,6 +98,19 @@ void Skidmarks::AttachEmitters()
 
 void Skidmarks::RebuildMesh()
 {
+    if (!mMeshReserved)
+    {
+        // The mesh keeps its storage across Clear, so after this no rebuild allocates.
+        const size_t vertices = 4 * skidmarks.size();
+        MeshData& data = mMesh->EditData();
+        data.positions.reserve(vertices);
+        data.normals.reserve(vertices);
+        data.tangents.reserve(vertices);
+        data.colors.reserve(vertices);
+        data.uv.reserve(vertices);
+        data.indices.reserve(6 * skidmarks.size());
+        mMeshReserved = true;
+    }
     mMesh->Clear();
     mVertices.clear();
     mNormals.clear();

@@ -53,6 +53,7 @@ private:
     void RebuildMesh();
 
     std::shared_ptr<eng::Mesh> mMesh;
+    bool mMeshReserved = false;
     // Rebuild buffers, reserved for a full ring so a rebuild never allocates.
     std::vector<eng::Vec3> mVertices;
     std::vector<eng::Vec3> mNormals;
