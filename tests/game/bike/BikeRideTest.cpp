@@ -3,11 +3,14 @@
 #include "BikeTestSupport.h"
 
 #include "bike/Skidmarks.h"
+#include "bike/WheelSkidmarks.h"
 #include "platform/math/VectorMath.h"
+#include "platform/render/MeshFilter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace biketest;
 
@@ -100,4 +103,102 @@ TEST(BikeRide, EachBikeHoldsItsRow)
         EXPECT_NEAR(got.stop100, row.expected.stop100, 0.1f * row.expected.stop100);
         EXPECT_NEAR(got.radius30, row.expected.radius30, 0.1f * row.expected.radius30);
     }
+}
+
+TEST(BikeRide, FullThrottleFromRestShiftsUpAndStaysUprightOnItsLine)
+{
+    BikeRig rig;
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    std::vector<int> gears{rig.bike->currentGear};
+    float maxTilt = 0.0f;
+    float speedAt5 = 0.0f;
+    for (int i = 1; i <= 500; ++i)
+    {
+        rig.Steps(1);
+        if (gears.empty() || gears.back() != rig.bike->currentGear) gears.push_back(rig.bike->currentGear);
+        const eng::Vec3 e = rig.bikeObject->transform()->eulerAngles();
+        for (float a : {e.x, e.z})
+            maxTilt = std::max(maxTilt, std::min(a, 360.0f - a));
+        if (i == 250) speedAt5 = rig.bike->speed;
+    }
+    EXPECT_EQ(gears, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "reverse at rest, then one upshift at a time";
+    EXPECT_GT(speedAt5, 20.0f);
+    EXPECT_GT(rig.bike->speed, speedAt5 + 20.0f);
+    EXPECT_LT(maxTilt, 2.0f);
+    EXPECT_LT(std::fabs(rig.position().x), 0.05f) << "holds a straight line";
+    // Revs rising with the throttle open: the high engine layer leads, both at the engine pitch.
+    EXPECT_GT(rig.bike->bikeSounds.HighEngine->volume(), 0.9f);
+    EXPECT_LT(rig.bike->bikeSounds.LowEngine->volume(), 0.1f);
+    EXPECT_FLOAT_EQ(rig.bike->bikeSounds.HighEngine->pitch(), rig.bike->Pitch);
+    EXPECT_GT(rig.bike->Pitch, 1.2f);
+}
+
+TEST(BikeRide, StandsStillWithoutJitter)
+{
+    BikeRig rig;
+    rig.Seconds(3.0f);
+    const eng::Vec3 at = rig.position();
+    float maxSpin = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        rig.Steps(1);
+        maxSpin = std::max(maxSpin, eng::Vector3::Magnitude(rig.body().angularVelocity()));
+    }
+    EXPECT_LT(eng::Vector3::Magnitude(rig.position() - at), 1e-3f);
+    EXPECT_LT(maxSpin, 1e-2f);
+    EXPECT_TRUE(rig.bike->grounded);
+    // Standing: brake light full, idle engine mix.
+    EXPECT_NEAR(rig.bike->bikeLights.brakeLights[0]->intensity(), 8.0f, 0.01f);
+    EXPECT_NEAR(rig.bike->bikeSounds.IdleEngine->volume(), 1.0f, 0.01f);
+    EXPECT_NEAR(rig.bike->bikeSounds.LowEngine->volume(), 0.5f, 0.01f);
+    EXPECT_NEAR(rig.bike->bikeSounds.HighEngine->volume(), 0.0f, 0.01f);
+}
+
+TEST(BikeRide, ReverseHoldsAtTheBackwardCut)
+{
+    BikeRig rig;
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", -1.0f);
+    float top = 0.0f;
+    bool cutSeen = false;
+    for (int i = 0; i < 1500; ++i)
+    {
+        rig.Steps(1);
+        top = std::max(top, rig.bike->speed);
+        cutSeen = cutSeen || rig.rear().brakeTorque == 2000.0f;
+    }
+    EXPECT_EQ(rig.bike->currentGear, 0);
+    EXPECT_TRUE(rig.bike->Backward);
+    EXPECT_LT(rig.position().z, -100.0f) << "drives backwards";
+    EXPECT_GT(rig.bike->speed, 57.0f);
+    EXPECT_LT(top, 62.0f);
+    EXPECT_TRUE(cutSeen);
+}
+
+TEST(BikeRide, HandbrakeSlideLaysMarksAndTheRearLetsGo)
+{
+    RigOptions options;
+    options.provingGround = true;
+    BikeRig rig(options);
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    rig.Seconds(9.0f);
+    rig.Axis("Horizontal", 1.0f);
+    rig.Button("Jump", true);
+    float minRearGrip = 1.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        rig.Steps(1);
+        minRearGrip = std::min(minRearGrip, rig.rear().sidewaysFriction.stiffness);
+    }
+    const game::Skidmarks* marks = eng::FindObjectByPath("Skidmarks")->GetComponent<game::Skidmarks>();
+    EXPECT_LT(minRearGrip, 0.5f) << "grip divisor heads for slipBrake";
+    EXPECT_GT(rig.bike->slip, 2.0f);
+    EXPECT_GT(marks->numMarks, 10);
+    EXPECT_GT(
+        eng::FindObjectByPath("Skidmarks")->GetComponent<eng::MeshFilter>()->sharedMesh()->vertexCount(), 0u);
+    EXPECT_EQ(rig.rear().brakeTorque, rig.bike->bikeSetting.brakePower);
+    EXPECT_EQ(rig.rear().motorTorque, 0.0f) << "the handbrake cuts drive";
+    EXPECT_NE(rig.bike->wheels[1].collider->gameObject()->GetComponent<game::WheelSkidmarks>(), nullptr);
 }
