@@ -202,3 +202,30 @@ TEST(BikeRide, HandbrakeSlideLaysMarksAndTheRearLetsGo)
     EXPECT_EQ(rig.rear().motorTorque, 0.0f) << "the handbrake cuts drive";
     EXPECT_NE(rig.bike->wheels[1].collider->gameObject()->GetComponent<game::WheelSkidmarks>(), nullptr);
 }
+
+TEST(BikeRide, JumpsTheRampLandsAndHitsTheWall)
+{
+    RigOptions options;
+    options.provingGround = true;
+    options.tweak = [](game::BikeControl& b)
+    { b.transform()->SetPosition(eng::Vec3(40.0f, 0.55f, -665.0f)); };
+    BikeRig rig(options);
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    bool airborne = false;
+    float lowest = 1.0f;
+    bool crashSound = false;
+    for (int i = 0; i < 700; ++i)
+    {
+        rig.Steps(1);
+        airborne = airborne || !rig.bike->grounded;
+        lowest = std::min(lowest, rig.position().y);
+        crashSound = crashSound || rig.bike->bikeSounds.lowCrash->isPlaying();
+    }
+    EXPECT_TRUE(airborne) << "left the ramp";
+    EXPECT_GT(lowest, 0.2f) << "never sinks through the ground";
+    EXPECT_TRUE(crashSound) << "the impact sound plays on hitting the wall";
+    EXPECT_LT(rig.position().z, -552.0f) << "stopped by the wall";
+    const eng::Vec3 e = rig.bikeObject->transform()->eulerAngles();
+    EXPECT_LT(std::min(e.z, 360.0f - e.z), 5.0f) << "still upright";
+}
