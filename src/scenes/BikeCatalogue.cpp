@@ -223,7 +223,6 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     auto* control = bike->AddComponent<BikeControl>();
     control->bikeSetting = model.setting;
     BikeSetting& s = control->bikeSetting;
-    s.maxSteerAngle = model.setting.maxSteerAngle;
     s.hitGround = {Surface("street", false, Color(0.55f, 0.55f, 0.55f, 1.0f)),
                    Surface("grass", true, Color(0.35f, 0.55f, 0.2f, 1.0f)),
                    Surface("dirt", true, Color(0.55f, 0.4f, 0.25f, 1.0f))};
