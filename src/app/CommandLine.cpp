@@ -34,6 +34,8 @@ std::string UsageText()
            "  --size WxH              screen size (default 1280x720)\n"
            "  --fullscreen            fullscreen window\n"
            "  --clear-data            clear the profile at the splash, as a fresh install\n"
+           "  --frame-time S          automation: real seconds per frame (default 1/60)\n"
+           "  --accept-consent        headless runs: accept the privacy panel when it shows\n"
            "  --seconds S             headless run length without automation (default 10)\n"
            "  --remote-config SRC     remote configuration file or http(s) address\n"
            "  --platform NAME         running platform: android (default), ios, editor (ads silent)\n"
@@ -64,6 +66,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             line.automation = true;
         else if (arg == "--clear-data")
             line.clearData = true;
+        else if (arg == "--accept-consent")
+            line.acceptConsent = true;
+        else if (arg == "--frame-time")
+        {
+            const std::string* v = value("seconds per frame");
+            double seconds = 0;
+            if (v == nullptr) return std::nullopt;
+            if (!ParseNumber(*v, seconds) || seconds <= 0 || seconds > 1)
+            {
+                error = fmt::format("--frame-time needs seconds per frame between 0 and 1, not '{}'", *v);
+                return std::nullopt;
+            }
+            line.frameTime = static_cast<float>(seconds);
+        }
         else if (arg == "--fullscreen")
             line.fullscreen = true;
         else if (arg == "--help" || arg == "-h")

@@ -29,6 +29,8 @@ struct CommandLine
     std::string remoteConfig; // replaces the settings' remote configuration source
     std::string platform;     // running platform: "android", "ios" or "editor"
     bool help = false;
+    bool acceptConsent = false;     // headless runs: accept the privacy panel when it shows
+    float frameTime = 1.0f / 60.0f; // automation: real seconds per frame
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.

@@ -1,9 +1,10 @@
 #include "app/GameSetup.h"
 
-#include "platform/automation/ServiceCommands.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
+#include "platform/automation/ServiceCommands.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/SdlInputDevice.h"
@@ -103,10 +104,28 @@ int RunHeadless(eng::Runtime& runtime, const CommandLine& line)
     constexpr float kFrame = 1.0f / 60.0f;
     ScreenshotTimer screenshots(line.screenshotEvery, line.screenshotDir);
     long frames = std::lround(line.runSeconds.value_or(10.0) / kFrame);
+    std::string shown;
+    bool accepted = false;
     for (long i = 0; i < frames && !runtime.quitRequested(); ++i)
     {
         runtime.Step(kFrame);
         screenshots.Tick(runtime, kFrame);
+        // Each scene change is printed, so a headless run shows the flow.
+        eng::Scene* active = runtime.scenes().activeScene();
+        if (active != nullptr && active->name() != shown)
+        {
+            shown = active->name();
+            std::printf("%.2f s: %s\n", static_cast<double>(i + 1) * kFrame, shown.c_str());
+            std::fflush(stdout);
+        }
+        if (line.acceptConsent && !accepted)
+        {
+            if (eng::Component* consent = eng::AutomationDriver::FindComponent("PrivacyWork"))
+            {
+                eng::ClassRegistry::Instance().Call(consent, "AcceptPrivacy", nlohmann::json::array());
+                accepted = true;
+            }
+        }
     }
     return 0;
 }

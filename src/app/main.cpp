@@ -23,9 +23,9 @@ std::filesystem::path DefaultDataDir(const std::string& packageId)
 }
 
 // Reads commands until end of input (which quits) or until the game quits by itself.
-int RunAutomation(eng::Runtime& runtime)
+int RunAutomation(eng::Runtime& runtime, float frameTime)
 {
-    eng::AutomationDriver driver(runtime);
+    eng::AutomationDriver driver(runtime, frameTime);
     app::InstallAutomationCommands(driver);
     std::string line;
     while (std::getline(std::cin, line))
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         if (line->clearData) runtime.settings().Set("/clearData", true);
         app::SetUpGame(runtime, *line);
         if (line->automation)
-            status = RunAutomation(runtime);
+            status = RunAutomation(runtime, line->frameTime);
         else if (line->headless)
             status = app::RunHeadless(runtime, *line);
         else

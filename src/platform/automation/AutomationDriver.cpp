@@ -1,5 +1,6 @@
 #include "platform/automation/AutomationDriver.h"
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -8,6 +9,12 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -100,7 +107,7 @@ std::string AutomationDriver::HandleLine(std::string_view line)
     }
     catch (const std::exception& error)
     {
-        return Json{{"error", fmt::format("not a JSON command: {}", error.what())}}.dump();
+        return Json{{"ok", false}, {"error", fmt::format("not a JSON command: {}", error.what())}}.dump();
     }
     return Handle(command).dump();
 }
@@ -108,17 +115,20 @@ std::string AutomationDriver::HandleLine(std::string_view line)
 Json AutomationDriver::Handle(const Json& command)
 {
     if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
-        return Json{{"error", "a command is a JSON object with a \"cmd\" string"}};
+        return Json{{"ok", false}, {"error", "a command is a JSON object with a \"cmd\" string"}};
     std::string name = command["cmd"].get<std::string>();
     auto found = commands_.find(name);
-    if (found == commands_.end()) return Json{{"error", fmt::format("unknown command '{}'", name)}};
+    if (found == commands_.end())
+        return Json{{"ok", false}, {"error", fmt::format("unknown command '{}'", name)}};
     try
     {
-        return found->second(command);
+        Json answer = found->second(command);
+        if (answer.is_object() && !answer.contains("ok")) answer["ok"] = !answer.contains("error");
+        return answer;
     }
     catch (const std::exception& error)
     {
-        return Json{{"error", error.what()}};
+        return Json{{"ok", false}, {"error", error.what()}};
     }
 }
 
@@ -192,34 +202,62 @@ Json AutomationDriver::Advance(const Json& command)
                 {"paused", runtime_.gameBlocked()}};
 }
 
+namespace
+{
+// A member is addressed as "name": "Class.member" or as "component": "Class" with "field" (or
+// "op"); "path" (or "object") picks the object, else the first carrying the component.
+struct Member
+{
+    std::string className;
+    std::string member;
+    std::string objectPath;
+};
+
+Member Address(const nlohmann::json& command, const char* memberKey)
+{
+    Member m;
+    m.objectPath = OptionalString(command, "path");
+    if (m.objectPath.empty()) m.objectPath = OptionalString(command, "object");
+    if (command.contains("name"))
+    {
+        auto [className, member] = SplitName(RequireString(command, "name"));
+        m.className = className;
+        m.member = member;
+    }
+    else
+    {
+        m.className = RequireString(command, "component");
+        m.member = RequireString(command, memberKey);
+    }
+    return m;
+}
+} // namespace
+
 Json AutomationDriver::Get(const Json& command)
 {
-    std::string name = RequireString(command, "name");
-    auto [className, member] = SplitName(name);
-    const ClassInfo& info = ClassRegistry::Instance().Require(className);
-    if (info.FindStatic(member) != nullptr)
-        return Json{{"value", ClassRegistry::Instance().GetStatic(className, member)}};
-    Component* component = RequireComponent(className, OptionalString(command, "object"));
-    return Json{{"value", ClassRegistry::Instance().Get(component, member)}};
+    Member m = Address(command, "field");
+    const ClassInfo& info = ClassRegistry::Instance().Require(m.className);
+    if (info.FindStatic(m.member) != nullptr)
+        return Json{{"value", ClassRegistry::Instance().GetStatic(m.className, m.member)}};
+    Component* component = RequireComponent(m.className, m.objectPath);
+    return Json{{"value", ClassRegistry::Instance().Get(component, m.member)}};
 }
 
 Json AutomationDriver::Set(const Json& command)
 {
-    std::string name = RequireString(command, "name");
+    Member m = Address(command, "field");
     if (!command.contains("value")) throw RegistryError("'value' is missing");
-    auto [className, member] = SplitName(name);
-    Component* component = RequireComponent(className, OptionalString(command, "object"));
-    ClassRegistry::Instance().Set(component, member, command["value"]);
-    return Json{{"value", ClassRegistry::Instance().Get(component, member)}};
+    Component* component = RequireComponent(m.className, m.objectPath);
+    ClassRegistry::Instance().Set(component, m.member, command["value"]);
+    return Json{{"value", ClassRegistry::Instance().Get(component, m.member)}};
 }
 
 Json AutomationDriver::Call(const Json& command)
 {
-    std::string name = RequireString(command, "name");
-    auto [className, operation] = SplitName(name);
-    Component* component = RequireComponent(className, OptionalString(command, "object"));
+    Member m = Address(command, "op");
+    Component* component = RequireComponent(m.className, m.objectPath);
     Json args = command.contains("args") ? command["args"] : Json::array();
-    return Json{{"result", ClassRegistry::Instance().Call(component, operation, args)}};
+    return Json{{"result", ClassRegistry::Instance().Call(component, m.member, args)}};
 }
 
 Json AutomationDriver::Key(const Json& command)
@@ -227,7 +265,14 @@ Json AutomationDriver::Key(const Json& command)
     std::string name = RequireString(command, "key");
     KeyCode key = KeyFromName(name);
     if (key == KeyCode::None) throw RegistryError(fmt::format("unknown key '{}'", name));
-    if (command.contains("down"))
+    std::string state = command.value("state", std::string());
+    if (!state.empty() && state != "press" && state != "down" && state != "up")
+        throw RegistryError(fmt::format("unknown key state '{}' (press, down, up)", state));
+    if (state == "down" || state == "up")
+    {
+        runtime_.input().InjectKey(key, state == "down");
+    }
+    else if (command.contains("down"))
     {
         if (!command["down"].is_boolean()) throw RegistryError("'down' must be true or false");
         runtime_.input().InjectKey(key, command["down"].get<bool>());
@@ -244,11 +289,24 @@ Json AutomationDriver::Key(const Json& command)
 Json AutomationDriver::Pointer(const Json& command)
 {
     int id = command.value("id", 0);
-    if (!command.contains("x") || !command.contains("y") || !command["x"].is_number() ||
-        !command["y"].is_number())
-        throw RegistryError("'x' and 'y' (pixels from the bottom-left) are required");
-    Vec2 position(command["x"].get<float>(), command["y"].get<float>());
-    std::string phase = command.value("phase", std::string("tap"));
+    Vec2 position;
+    std::string path = OptionalString(command, "path");
+    if (!path.empty())
+    {
+        // At the centre of a widget.
+        GameObject* object = FindObjectByPath(path);
+        auto* rect = object != nullptr ? object->GetComponent<ui::RectTransform>() : nullptr;
+        if (rect == nullptr) throw RegistryError(fmt::format("no UI element at '{}'", path));
+        position = rect->ScreenCenter();
+    }
+    else
+    {
+        if (!command.contains("x") || !command.contains("y") || !command["x"].is_number() ||
+            !command["y"].is_number())
+            throw RegistryError("'path', or 'x' and 'y' (pixels from the bottom-left), are required");
+        position = Vec2(command["x"].get<float>(), command["y"].get<float>());
+    }
+    std::string phase = command.value("state", command.value("phase", std::string("tap")));
     InputState& input = runtime_.input();
     if (phase == "down")
         input.InjectPointer(id, position, PointerPhase::Began);
@@ -262,8 +320,8 @@ Json AutomationDriver::Pointer(const Json& command)
         input.InjectPointer(id, position, PointerPhase::Ended);
     }
     else
-        throw RegistryError(fmt::format("unknown pointer phase '{}' (down, move, up, tap)", phase));
-    return Json{{"queued", true}};
+        throw RegistryError(fmt::format("unknown pointer state '{}' (down, move, up, tap)", phase));
+    return Json{{"queued", true}, {"x", position.x}, {"y", position.y}};
 }
 
 Json AutomationDriver::Axis(const Json& command)
@@ -299,8 +357,12 @@ Json AutomationDriver::Button(const Json& command)
 Json AutomationDriver::SetPref(const Json& command)
 {
     std::string key = RequireString(command, "key");
-    if (!command.contains("value")) throw RegistryError("'value' is missing");
-    const Json& value = command["value"];
+    const char* field = command.contains("int") ? "int" : command.contains("string") ? "string" : "value";
+    if (!command.contains(field)) throw RegistryError("'int', 'string' or 'value' is missing");
+    const Json& value = command[field];
+    if ((std::string_view(field) == "int" && !value.is_number_integer()) ||
+        (std::string_view(field) == "string" && !value.is_string()))
+        throw RegistryError(fmt::format("'{}' has the wrong type", field));
     if (value.is_number_integer())
         PlayerPrefs::SetInt(key, value.get<int>());
     else if (value.is_string())
@@ -327,7 +389,19 @@ Json AutomationDriver::Prefs(const Json&)
 
 Json AutomationDriver::Load(const Json& command)
 {
-    std::string name = RequireString(command, "scene");
+    if (!command.contains("scene")) throw RegistryError("'scene' (a name or a build index) is missing");
+    std::string name;
+    if (command["scene"].is_number_integer())
+    {
+        int index = command["scene"].get<int>();
+        if (index < 0 || index >= runtime_.scenes().sceneCountInBuildSettings())
+            throw RegistryError(fmt::format("there is no scene at build index {}", index));
+        name = runtime_.scenes().BuildName(index);
+    }
+    else
+    {
+        name = RequireString(command, "scene");
+    }
     if (runtime_.scenes().BuildIndexOf(name) < 0)
         throw RegistryError(fmt::format("scene '{}' is not in the build list", name));
     runtime_.LoadSceneNow(name);
@@ -359,13 +433,25 @@ Json AutomationDriver::Scene(const Json&)
     return Json{{"scene", active != nullptr ? active->name() : ""},
                 {"index", active != nullptr ? active->buildIndex() : -1},
                 {"timeScale", runtime_.time().timeScale},
+                {"volume", runtime_.Service<AudioSystem>().masterVolume()},
+                {"time", runtime_.time().time},
                 {"frame", runtime_.time().frameCount}};
 }
 
 Json AutomationDriver::Find(const Json& command)
 {
-    std::string path = RequireString(command, "object");
-    GameObject* object = FindObjectByPath(path);
+    GameObject* object = nullptr;
+    std::string path = OptionalString(command, "path");
+    if (path.empty()) path = OptionalString(command, "object");
+    if (!path.empty())
+        object = FindObjectByPath(path);
+    else if (command.contains("component"))
+    {
+        Component* component = FindComponent(RequireString(command, "component"));
+        object = component != nullptr ? component->gameObject() : nullptr;
+    }
+    else
+        throw RegistryError("'path' or 'component' is required");
     if (object == nullptr) return Json{{"found", false}};
     Json components = Json::array();
     for (const auto& component : object->components())
@@ -373,10 +459,26 @@ Json AutomationDriver::Find(const Json& command)
         const ClassInfo* info = ClassRegistry::Instance().For(component.get());
         components.push_back(info != nullptr ? info->name : component->ClassName());
     }
-    return Json{{"found", true},
-                {"activeSelf", object->activeSelf()},
+    Transform* t = object->transform();
+    Json answer{{"found", true},
+                {"path", PathOf(object)},
+                {"active", object->activeSelf()},
                 {"activeInHierarchy", object->activeInHierarchy()},
+                {"position", Codec<Vec3>::Write(t->position())},
+                {"rotation", Codec<Quat>::Write(t->rotation())},
+                {"euler", Codec<Vec3>::Write(t->eulerAngles())},
+                {"localPosition", Codec<Vec3>::Write(t->localPosition())},
+                {"localScale", Codec<Vec3>::Write(t->localScale())},
                 {"components", components}};
+    if (auto* text = object->GetComponent<ui::Text>()) answer["text"] = text->text();
+    if (auto* graphic = object->GetComponent<ui::Graphic>())
+        answer["color"] = Codec<Color>::Write(graphic->color());
+    if (auto* image = object->GetComponent<ui::Image>()) answer["fillAmount"] = image->fillAmount();
+    if (auto* selectable = object->GetComponent<ui::Selectable>())
+        answer["interactable"] = selectable->IsInteractable();
+    if (object->GetComponent<ui::RectTransform>() != nullptr)
+        answer["alpha"] = ui::CanvasGroup::EffectiveAlpha(object);
+    return answer;
 }
 
 } // namespace eng

@@ -19,6 +19,7 @@
 #include "platform/services/SocialSdk.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 #include <fmt/format.h>
 
@@ -40,7 +41,8 @@ std::string RequireString(const Json& command, const char* key)
 
 eng::GameObject* RequireObject(const Json& command)
 {
-    std::string path = RequireString(command, "object");
+    std::string path =
+        command.contains("path") ? RequireString(command, "path") : RequireString(command, "object");
     eng::GameObject* object = eng::FindObjectByPath(path);
     if (object == nullptr) throw RegistryError(fmt::format("no object at path '{}'", path));
     return object;
@@ -55,6 +57,9 @@ Json Tap(const Json& command)
     if (rect == nullptr) throw RegistryError(fmt::format("'{}' is not a UI element", eng::PathOf(object)));
     if (!object->activeInHierarchy())
         throw RegistryError(fmt::format("'{}' is not active", eng::PathOf(object)));
+    if (auto* selectable = object->GetComponent<eng::ui::Selectable>();
+        selectable != nullptr && !selectable->IsInteractable())
+        throw RegistryError(fmt::format("'{}' is not interactable", eng::PathOf(object)));
     eng::ui::EventSystem* events = eng::ui::EventSystem::current();
     if (events == nullptr) throw RegistryError("the scene has no event system");
     eng::Vec2 centre = rect->ScreenCenter();
@@ -198,6 +203,42 @@ Json Ad(const Json& command)
         {"network", banner.network}, {"position", banner.position}, {"visible", banner.visible}};
     return answer;
 }
+// {"cmd":"ads","network":N,"kind":K,"ready":B[,"latency":S][,"error":"message"]}
+Json Ads(const Json& command)
+{
+    eng::AdSdkBase& sdk = NetworkSdk(RequireString(command, "network"));
+    eng::AdKind kind;
+    if (!eng::AdKindFromName(RequireString(command, "kind"), kind))
+        throw RegistryError("'kind' is interstitial, rewarded or banner");
+    if (!command.contains("ready") || !command["ready"].is_boolean())
+        throw RegistryError("'ready' must be true or false");
+    std::optional<float> latency;
+    if (command.contains("latency"))
+    {
+        if (!command["latency"].is_number() || command["latency"].get<float>() < 0.0f)
+            throw RegistryError("'latency' must be a non-negative number of seconds");
+        latency = command["latency"].get<float>();
+    }
+    sdk.SetFill(kind, command["ready"].get<bool>(), latency);
+    if (command.contains("error")) sdk.FailNextCall(RequireString(command, "error"));
+    return Json{{"network", command["network"]}, {"kind", command["kind"]}, {"ready", command["ready"]}};
+}
+
+Json AdState(const Json&)
+{
+    return Ad(Json{{"action", "state"}});
+}
+
+Json AdFinish(const Json& command)
+{
+    return Ad(Json{{"action", "finish"}, {"result", command.value("result", std::string("finished"))}});
+}
+
+Json ApplovinEvent(const Json& command)
+{
+    eng::Runtime::Current().Service<eng::ApplovinSdk>().SendEvent(RequireString(command, "text"));
+    return Json{{"queued", true}};
+}
 } // namespace
 
 void AddServiceCommands(eng::AutomationDriver& driver)
@@ -209,6 +250,10 @@ void AddServiceCommands(eng::AutomationDriver& driver)
     driver.RegisterCommand("opened", &Opened);
     driver.RegisterCommand("notifications", &Notifications);
     driver.RegisterCommand("ad", &Ad);
+    driver.RegisterCommand("ads", &Ads);
+    driver.RegisterCommand("adstate", &AdState);
+    driver.RegisterCommand("adfinish", &AdFinish);
+    driver.RegisterCommand("applovin_event", &ApplovinEvent);
 }
 
 } // namespace eng

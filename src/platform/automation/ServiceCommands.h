@@ -6,7 +6,7 @@ namespace eng
 class AutomationDriver;
 
 // The driver commands that reach into the UI, the device services and the ad stand-ins:
-// tap, net, toasts, events, opened, notifications, ad.
+// tap, net, toasts, events, opened, notifications, ad, ads, adstate, adfinish, applovin_event.
 void AddServiceCommands(AutomationDriver& driver);
 
 } // namespace eng

@@ -63,6 +63,11 @@ GameObject* FindObjectByPath(std::string_view path)
 {
     Runtime* runtime = Runtime::CurrentOrNull();
     if (runtime == nullptr) return nullptr;
+    // "DontDestroyOnLoad:/Root/Child" names an object kept across loads; "/Root/Child" (or
+    // "Root/Child") is looked up in the active scene first, then among the kept objects.
+    constexpr std::string_view kKeptPrefix = "DontDestroyOnLoad:";
+    bool keptOnly = path.substr(0, kKeptPrefix.size()) == kKeptPrefix;
+    if (keptOnly) path.remove_prefix(kKeptPrefix.size());
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     std::vector<PathSegment> segments;
     while (!path.empty())
@@ -76,7 +81,7 @@ GameObject* FindObjectByPath(std::string_view path)
     if (segments.empty()) return nullptr;
     for (Scene* scene : {runtime->scenes().activeScene(), runtime->scenes().persistentScene()})
     {
-        if (scene == nullptr) continue;
+        if (scene == nullptr || (keptOnly && scene != runtime->scenes().persistentScene())) continue;
         GameObject* current = PickNth(scene->roots(), segments[0], [](GameObject* o) { return o; });
         for (size_t i = 1; i < segments.size() && current != nullptr; ++i)
             current = PickNth(current->transform()->children(), segments[i],
@@ -112,7 +117,9 @@ std::string PathOf(const GameObject* object)
     std::string path = segmentOf(object);
     for (const Transform* t = object->transform()->parent(); t != nullptr; t = t->parent())
         path = segmentOf(t->gameObject()) + "/" + path;
-    return path;
+    Runtime* runtime = Runtime::CurrentOrNull();
+    bool kept = runtime != nullptr && object->scene() == runtime->scenes().persistentScene();
+    return (kept ? "DontDestroyOnLoad:/" : "/") + path;
 }
 
 Json Codec<Ref<GameObject>>::Write(const Ref<GameObject>& r)

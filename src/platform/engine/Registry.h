@@ -39,8 +39,10 @@ struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_t
 {
 };
 
-// Finds a scene object by path ("Canvas/Panel/Button", "Wheel[1]"), live scenes first, then
-// the objects kept across loads; inactive objects included.
+// Finds a scene object by path ("/Canvas/Panel/Button", "Wheel[1]"; the leading slash is
+// optional): the active scene first, then the objects kept across loads, which
+// "DontDestroyOnLoad:/Root/Child" names alone. Inactive objects are included. PathOf writes the
+// same form, with the k-th sibling of a name as Name[k].
 GameObject* FindObjectByPath(std::string_view path);
 std::string PathOf(const GameObject* object);
 Component* ComponentOf(GameObject* object, const std::type_info& type,

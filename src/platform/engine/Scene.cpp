@@ -270,7 +270,8 @@ void SceneManager::StepBackgroundLoad()
         }
         size_t total = 1 + op.build_->slices_.size();
         size_t done = 1 + op.slicesDone_;
-        op.progress_ = 0.9f * static_cast<float>(done) / static_cast<float>(total);
+        // Exactly 0.9 once built, whatever the rounding of the fraction: scripts wait for 0.9.
+        op.progress_ = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
         return;
     }
 }

@@ -167,8 +167,8 @@ TEST(GameManagerRegistry, LevelNumAndInstanceAreReachableByName)
     f.runtime.Step(1.0f / 60.0f);
     auto& registry = ClassRegistry::Instance();
     EXPECT_EQ(registry.Get(f.manager, "levelNum"), 7);
-    EXPECT_EQ(registry.Get(f.manager, "spawn_Points.6"), "Spawn Points/Spawn[6]");
-    EXPECT_EQ(registry.GetStatic("Game_Manager", "instance"), "Game Manager");
+    EXPECT_EQ(registry.Get(f.manager, "spawn_Points.6"), "/Spawn Points/Spawn[6]");
+    EXPECT_EQ(registry.GetStatic("Game_Manager", "instance"), "/Game Manager");
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST(Registry, FieldsReadAndWriteByName)
         {"Price", Json::array({1, 2}), Json::array({1, 2})},
         {"bikeSetting.maxWheelie", 25.5, 25.5},
         {"bikeSetting.ratios.1", 9, 9},
-        {"window", "Canvas/Window", "Canvas/Window"},
+        {"window", "Canvas/Window", "/Canvas/Window"},
         {"window", nullptr, nullptr},
         {"enabled", false, false},
     };
@@ -167,7 +167,10 @@ TEST(Registry, PathsPickSiblingsByIndexAndReachInactiveObjects)
     GameObject* second = GameObject::Create("Item", root->transform());
     second->SetActive(false);
     EXPECT_EQ(FindObjectByPath("Root/Item[1]"), second);
-    EXPECT_EQ(PathOf(second), "Root/Item[1]");
+    EXPECT_EQ(PathOf(second), "/Root/Item[1]");
+    DontDestroyOnLoad(root);
+    EXPECT_EQ(PathOf(second), "DontDestroyOnLoad:/Root/Item[1]");
+    EXPECT_EQ(FindObjectByPath("DontDestroyOnLoad:/Root/Item[1]"), second);
     EXPECT_EQ(FindObjectByPath("Root/Item[2]"), nullptr);
     EXPECT_EQ(FindObjectByPath("Root/Item[x]"), nullptr);
 }

@@ -180,11 +180,13 @@ TEST(Scheduling, BackgroundLoadHoldsAtNinetyPercentUntilAllowed)
         void Awake() override { *woke = true; }
     };
     runtime.scenes().AddToBuild("Menu", [](SceneBuild&) { GameObject::Create("MenuRoot"); });
+    // Five slices and the builder itself: 0.9 x 6 / 6 rounds below 0.9 in floats, yet a built
+    // load must read exactly 0.9.
     runtime.scenes().AddToBuild(
         "Level",
         [&](SceneBuild& build)
         {
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 5; ++i)
                 build.Slice(
                     [&, i]
                     {
@@ -205,10 +207,11 @@ TEST(Scheduling, BackgroundLoadHoldsAtNinetyPercentUntilAllowed)
         runtime.Step(0.02f);
         progress.push_back(op->progress());
     }
-    EXPECT_EQ(slicesRun, 4);
+    EXPECT_EQ(slicesRun, 5);
     EXPECT_FALSE(wokeEarly);
-    EXPECT_NEAR(progress[0], 0.9f * 1 / 5, 1e-6);
-    EXPECT_NEAR(progress[3], 0.9f * 4 / 5, 1e-6);
+    EXPECT_NEAR(progress[0], 0.9f * 1 / 6, 1e-6);
+    EXPECT_NEAR(progress[3], 0.9f * 4 / 6, 1e-6);
+    EXPECT_EQ(progress[5], 0.9f);
     EXPECT_FLOAT_EQ(progress[7], 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(runtime.scenes().activeScene()->name(), "Menu");

@@ -226,7 +226,7 @@ TEST(RenderSystem, RegistryReachesRenderComponentsByName)
     EXPECT_FALSE(box->enabled());
     registry.Set(box, "material.color", Json::array({0.0, 1.0, 0.0, 1.0}));
     EXPECT_EQ(box->material().color, Color::Green());
-    EXPECT_EQ(registry.GetStatic("Camera", "main"), "Main Camera");
+    EXPECT_EQ(registry.GetStatic("Camera", "main"), "/Main Camera");
     EXPECT_THROW(registry.Set(light, "nope", 1), std::exception);
 }
 
