@@ -86,6 +86,19 @@ void BuildGamePlay(SceneBuild& build)
                  Vec3(1.0f, 0.02f, 1.0f), Color{0.24f, 0.24f, 0.26f, 1.0f});
             Look(PrimitiveType::Cube, layout->road->transform(), Vec3(0.0f, 0.0005f, 0.0f),
                  Vec3(0.15f / kRoadWidth, 0.02f, 1.0f), Color{0.92f, 0.9f, 0.8f, 1.0f});
+
+            // A pond beside the road, left of the first levels' start: riding into it ends the
+            // level as a crash. The trigger reaches below the surface so a bike cannot skip it.
+            GameObject* water = GameObject::Create("Water");
+            water->SetTag("Water");
+            water->SetLayer(kTriggerLayer);
+            water->transform()->SetPosition(Vec3(-30.0f, 0.0f, -700.0f));
+            water->transform()->SetLocalScale(Vec3(24.0f, 3.0f, 40.0f));
+            auto* pond = water->AddComponent<BoxCollider>();
+            pond->SetIsTrigger(true);
+            pond->SetCenter(Vec3(0.0f, 0.0f, 0.0f));
+            Look(PrimitiveType::Cube, water->transform(), Vec3(0.0f, 0.006f, 0.0f), Vec3(1.0f, 0.004f, 1.0f),
+                 Color{0.16f, 0.38f, 0.62f, 1.0f});
         });
     build.Slice(
         [layout]
