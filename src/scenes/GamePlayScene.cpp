@@ -12,6 +12,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/ProfileKeys.h"
+#include "scenes/BikeCatalogue.h"
 #include "scenes/BuildList.h"
 #include "scenes/ChaseCamera.h"
 #include "scenes/UiKit.h"
@@ -135,6 +136,8 @@ void BuildGamePlay(SceneBuild& build)
             layout->manager = managerObject->AddComponent<Game_Manager>();
             layout->manager->spawn_Points_Holder = layout->spawnPoints;
             layout->manager->parking_Points_Holder = layout->parkingPoints;
+            // The garage's bikes and the riding surfaces beside the road.
+            AddBikesAndTestTrack(*layout);
             for (const GamePlayExtension& extend : GamePlayExtensions())
                 extend(*layout);
         });

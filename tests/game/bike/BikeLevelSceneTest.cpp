@@ -12,19 +12,8 @@
 #include "scenes/BikeCatalogue.h"
 #include "scenes/GamePlayScene.h"
 
-namespace
-{
-// Adds the catalogue to the level scene for one test and takes it out again.
-struct CatalogueInLevel
-{
-    CatalogueInLevel() { game::GamePlayExtensions().push_back(game::AddBikesAndTestTrack); }
-    ~CatalogueInLevel() { game::GamePlayExtensions().pop_back(); }
-};
-} // namespace
-
 TEST(BikeLevelScene, ChosenBikeStandsAndRidesOnTheRoad)
 {
-    CatalogueInLevel catalogue;
     gametest::Game game;
     eng::PlayerPrefs::SetInt(game::kLevel, 1);
     eng::PlayerPrefs::SetInt(game::kVehicle, 2);
