@@ -114,6 +114,14 @@ void Runtime::AddSystem(EngineSystem* system)
                      [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
+const std::vector<EngineSystem*>& Runtime::SystemsSnapshot()
+{
+    // A hook may create a system; the walk goes over a copy kept in a reused buffer, so a frame
+    // allocates nothing for it once the buffer has grown.
+    systemsSnapshot_.assign(systems_.begin(), systems_.end());
+    return systemsSnapshot_;
+}
+
 bool Runtime::gameBlocked() const
 {
     return std::any_of(systems_.begin(), systems_.end(),
@@ -248,7 +256,7 @@ void Runtime::RunFixedSteps()
         time_.deltaTime = TimeState::kFixedDeltaTime;
         time_.inFixedTimeStep = true;
         RunList(fixedList_, kFixedList);
-        for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+        for (EngineSystem* system : SystemsSnapshot())
             system->OnFixedStep(TimeState::kFixedDeltaTime);
         time_.inFixedTimeStep = false;
     }
@@ -266,7 +274,7 @@ void Runtime::Step(float realDeltaTime)
     {
         // A full-screen overlay holds the game: no game frame, no game clock. Every system hears
         // of the held frame (the overlay counts down, sound pauses and keeps recording).
-        for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+        for (EngineSystem* system : SystemsSnapshot())
             system->OnBlockedFrame(unscaled);
         return;
     }
@@ -274,7 +282,7 @@ void Runtime::Step(float realDeltaTime)
     ++time_.frameCount;
     time_.unscaledTime += unscaled;
     input_->BeginFrame(unscaled);
-    for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+    for (EngineSystem* system : SystemsSnapshot())
         system->OnInputPhase();
     RunStarts();
 
@@ -289,10 +297,10 @@ void Runtime::Step(float realDeltaTime)
     RunList(updateList_, kUpdateList);
     scheduler_->RunInvokes();
     scheduler_->ResumeRoutines();
-    for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+    for (EngineSystem* system : SystemsSnapshot())
         system->OnAnimationPass();
     RunList(lateList_, kLateList);
-    for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+    for (EngineSystem* system : SystemsSnapshot())
         system->OnRender();
     EndOfFrame();
 }
@@ -300,7 +308,7 @@ void Runtime::Step(float realDeltaTime)
 void Runtime::EndOfFrame()
 {
     scheduler_->ResumeEndOfFrame();
-    for (EngineSystem* system : std::vector<EngineSystem*>(systems_))
+    for (EngineSystem* system : SystemsSnapshot())
         system->OnEndOfFrame();
     scenes_->StepBackgroundLoad();
     scenes_->ProcessActivations(time_.time);
@@ -321,8 +329,7 @@ void Runtime::LoadSceneNow(std::string_view name)
     scenes_->LoadScene(name);
     scenes_->ProcessActivations(time_.time);
     CompactLists();
-    if (Scene* active = scenes_->activeScene())
-        active->CollectDestroyed(deadObjects_);
+    if (Scene* active = scenes_->activeScene()) active->CollectDestroyed(deadObjects_);
 }
 
 void Runtime::StepFrames(int frames, float realDeltaTime)

@@ -92,6 +92,7 @@ private:
     void RunFixedSteps();
     void EndOfFrame();
     void AddSystem(EngineSystem* system);
+    const std::vector<EngineSystem*>& SystemsSnapshot();
 
     RuntimeOptions options_;
     bool ownsDataDir_ = false;
@@ -105,6 +106,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::type_index> serviceOrder_;
     std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> systemsSnapshot_;
 
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
