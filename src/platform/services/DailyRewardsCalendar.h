@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/device/WallClock.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
+
+#include <string>
+#include <vector>
+
+namespace eng
+{
+
+class GameObject;
+class Transform;
+
+namespace ui
+{
+class Button;
+class Image;
+class Text;
+} // namespace ui
+
+// A calendar of daily rewards. The scene gives the amount of each day; the player may claim once
+// per local day (the date comes from the wall clock, virtual in automation). Each claim pays the
+// current day's amount and moves to the next day, wrapping after the last one; a missed day
+// does not reset the run. A claim adds the amount to "Earning" and writes it into "DailyGet" in
+// the preference store.
+//
+// State (the date of the last claim and the day index) lives in a JSON file of the data folder,
+// written atomically after every claim. A damaged state file is logged, moved aside and replaced
+// by fresh state, so the claim of the day is never blocked by it.
+class DailyRewardsCalendar : public Behaviour
+{
+public:
+    static constexpr const char* kStateFile = "daily_rewards.json";
+    static constexpr const char* kEarningKey = "Earning";
+    static constexpr const char* kDailyGetKey = "DailyGet";
+
+    std::vector<int> amounts; // the amount of each day, in order
+
+    // True when today's reward has not been claimed yet and there is a day to pay.
+    bool CanClaim() const;
+    // Pays today's amount; returns it, or 0 when nothing could be claimed (with a log line).
+    int Claim();
+    // The day to be paid by the next claim, from 0.
+    int dayIndex() const;
+    // "yyyy-mm-dd" of the last claim, local time; empty before the first.
+    const std::string& lastClaimDate() const;
+
+    // Builds the calendar's own panel under `parent` (a canvas or a panel): a title, one cell per
+    // day with its amount, a "Claim" button bound to Claim and a status line. Returns the panel
+    // object ("DailyRewards"). The panel follows the state as claims and days pass.
+    GameObject* BuildPanel(Transform* parent);
+
+    // The local calendar date of `time` as "yyyy-mm-dd".
+    static std::string LocalDate(WallClock::TimePoint time);
+
+    void Awake() override;
+    void Update() override;
+
+    static void Bind(Binder<DailyRewardsCalendar>& b);
+
+private:
+    void EnsureLoaded() const;
+    void Load() const;
+    void Save();
+    void RefreshPanel();
+    int DayCount() const { return static_cast<int>(amounts.size()); }
+
+    // Read from the state file on first use, which may come through a const accessor.
+    mutable bool mLoaded = false;
+    mutable std::string mLastClaimDate;
+    mutable int mDayIndex = 0;
+
+    Ref<GameObject> mPanel;
+    std::vector<Ref<ui::Image>> mCells;
+    Ref<ui::Button> mClaimButton;
+    Ref<ui::Text> mStatus;
+    int mShownState = -1; // what the panel last showed, to refresh only on change
+};
+
+} // namespace eng
