@@ -1,6 +1,11 @@
 #include "platform/ads/AdmobSdk.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteFactory.h"
 
 #include <fmt/format.h>
 
@@ -45,7 +50,28 @@ const char* AdmobPositionName(AdmobPosition position)
     return "Bottom";
 }
 
-AdmobSdk::AdmobSdk(Runtime& runtime) : AdSdkBase(runtime, "admob") {}
+AdmobSdk::AdmobSdk(Runtime& runtime) : AdSdkBase(runtime, "admob")
+{
+    const Settings& settings = runtime.settings();
+    bool ready = !runtime.options().automation;
+    if (const nlohmann::json* value = settings.Find("/ads/admob/native/ready"))
+    {
+        if (value->is_boolean())
+            ready = value->get<bool>();
+        else
+            Log::Warning("Setting /ads/admob/native/ready is not true or false; using the default");
+    }
+    mNativeFill.ready = ready;
+    mNativeFill.outcome = ready;
+    if (const nlohmann::json* value = settings.Find("/ads/admob/native/latency"))
+    {
+        if (value->is_number() && value->get<double>() >= 0.0)
+            mNativeFill.latency = value->get<float>();
+        else
+            Log::Warning(
+                "Setting /ads/admob/native/latency is not a number of seconds >= 0; using the default");
+    }
+}
 
 void AdmobSdk::Initialize(const std::string& appId)
 {
@@ -189,6 +215,103 @@ void AdmobBannerView::Publish()
     banner.network = "admob";
     banner.position = AdmobPositionName(mPosition);
     banner.visible = mVisible && !mDestroyed;
+}
+
+std::shared_ptr<AdmobAdLoader> AdmobSdk::CreateNativeAdLoader(const std::string& adUnitId)
+{
+    CheckFault();
+    return std::make_shared<AdmobAdLoader>(*this, adUnitId);
+}
+
+void AdmobSdk::SetNativeFill(bool ready, std::optional<float> latency, std::optional<std::string> failMessage)
+{
+    mNativeFill.ready = ready;
+    mNativeFill.outcome = ready;
+    if (latency && *latency >= 0.0f) mNativeFill.latency = *latency;
+    if (failMessage) mNativeFailMessage = std::move(*failMessage);
+}
+
+std::string AdmobSdk::NativeImageTexture(int index)
+{
+    return fmt::format("admob/native/image{}", index);
+}
+
+void AdmobSdk::StartNativeLoad(std::function<void(bool, const std::string&)> done)
+{
+    if (done) mNativeWaiting.push_back(std::move(done));
+    if (mNativeFill.loading) return;
+    mNativeFill.loading = true;
+    mNativeFill.remaining = mNativeFill.latency;
+}
+
+std::shared_ptr<AdmobUnifiedNativeAd> AdmobSdk::MakeNativeAd()
+{
+    // The pictures are drawn once and kept in the render system's texture table under fixed
+    // names; every served ad refers to them by name.
+    int images = std::max(0, mNativeContent.imageCount);
+    RenderSystem& render = runtime().Service<RenderSystem>();
+    if (!mNativeIconMade)
+    {
+        render.RegisterTexture(kNativeIconTexture, SpriteFactory::Coin(64).image);
+        mNativeIconMade = true;
+    }
+    const Color tints[] = {{0.95f, 0.55f, 0.1f, 1.0f}, {0.2f, 0.6f, 0.95f, 1.0f}, {0.4f, 0.85f, 0.3f, 1.0f}};
+    for (; mNativeImagesMade < images; ++mNativeImagesMade)
+    {
+        Color left = tints[mNativeImagesMade % 3];
+        Color right = tints[(mNativeImagesMade + 1) % 3];
+        render.RegisterTexture(NativeImageTexture(mNativeImagesMade),
+                               SpriteFactory::GradientBar(256, 128, left, right).image);
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < images; ++i)
+        names.push_back(NativeImageTexture(i));
+    return std::make_shared<AdmobUnifiedNativeAd>(mNativeContent, kNativeIconTexture, std::move(names));
+}
+
+void AdmobSdk::OnInputPhase()
+{
+    AdSdkBase::OnInputPhase();
+    if (!mNativeFill.loading) return;
+    mNativeFill.remaining -= runtime().time().unscaledDeltaTime;
+    if (mNativeFill.remaining > 0.0f) return;
+    mNativeFill.loading = false;
+    mNativeFill.remaining = 0.0f;
+    // Unlike a full-screen ad, a native ad is handed over when it loads: nothing stays "ready".
+    bool filled = mNativeFill.outcome;
+    std::vector<std::function<void(bool, const std::string&)>> waiting;
+    waiting.swap(mNativeWaiting);
+    for (auto& done : waiting)
+        Deliver([&] { done(filled, mNativeFailMessage); });
+}
+
+void AdmobAdLoader::LoadAd(const AdmobRequest&)
+{
+    mSdk.CheckFault();
+    std::weak_ptr<AdmobAdLoader> weak = weak_from_this();
+    mSdk.StartNativeLoad(
+        [weak, sdk = &mSdk](bool filled, const std::string& failMessage)
+        {
+            auto self = weak.lock();
+            if (!self) return;
+            if (filled)
+            {
+                AdmobNativeAdEventArgs args{sdk->MakeNativeAd()};
+                Raise(self->OnUnifiedNativeAdLoaded, args);
+            }
+            else
+            {
+                Raise(self->OnAdFailedToLoad, AdmobFailedToLoadArgs{failMessage});
+            }
+        });
+}
+
+bool AdmobUnifiedNativeAd::RegisterImageGameObjects(const std::vector<GameObject*>& objects)
+{
+    mImageObjects.clear();
+    for (GameObject* object : objects)
+        if (object != nullptr) mImageObjects.emplace_back(object);
+    return !mImageObjects.empty();
 }
 
 } // namespace eng
