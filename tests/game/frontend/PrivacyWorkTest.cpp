@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Accounts, PrivacyPolicyAddress,
                          ::testing::Values(PolicyCase{0, "", false},
                                            PolicyCase{1, "https://policy.test/account1", false},
                                            PolicyCase{5, "https://policy.test/account5", false},
-                                           PolicyCase{9, "", true}));
+                                           PolicyCase{9, "", true}),
+                         [](const ::testing::TestParamInfo<PolicyCase>& info)
+                         { return "Account" + std::to_string(static_cast<int>(info.param.account)); });
 
 } // namespace

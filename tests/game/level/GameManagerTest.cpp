@@ -132,7 +132,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerSetUp,
                                            SetUpCase{15, kBikes - 1, 15, kBikes - 1, false},
                                            SetUpCase{4, 1, 4, 1, false}, SetUpCase{0, 0, 1, 0, true},
                                            SetUpCase{16, 2, 1, 2, true}, SetUpCase{-3, 1, 1, 1, true},
-                                           SetUpCase{4, kBikes, 4, 0, true}, SetUpCase{4, -1, 4, 0, true}));
+                                           SetUpCase{4, kBikes, 4, 0, true}, SetUpCase{4, -1, 4, 0, true}),
+                         // Stable, readable names: "Level4Vehicle1", "LevelMinus3Vehicle1", ...
+                         [](const ::testing::TestParamInfo<SetUpCase>& info)
+                         {
+                             auto number = [](int n)
+                             { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); };
+                             return "Level" + number(info.param.storedLevel) + "Vehicle" +
+                                    number(info.param.storedVehicle);
+                         });
 
 TEST(GameManagerSetUpErrors, FewerParkingThanSpawnPointsUsesTheLevelsThatHaveBoth)
 {
