@@ -13,7 +13,6 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace eng
 {
@@ -30,10 +29,16 @@ const Color kClaimedColor{0.25f, 0.55f, 0.3f, 1.0f};
 const Color kTodayColor{0.95f, 0.62f, 0.12f, 1.0f};
 const Color kUpcomingColor{0.3f, 0.32f, 0.38f, 1.0f};
 
+// "yyyy-mm-dd": four digits, a dash, two digits, a dash, two digits.
 bool IsDate(const std::string& text)
 {
-    static const std::regex pattern("^[0-9]{4}-[0-9]{2}-[0-9]{2}$");
-    return std::regex_match(text, pattern);
+    if (text.size() != 10) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
+    }
+    return true;
 }
 
 GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, Vec2 size)
