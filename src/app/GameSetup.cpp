@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "platform/ads/AdOverlayDrawing.h"
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/ServiceCommands.h"
@@ -75,6 +77,7 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
 {
     ConfigureSound(runtime, line);
+    eng::InstallAdDrawing(runtime);
     // Remote values are read (or their refresh started) before any scene asks for them.
     runtime.Service<eng::RemoteConfig>();
     eng::SceneManager& scenes = runtime.scenes();

@@ -351,6 +351,8 @@ void RenderSystem::BuildFrame(RenderFrame& frame)
     AddParticles(frame);
     if (ui::UiSystem* uiSystem = mRuntime.FindService<ui::UiSystem>())
         ui::BuildUiDrawList(*uiSystem, &mSprites, frame.ui);
+    for (const OverlayDrawer& draw : mOverlayDrawers)
+        draw(frame.ui, device().Width(), device().Height());
     AddToasts(frame);
 }
 

@@ -97,6 +97,10 @@ public:
     // run has one) shows its current text; a replacement fills the list itself.
     using ToastSource = std::function<void(std::vector<ToastDesc>&)>;
     void SetToastSource(ToastSource source) { mToastSource = std::move(source); }
+    // Draws over the UI in window pixels (ad banners and full-screen ads on the desktop); runs
+    // after the canvases and before the toasts, also while a full-screen ad holds the game.
+    using OverlayDrawer = std::function<void(UiDrawList& ui, int width, int height)>;
+    void AddOverlayDrawer(OverlayDrawer drawer) { mOverlayDrawers.push_back(std::move(drawer)); }
 
 private:
     struct TextureEntry
@@ -149,6 +153,7 @@ private:
     bool mSpritesStale = true;
 
     ToastSource mToastSource;
+    std::vector<OverlayDrawer> mOverlayDrawers;
     std::vector<std::pair<float, size_t>> mLightOrder; // scratch: distance², index
 };
 
