@@ -26,20 +26,6 @@ namespace
 {
 using Json = nlohmann::json;
 
-std::string RequireString(const Json& command, const char* key)
-{
-    auto it = command.find(key);
-    if (it == command.end() || !it->is_string())
-        throw RegistryError(fmt::format("'{}' must be a string", key));
-    return it->get<std::string>();
-}
-
-std::string OptionalString(const Json& command, const char* key)
-{
-    auto it = command.find(key);
-    return (it != command.end() && it->is_string()) ? it->get<std::string>() : std::string();
-}
-
 // "Class.field.sub" -> ("Class", "field.sub")
 std::pair<std::string, std::string> SplitName(const std::string& name)
 {
@@ -110,6 +96,20 @@ std::string AutomationDriver::HandleLine(std::string_view line)
         return Json{{"ok", false}, {"error", fmt::format("not a JSON command: {}", error.what())}}.dump();
     }
     return Handle(command).dump();
+}
+
+std::string AutomationDriver::RequireString(const Json& command, const char* key)
+{
+    auto it = command.find(key);
+    if (it == command.end() || !it->is_string())
+        throw RegistryError(fmt::format("'{}' must be a string", key));
+    return it->get<std::string>();
+}
+
+std::string AutomationDriver::OptionalString(const Json& command, const char* key)
+{
+    auto it = command.find(key);
+    return (it != command.end() && it->is_string()) ? it->get<std::string>() : std::string();
 }
 
 Json AutomationDriver::Handle(const Json& command)
@@ -216,18 +216,18 @@ struct Member
 Member Address(const nlohmann::json& command, const char* memberKey)
 {
     Member m;
-    m.objectPath = OptionalString(command, "path");
-    if (m.objectPath.empty()) m.objectPath = OptionalString(command, "object");
+    m.objectPath = AutomationDriver::OptionalString(command, "path");
+    if (m.objectPath.empty()) m.objectPath = AutomationDriver::OptionalString(command, "object");
     if (command.contains("name"))
     {
-        auto [className, member] = SplitName(RequireString(command, "name"));
+        auto [className, member] = SplitName(AutomationDriver::RequireString(command, "name"));
         m.className = className;
         m.member = member;
     }
     else
     {
-        m.className = RequireString(command, "component");
-        m.member = RequireString(command, memberKey);
+        m.className = AutomationDriver::RequireString(command, "component");
+        m.member = AutomationDriver::RequireString(command, memberKey);
     }
     return m;
 }
@@ -262,7 +262,7 @@ Json AutomationDriver::Call(const Json& command)
 
 Json AutomationDriver::Key(const Json& command)
 {
-    std::string name = RequireString(command, "key");
+    std::string name = AutomationDriver::RequireString(command, "key");
     KeyCode key = KeyFromName(name);
     if (key == KeyCode::None) throw RegistryError(fmt::format("unknown key '{}'", name));
     std::string state = command.value("state", std::string());
@@ -290,7 +290,7 @@ Json AutomationDriver::Pointer(const Json& command)
 {
     int id = command.value("id", 0);
     Vec2 position;
-    std::string path = OptionalString(command, "path");
+    std::string path = AutomationDriver::OptionalString(command, "path");
     if (!path.empty())
     {
         // At the centre of a widget.
@@ -326,7 +326,7 @@ Json AutomationDriver::Pointer(const Json& command)
 
 Json AutomationDriver::Axis(const Json& command)
 {
-    std::string name = RequireString(command, "name");
+    std::string name = AutomationDriver::RequireString(command, "name");
     if (!command.contains("value"))
         throw RegistryError("'value' is missing (a number, or null to hand the axis back)");
     const Json& value = command["value"];
@@ -341,7 +341,7 @@ Json AutomationDriver::Axis(const Json& command)
 
 Json AutomationDriver::Button(const Json& command)
 {
-    std::string name = RequireString(command, "name");
+    std::string name = AutomationDriver::RequireString(command, "name");
     if (!command.contains("held"))
         throw RegistryError("'held' is missing (true, false, or null to hand the button back)");
     const Json& held = command["held"];
@@ -356,7 +356,7 @@ Json AutomationDriver::Button(const Json& command)
 
 Json AutomationDriver::SetPref(const Json& command)
 {
-    std::string key = RequireString(command, "key");
+    std::string key = AutomationDriver::RequireString(command, "key");
     const char* field = command.contains("int") ? "int" : command.contains("string") ? "string" : "value";
     if (!command.contains(field)) throw RegistryError("'int', 'string' or 'value' is missing");
     const Json& value = command[field];
@@ -400,7 +400,7 @@ Json AutomationDriver::Load(const Json& command)
     }
     else
     {
-        name = RequireString(command, "scene");
+        name = AutomationDriver::RequireString(command, "scene");
     }
     if (runtime_.scenes().BuildIndexOf(name) < 0)
         throw RegistryError(fmt::format("scene '{}' is not in the build list", name));
@@ -441,13 +441,13 @@ Json AutomationDriver::Scene(const Json&)
 Json AutomationDriver::Find(const Json& command)
 {
     GameObject* object = nullptr;
-    std::string path = OptionalString(command, "path");
-    if (path.empty()) path = OptionalString(command, "object");
+    std::string path = AutomationDriver::OptionalString(command, "path");
+    if (path.empty()) path = AutomationDriver::OptionalString(command, "object");
     if (!path.empty())
         object = FindObjectByPath(path);
     else if (command.contains("component"))
     {
-        Component* component = FindComponent(RequireString(command, "component"));
+        Component* component = FindComponent(AutomationDriver::RequireString(command, "component"));
         object = component != nullptr ? component->gameObject() : nullptr;
     }
     else

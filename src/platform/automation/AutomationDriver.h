@@ -36,6 +36,10 @@ public:
     // hierarchy order, the active scene before the objects kept across loads.
     static Component* FindComponent(std::string_view className, std::string_view objectPath = "");
 
+    // Argument readers for command handlers: a missing or non-string value is a clear error.
+    static std::string RequireString(const Json& command, const char* key);
+    static std::string OptionalString(const Json& command, const char* key);
+
 private:
     Json Advance(const Json& command);
     Json Get(const Json& command);

@@ -33,10 +33,7 @@ using eng::RegistryError;
 
 std::string RequireString(const Json& command, const char* key)
 {
-    auto it = command.find(key);
-    if (it == command.end() || !it->is_string())
-        throw RegistryError(fmt::format("'{}' must be a string", key));
-    return it->get<std::string>();
+    return eng::AutomationDriver::RequireString(command, key);
 }
 
 eng::GameObject* RequireObject(const Json& command)
