@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -435,7 +436,8 @@ Json AutomationDriver::Scene(const Json&)
                 {"timeScale", runtime_.time().timeScale},
                 {"volume", runtime_.Service<AudioSystem>().masterVolume()},
                 {"time", runtime_.time().time},
-                {"frame", runtime_.time().frameCount}};
+                {"frame", runtime_.time().frameCount},
+                {"framesDrawn", runtime_.Service<RenderSystem>().framesDrawn()}};
 }
 
 Json AutomationDriver::Find(const Json& command)
