@@ -56,7 +56,8 @@ bool PreferenceStore::Open(const std::filesystem::path& file)
     mPath = file;
     if (prefs_files::FinishInterruptedSalvage(file))
     {
-        Log::Warning(fmt::format("Preference store {}: put back the fresh store a restart left beside it", name));
+        Log::Warning(
+            fmt::format("Preference store {}: put back the fresh store a restart left beside it", name));
     }
     PrefsDatabase::OpenResult result = OpenOrRecover();
     // Values read from a file that cannot be written still serve this run.
@@ -296,8 +297,8 @@ void PreferenceStore::Degrade(const PrefsDatabase::WriteResult& failure, const C
     {
     case Status::Locked:
         mState = State::Locked;
-        Log::Error(fmt::format("Preference store {}: could not {} '{}' ({}); it is locked, {}", mPath.string(),
-                               what, key, failure.error, kHeld));
+        Log::Error(fmt::format("Preference store {}: could not {} '{}' ({}); it is locked, {}",
+                               mPath.string(), what, key, failure.error, kHeld));
         return;
     case Status::ReadOnly:
         mState = State::ReadOnly;
@@ -316,8 +317,7 @@ void PreferenceStore::Degrade(const PrefsDatabase::WriteResult& failure, const C
 
 bool PreferenceStore::Retryable() const
 {
-    return !mPath.empty() &&
-           (mState == State::Locked || (mState == State::Memory && mDatabase->IsOpen()));
+    return !mPath.empty() && (mState == State::Locked || (mState == State::Memory && mDatabase->IsOpen()));
 }
 
 bool PreferenceStore::Flush()

@@ -37,9 +37,11 @@ void FillMethods(int version)
     { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
     gMethods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
     { return gFull ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o); };
-    gMethods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return Real(f)->pMethods->xTruncate(Real(f), s); };
+    gMethods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s)
+    { return Real(f)->pMethods->xTruncate(Real(f), s); };
     gMethods.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
-    gMethods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
+    gMethods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s)
+    { return Real(f)->pMethods->xFileSize(Real(f), s); };
     gMethods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
     gMethods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
     gMethods.xCheckReservedLock = [](sqlite3_file* f, int* r)
@@ -89,7 +91,8 @@ FullDiskVfs::FullDiskVfs() : mReal(sqlite3_vfs_find(nullptr))
     { return RealVfs()->xAccess(RealVfs(), n, f, r); };
     gShim.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out)
     { return RealVfs()->xFullPathname(RealVfs(), n, size, out); };
-    gShim.xRandomness = [](sqlite3_vfs*, int n, char* out) { return RealVfs()->xRandomness(RealVfs(), n, out); };
+    gShim.xRandomness = [](sqlite3_vfs*, int n, char* out)
+    { return RealVfs()->xRandomness(RealVfs(), n, out); };
     gShim.xSleep = [](sqlite3_vfs*, int us) { return RealVfs()->xSleep(RealVfs(), us); };
     gShim.xCurrentTime = [](sqlite3_vfs*, double* t) { return RealVfs()->xCurrentTime(RealVfs(), t); };
     gShim.xGetLastError = [](sqlite3_vfs*, int n, char* out)

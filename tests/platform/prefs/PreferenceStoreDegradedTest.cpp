@@ -41,7 +41,8 @@ std::string InChildWithoutRoot(const std::function<std::string()>& body)
             ::_exit(2);
         }
         const std::string line = body();
-        const bool written = ::write(report[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        const bool written =
+            ::write(report[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
         ::_exit(written ? 0 : 3);
     }
     ::close(report[1]);
@@ -112,8 +113,9 @@ TEST_F(PreferenceStoreDegradedTest, AReadOnlyFolderServesTheStoredProfile)
                 PreferenceStore store;
                 const bool persistent = store.Open(StoreFile());
                 const bool persisted = store.SetInt("coins", 9);
-                return fmt::format("{} {} {} {} {} {} {}", persistent, PreferenceStore::StateName(store.CurrentState()),
-                                   persisted, store.GetInt("coins"), store.GetString("bike"), store.GetInt("late"),
+                return fmt::format("{} {} {} {} {} {} {}", persistent,
+                                   PreferenceStore::StateName(store.CurrentState()), persisted,
+                                   store.GetInt("coins"), store.GetString("bike"), store.GetInt("late"),
                                    LogLineWithAll(mark, {"read-only", StoreFile().string(), "in memory"}));
             });
         // Not persistent, the change visible in memory only, every stored value served, the log line written.
@@ -153,7 +155,8 @@ TEST_F(PreferenceStoreDegradedTest, AStoreWithOnlyItsIndexDamagedKeepsEveryRow)
     EXPECT_TRUE(store.Open(StoreFile()));
     EXPECT_TRUE(LogLineWithAll(mark, {"damaged", "201 rows"}));
     std::vector<std::filesystem::path> moved = MovedAside();
-    std::erase_if(moved, [](const std::filesystem::path& p) { return p.string().ends_with("-shm") || p.string().ends_with("-wal"); });
+    std::erase_if(moved, [](const std::filesystem::path& p)
+                  { return p.string().ends_with("-shm") || p.string().ends_with("-wal"); });
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(ReadBytes(moved[0]), bytes);
     EXPECT_FALSE(std::filesystem::exists(WithSuffix(StoreFile(), ".salvage")));
