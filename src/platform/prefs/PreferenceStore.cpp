@@ -156,8 +156,7 @@ void PreferenceStore::Settle(const PrefsDatabase::OpenResult& result)
                                name, result.reason, mValues.size(), kInMemory));
         return;
     case Status::Damaged:
-        Log::Error(fmt::format("Preference store {} is damaged again after starting afresh ({}); {}", name,
-                               result.reason, kInMemory));
+        Log::Error(fmt::format("Preference store {} is damaged ({}); {}", name, result.reason, kInMemory));
         break;
     case Status::Failed:
         Log::Error(

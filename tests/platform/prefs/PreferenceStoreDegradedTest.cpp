@@ -170,6 +170,20 @@ TEST_F(PreferenceStoreDegradedTest, AStoreWithOnlyItsIndexDamagedKeepsEveryRow)
     EXPECT_EQ(check.Query("PRAGMA integrity_check"), "ok");
 }
 
+TEST_F(PreferenceStoreDegradedTest, ARescuedCopyLeftWithoutItsStoreIsPutInPlace)
+{
+    // A stop after the damaged store was moved aside and before its rescued rows took its place.
+    std::filesystem::create_directories(StoreFile().parent_path());
+    ASSERT_EQ(
+        PrefsDatabase::WriteNewStore(WithSuffix(StoreFile(), ".salvage"), {{"coins", 1250}, {"bike", "red"}}),
+        "");
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(StoreFile()));
+    EXPECT_EQ(store.GetInt("coins"), 1250);
+    EXPECT_EQ(store.GetString("bike"), "red");
+    EXPECT_FALSE(std::filesystem::exists(WithSuffix(StoreFile(), ".salvage")));
+}
+
 TEST_F(PreferenceStoreDegradedTest, AFullDiskKeepsWritesInMemoryUntilThereIsRoomAgain)
 {
     FullDiskVfs disk;
