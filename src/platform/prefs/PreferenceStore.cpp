@@ -233,7 +233,7 @@ bool PreferenceStore::Write(Change change)
     ApplyInMemory(change);
     if (mState == State::Durable)
     {
-        PrefsDatabase::WriteResult result = mDatabase->Apply({change});
+        PrefsDatabase::WriteResult result = mDatabase->Write(change);
         if (result.Ok())
         {
             return true;

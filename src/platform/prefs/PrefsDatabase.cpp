@@ -435,7 +435,7 @@ PrefsDatabase::WriteResult PrefsDatabase::WriteFailure(int code) const
             fmt::format("{} (code {})", sqlite3_errmsg(mDb), code)};
 }
 
-PrefsDatabase::WriteResult PrefsDatabase::Run(const Change& change)
+PrefsDatabase::WriteResult PrefsDatabase::Write(const Change& change)
 {
     switch (change.kind)
     {
@@ -507,7 +507,7 @@ PrefsDatabase::WriteResult PrefsDatabase::Apply(const std::vector<Change>& chang
     }
     for (const Change& change : changes)
     {
-        if (WriteResult result = Run(change); !result.Ok())
+        if (WriteResult result = Write(change); !result.Ok())
         {
             RunFixed(mDb, "ROLLBACK");
             return result;

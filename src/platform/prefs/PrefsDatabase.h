@@ -83,6 +83,7 @@ public:
     WriteResult Put(std::string_view key, std::string_view value);
     WriteResult Erase(std::string_view key);
     WriteResult EraseAll();
+    WriteResult Write(const Change& change); // one of the above
     // Every change, in order, in one transaction: all of them land or none does.
     WriteResult Apply(const std::vector<Change>& changes);
 
@@ -115,7 +116,6 @@ private:
     Failure Prepare();
     WriteResult Finish(sqlite3_stmt* statement);
     WriteResult WriteFailure(int code) const;
-    WriteResult Run(const Change& change);
 
     std::filesystem::path mFile; // for log lines
     sqlite3* mDb = nullptr;
