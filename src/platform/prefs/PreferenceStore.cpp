@@ -169,6 +169,11 @@ void PreferenceStore::Settle(const PrefsDatabase::OpenResult& result)
 
 void PreferenceStore::OpenInMemory()
 {
+    if (!mHeld.empty() && !Flush())
+    {
+        Log::Error(fmt::format("Preference store {}: {} changes could not be written before detaching",
+                               mPath.string(), mHeld.size()));
+    }
     mDatabase->Close();
     mValues.clear();
     mHeld.clear();

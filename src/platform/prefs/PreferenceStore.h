@@ -62,7 +62,8 @@ public:
     // true when the store is persistent; on false the store runs in memory, holding whatever
     // could still be read, and the log says why.
     bool Open(const std::filesystem::path& file);
-    // Drops any file binding and every value; nothing is written anywhere afterwards.
+    // Drops any file binding and every value (after one last try at writing held changes);
+    // nothing is written anywhere afterwards.
     void OpenInMemory();
     bool IsPersistent() const { return mState == State::Durable; }
     State CurrentState() const { return mState; }

@@ -523,14 +523,6 @@ PrefsDatabase::WriteResult PrefsDatabase::Apply(const std::vector<Change>& chang
     return {};
 }
 
-void PrefsDatabase::SetBusyTimeout(int milliseconds)
-{
-    if (mDb != nullptr)
-    {
-        sqlite3_busy_timeout(mDb, milliseconds);
-    }
-}
-
 std::string PrefsDatabase::WriteNewStore(const std::filesystem::path& file, const std::vector<Row>& rows)
 {
     PrefsDatabase store;

@@ -87,9 +87,6 @@ public:
     // Every change, in order, in one transaction: all of them land or none does.
     WriteResult Apply(const std::vector<Change>& changes);
 
-    // How long a write waits for another connection's lock before it reports Locked.
-    void SetBusyTimeout(int milliseconds);
-
     // Writes `rows` into a new store at `file` (which must not exist) in one synced transaction
     // and closes it, so the file is complete on its own. "" on success, otherwise the reason.
     static std::string WriteNewStore(const std::filesystem::path& file, const std::vector<Row>& rows);
