@@ -116,7 +116,10 @@ std::string ReadFolder(std::string_view option, const std::string& text, std::fi
 
 Option Flag(std::string_view name, std::string_view help, bool CommandLine::*field)
 {
-    return {name, {}, help, [field](CommandLine& line, std::span<const std::string>)
+    return {name,
+            {},
+            help,
+            [field](CommandLine& line, std::span<const std::string>)
             {
                 line.*field = true;
                 return std::string();
@@ -128,12 +131,19 @@ std::vector<Option> BuildOptions()
     using Values = std::span<const std::string>;
     return {
         Flag("--headless", "no window and no sound device (offscreen rendering)", &CommandLine::headless),
-        Flag("--automation", "read JSON commands on standard input (with --headless)", &CommandLine::automation),
-        {"--settings", {"FILE"}, "settings file replacing the default settings.json",
+        Flag("--automation", "read JSON commands on standard input (with --headless)",
+             &CommandLine::automation),
+        {"--settings",
+         {"FILE"},
+         "settings file replacing the default settings.json",
          [](CommandLine& line, Values v) { return ReadExistingFile("--settings", v[0], line.settingsFile); }},
-        {"--data-dir", {"DIR"}, "persistent data folder (default $XDG_DATA_HOME/<package id>)",
+        {"--data-dir",
+         {"DIR"},
+         "persistent data folder (default $XDG_DATA_HOME/<package id>)",
          [](CommandLine& line, Values v) { return ReadFolder("--data-dir", v[0], line.dataDir); }},
-        {"--seed", {"N"}, "seed of every random stream (default 1)",
+        {"--seed",
+         {"N"},
+         "seed of every random stream (default 1)",
          [](CommandLine& line, Values v)
          {
              std::optional<uint64_t> seed = ParseWhole<uint64_t>(v[0]);
@@ -141,12 +151,16 @@ std::vector<Option> BuildOptions()
              line.seed = *seed;
              return std::string();
          }},
-        {"--size", {"WxH"}, "screen size (default 1280x720)",
+        {"--size",
+         {"WxH"},
+         "screen size (default 1280x720)",
          [](CommandLine& line, Values v) { return ReadSize(line, v[0]); }},
         Flag("--fullscreen", "fullscreen window", &CommandLine::fullscreen),
         Flag("--clear-data", "clear the profile before the first scene, as a fresh install",
              &CommandLine::clearData),
-        {"--frame-time", {"S"}, "automation: real seconds per frame (default 1/60, at most 1)",
+        {"--frame-time",
+         {"S"},
+         "automation: real seconds per frame (default 1/60, at most 1)",
          [](CommandLine& line, Values v)
          {
              double seconds = 0;
@@ -156,7 +170,9 @@ std::vector<Option> BuildOptions()
          }},
         Flag("--accept-consent", "headless runs: accept the privacy panel when it shows",
              &CommandLine::acceptConsent),
-        {"--seconds", {"S"}, "headless run length without automation (default 10, at most a day)",
+        {"--seconds",
+         {"S"},
+         "headless run length without automation (default 10, at most a day)",
          [](CommandLine& line, Values v)
          {
              double seconds = 0;
@@ -164,9 +180,13 @@ std::vector<Option> BuildOptions()
              if (error.empty()) line.runSeconds = seconds;
              return error;
          }},
-        {"--remote-config", {"SRC"}, "remote configuration file or http(s) address",
+        {"--remote-config",
+         {"SRC"},
+         "remote configuration file or http(s) address",
          [](CommandLine& line, Values v) { return ReadRemoteConfig(line, v[0]); }},
-        {"--platform", {"NAME"}, "running platform: android (default), ios, editor (ads silent)",
+        {"--platform",
+         {"NAME"},
+         "running platform: android (default), ios, editor (ads silent)",
          [](CommandLine& line, Values v)
          {
              if (v[0] != "android" && v[0] != "ios" && v[0] != "editor")
@@ -174,20 +194,28 @@ std::vector<Option> BuildOptions()
              line.platform = v[0];
              return std::string();
          }},
-        {"--scene", {"NAME"}, "start in this scene instead of the first of the build",
+        {"--scene",
+         {"NAME"},
+         "start in this scene instead of the first of the build",
          [](CommandLine& line, Values v)
          {
              if (v[0].empty()) return std::string("--scene needs a scene name");
              line.startScene = v[0];
              return std::string();
          }},
-        {"--record-audio", {"FILE"}, "render the sound mix into a WAV file",
-         [](CommandLine& line, Values v) { return ReadOutputFile("--record-audio", v[0], line.recordAudio); }},
-        {"--screenshot-every", {"S", "DIR"}, "save a PNG of the frame every S seconds into DIR",
+        {"--record-audio",
+         {"FILE"},
+         "render the sound mix into a WAV file",
+         [](CommandLine& line, Values v)
+         { return ReadOutputFile("--record-audio", v[0], line.recordAudio); }},
+        {"--screenshot-every",
+         {"S", "DIR"},
+         "save a PNG of the frame every S seconds into DIR",
          [](CommandLine& line, Values v)
          {
              double seconds = 0;
-             std::string error = ReadSeconds("--screenshot-every", v[0], 0.001, kMaxRunSeconds, true, seconds);
+             std::string error =
+                 ReadSeconds("--screenshot-every", v[0], 0.001, kMaxRunSeconds, true, seconds);
              if (error.empty()) error = ReadFolder("--screenshot-every", v[1], line.screenshotDir);
              if (error.empty()) line.screenshotEvery = static_cast<float>(seconds);
              return error;

@@ -5,11 +5,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/ServiceCommands.h"
+#include "platform/device/DesktopDevices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
-#include "platform/device/DesktopDevices.h"
 #include "platform/engine/Settings.h"
+#include "platform/math/Random.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderDevice.h"
@@ -55,6 +56,15 @@ private:
     float elapsed_ = 0.0f;
     int count_ = 0;
 };
+
+// {"cmd":"random","stream":"particles"}: the next value of a seeded stream, read from a copy so
+// the game's own draws are unchanged.
+nlohmann::json PeekRandom(const nlohmann::json& command)
+{
+    std::string stream = eng::AutomationDriver::RequireString(command, "stream");
+    eng::Random copy = eng::Random::For(stream);
+    return {{"stream", stream}, {"seed", eng::Random::GlobalSeed()}, {"value", copy.NextU64()}};
+}
 
 void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 {
@@ -123,6 +133,7 @@ void InstallAutomationCommands(eng::AutomationDriver& driver)
 {
     eng::AddServiceCommands(driver);
     eng::InstallRenderCommands(driver);
+    driver.RegisterCommand("random", &PeekRandom);
 }
 
 int RunHeadless(eng::Runtime& runtime, const CommandLine& line)

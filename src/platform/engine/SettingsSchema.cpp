@@ -44,7 +44,8 @@ int Settings::ApplySchema(std::span<const SettingRule> rules)
         if (value == nullptr) continue; // a missing value reads as its reader's own fallback
         std::string expected = Breach(*value, rule);
         if (expected.empty()) continue;
-        WarnOnce(rule.pointer, fmt::format("is {}, not {}; using {}", value->dump(), expected, rule.fallback.dump()));
+        WarnOnce(rule.pointer,
+                 fmt::format("is {}, not {}; using {}", value->dump(), expected, rule.fallback.dump()));
         Set(rule.pointer, rule.fallback);
         ++replaced;
     }
