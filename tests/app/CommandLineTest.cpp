@@ -70,6 +70,11 @@ struct OptionCase
     std::function<void(const fs::path& dir)> check;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CommandLineOption : public ::testing::TestWithParam<OptionCase>
 {
 };
@@ -283,6 +288,11 @@ struct BadValue
     std::vector<std::string> args;
     std::string option; // named in the message
 };
+
+void PrintTo(const BadValue& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CommandLineRefuses : public ::testing::TestWithParam<BadValue>
 {
