@@ -189,15 +189,21 @@ const OptionCase kOptionCases[] = {
     {"read_only_data_dir_still_runs",
      [](const fs::path& dir)
      {
-         if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-         std::string data = (dir / "data").string();
-         ExpectRan(RunGame(Automation({"--data-dir", data}),
+         fs::path data = dir / "data";
+         ExpectRan(RunGame(Automation({"--data-dir", data.string()}),
                            Commands({{{"cmd", "setpref"}, {"key", "Earning"}, {"int", 5}}})));
-         fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec);
-         GameRun run = RunGame({"--headless", "--seconds", "1", "--data-dir", data});
-         fs::permissions(dir / "data", fs::perms::owner_all);
+         // Root writes through any permission, so the game runs as nobody on a folder of nobody's.
+         int user = ::geteuid() == 0 ? kNobody : -1;
+         if (user >= 0)
+         {
+             for (const fs::path& path : {dir, data, data / "prefs.sqlite"})
+                 ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+         }
+         fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+         GameRun run = RunGame({"--headless", "--seconds", "1", "--data-dir", data.string()}, "", dir, user);
+         fs::permissions(data, fs::perms::owner_all);
          EXPECT_EQ(run.exitCode, 0) << run.err;
-         EXPECT_NE(run.out.find("Privacy"), std::string::npos);
+         EXPECT_NE(run.out.find("Privacy"), std::string::npos) << run.err;
      }},
     {"frame_time_sets_the_step",
      [](const fs::path&)

@@ -29,7 +29,7 @@ void Redirect(const std::filesystem::path& file, int target, int flags)
 } // namespace
 
 GameRun RunGame(const std::vector<std::string>& args, const std::string& input,
-                const std::filesystem::path& workDir)
+                const std::filesystem::path& workDir, int user)
 {
     static int runs = 0;
     std::filesystem::path io = std::filesystem::temp_directory_path() /
@@ -50,6 +50,8 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& input,
         Redirect(io / "in", STDIN_FILENO, O_RDONLY);
         Redirect(io / "out", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
         Redirect(io / "err", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        if (user >= 0 && (::setgid(static_cast<gid_t>(user)) != 0 || ::setuid(static_cast<uid_t>(user)) != 0))
+            _exit(126);
         if (::chdir(workDir.c_str()) != 0) _exit(126);
         ::execv(raw[0], raw.data());
         _exit(127);

@@ -18,9 +18,13 @@ struct GameRun
 };
 
 // Starts the game binary with `args` (no shell) in `workDir`, feeds `input` on standard input
-// and waits for it to exit.
+// and waits for it to exit. A `user` other than -1 runs it as that user id (when the tests run
+// as root, which file permissions do not stop).
 GameRun RunGame(const std::vector<std::string>& args, const std::string& input = "",
-                const std::filesystem::path& workDir = std::filesystem::current_path());
+                const std::filesystem::path& workDir = std::filesystem::current_path(), int user = -1);
+
+// The user id of "nobody".
+constexpr int kNobody = 65534;
 
 // Newline-joined JSON commands for the automation driver.
 std::string Commands(const std::vector<nlohmann::json>& commands);
