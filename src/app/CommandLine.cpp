@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 namespace app
@@ -86,11 +88,16 @@ std::string ReadRemoteConfig(CommandLine& line, const std::string& text)
     return "";
 }
 
-std::string ReadExistingFile(std::string_view option, const std::string& text, std::filesystem::path& out)
+// A settings file that exists and holds a JSON object; anything else would run on the defaults.
+std::string ReadSettingsFile(const std::string& text, std::filesystem::path& out)
 {
     std::error_code ec;
     if (text.empty() || !std::filesystem::is_regular_file(text, ec))
-        return fmt::format("{}: there is no file '{}'", option, text);
+        return fmt::format("--settings: there is no file '{}'", text);
+    std::ifstream in(text);
+    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return fmt::format("--settings: '{}' is not a JSON object", text);
     out = text;
     return "";
 }
@@ -136,7 +143,7 @@ std::vector<Option> BuildOptions()
         {"--settings",
          {"FILE"},
          "settings file replacing the default settings.json",
-         [](CommandLine& line, Values v) { return ReadExistingFile("--settings", v[0], line.settingsFile); }},
+         [](CommandLine& line, Values v) { return ReadSettingsFile(v[0], line.settingsFile); }},
         {"--data-dir",
          {"DIR"},
          "persistent data folder (default $XDG_DATA_HOME/<package id>)",

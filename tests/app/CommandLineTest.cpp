@@ -335,6 +335,7 @@ const BadValue kBadValues[] = {
     {"remote_config_missing_file", {"--remote-config", "/no/such/remote.json"}, "--remote-config"},
     {"remote_config_other_scheme", {"--remote-config", "ftp://host/remote.json"}, "--remote-config"},
     {"settings_missing_file", {"--settings", "/no/such/settings.json"}, "--settings"},
+    {"settings_not_json", {"--settings", MB_GAME_BINARY}, "--settings"},
     {"record_audio_no_folder", {"--record-audio", "/no/such/folder/mix.wav"}, "--record-audio"},
     {"scene_empty", {"--scene", ""}, "--scene"},
     {"scene_unknown", {"--scene", "No Such Scene"}, "--scene"},
