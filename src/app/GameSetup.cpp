@@ -34,7 +34,17 @@ namespace
 class ScreenshotTimer
 {
 public:
-    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder)) {}
+    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder))
+    {
+        if (every_ <= 0.0f) return;
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        if (!ec) return;
+        // Said once, instead of once per screenshot that cannot be written.
+        eng::Log::Error(fmt::format("Screenshot: cannot create '{}': {}; no screenshots are saved",
+                                    folder_.string(), ec.message()));
+        every_ = 0.0f;
+    }
 
     void Tick(eng::Runtime& runtime, float frameTime)
     {

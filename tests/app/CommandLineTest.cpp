@@ -252,7 +252,6 @@ const OptionCase kOptionCases[] = {
     {"screenshot_every_saves_frames",
      [](const fs::path& dir)
      {
-         fs::create_directories(dir / "shots");
          GameRun run =
              RunGame({"--headless", "--seconds", "1", "--screenshot-every", "0.5", (dir / "shots").string()});
          EXPECT_EQ(run.exitCode, 0) << run.err;
