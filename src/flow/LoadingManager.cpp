@@ -49,6 +49,14 @@ void LoadingManager::LoadLevel(std::string LoadSceneName, std::string UnloadScen
                         LoadSceneName));
         return;
     }
+    if (!gameObject()->IsLive())
+    {
+        // Its routine could not run, so a load started now would be held with no window to show it.
+        Log::Error(
+            fmt::format("LoadingManager.LoadLevel: the loading manager '{}' is inactive; '{}' is not loaded",
+                        gameObject()->name(), LoadSceneName));
+        return;
+    }
     if (showLoadingCrossPromotion) showLoadingCrossPromotion();
     // The scene manager drops a load already held; its routine here goes with it, and the bar and
     // button start over so continue cannot release the new load before it is ready.

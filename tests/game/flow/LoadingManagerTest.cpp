@@ -239,6 +239,32 @@ TEST(LoadingWindow, LoadOfAnUnknownSceneIsRefusedAndKeepsTheRunningLoad)
     EXPECT_EQ(g.scene(), "Vehicle Selection");
 }
 
+TEST(LoadingWindow, LoadOnAnInactiveManagerIsRefusedBeforeAnythingStarts)
+{
+    Game g;
+    g.Open("Main Menu");
+    Window w(g);
+    LoadingManager::instance->gameObject()->SetActive(false);
+    uint64_t mark = Log::LastNumber();
+    EXPECT_NO_THROW(CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""})));
+    EXPECT_TRUE(Log::Contains("is inactive", mark));
+    EXPECT_FALSE(w.window->activeSelf());
+    EXPECT_FALSE(g.runtime.scenes().HasPendingWork());
+}
+
+TEST(LoadingWindow, AWindowDestroyedWithItsLoadHeldTakesTheLoadWithIt)
+{
+    Game g;
+    g.Open("Main Menu");
+    Window w(g);
+    CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+    WaitForContinue(g, w, "Main Menu");
+    Destroy(LoadingManager::instance.Get());
+    g.runtime.Step(kFrame);
+    EXPECT_FALSE(g.runtime.scenes().HasPendingWork());
+    EXPECT_EQ(g.scene(), "Main Menu");
+}
+
 // Fields set to nothing through the registry leave the window usable: the load still reaches
 // its continue button, or with no button, continues through SwitchScene.
 TEST(LoadingWindow, UnsetBarAndButtonDoNotStopTheLoad)
