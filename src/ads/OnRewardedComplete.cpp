@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "profile/Earning.h"
 #include "profile/ProfileKeys.h"
 
 namespace game
@@ -25,11 +26,11 @@ void OnRewardedComplete::GiveReward()
     if (PlayerPrefs::GetInt(kFreeCash) == 1)
     {
         PlayerPrefs::SetInt(kFreeCash, 0);
-        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + kFreeCashReward);
+        AddToEarning(kFreeCashReward);
     }
     if (PlayerPrefs::GetInt(kDoubleDailyReward) == 1)
     {
-        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + PlayerPrefs::GetInt(kDailyGet));
+        AddToEarning(PlayerPrefs::GetInt(kDailyGet));
         PlayerPrefs::SetInt(kDoubleDailyReward, 0);
     }
 }
