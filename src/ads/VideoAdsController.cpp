@@ -41,13 +41,15 @@ void VideoAdsController::Start()
         AdsLoader::DebugLog("Movira Ads is already initialized.");
         return;
     }
-    if (AdIds::_instance->VideoAdId.empty())
+    const AdIds* ids = AdIds::_instance.Get();
+    if (ids == nullptr) eng::Log::Error("VideoAdsController: no AdIds in the scene; the game id is missing");
+    if (ids == nullptr || ids->VideoAdId.empty())
     {
         AdsLoader::DebugLog(
             "The game ID value is not set. A valid game ID is required to initialize Movira Ads.");
         return;
     }
-    sdk.Initialize(AdIds::_instance->VideoAdId, enableTestMode);
+    sdk.Initialize(ids->VideoAdId, enableTestMode);
     StartCoroutine(LogWhenInitialized());
 }
 

@@ -48,6 +48,9 @@ TEST(MissingAdapters, AdmobWithoutIdsMissesAndTheRotationGoesOn)
     uint64_t before = eng::Log::LastNumber();
     adstest::AdsWorld world = WorldWithout({&typeid(game::AdIds)});
     EXPECT_TRUE(eng::Log::Contains("no AdIds in the scene; AdMob is not set up", before));
+    EXPECT_TRUE(eng::Log::Contains("no AdIds in the scene; ironSource is not set up", before));
+    EXPECT_TRUE(eng::Log::Contains("VideoAdsController: no AdIds in the scene", before));
+    EXPECT_FALSE(eng::Log::Contains(".Start on ", before)) << "no start-up stopped on a null reference";
     game::AdsLoader& loader = *world.loader();
     game::AdmobController& admob = *game::AdmobController::instance;
     ASSERT_EQ(admob.interstitial, nullptr);
