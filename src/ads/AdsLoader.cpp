@@ -26,6 +26,17 @@ eng::Ref<AdsLoader> AdsLoader::instance;
 namespace
 {
 
+// An entry as quoted in an error line: remote text may be long or not even text, so at most
+// 40 bytes, and anything but printable ASCII shown as '?'.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShown = 40;
+    std::string shown = text.substr(0, kShown);
+    for (char& c : shown)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return "'" + shown + (text.size() > kShown ? "...'" : "'");
+}
+
 // A decimal integer with optional blanks around it and an optional sign, in 32-bit range.
 int ParseEntry(const std::string& text)
 {
@@ -36,18 +47,18 @@ int ParseEntry(const std::string& text)
         --end;
     bool negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == end) throw std::invalid_argument("'" + text + "' is not a whole number");
+    if (i == end) throw std::invalid_argument(Quoted(text) + " is not a whole number");
     long long value = 0;
     for (; i < end; ++i)
     {
         if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            throw std::invalid_argument("'" + text + "' is not a whole number");
+            throw std::invalid_argument(Quoted(text) + " is not a whole number");
         value = value * 10 + (text[i] - '0');
         if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            throw std::out_of_range("'" + text + "' is out of range");
+            throw std::out_of_range(Quoted(text) + " is out of range");
     }
     value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max()) throw std::out_of_range("'" + text + "' is out of range");
+    if (value > std::numeric_limits<int>::max()) throw std::out_of_range(Quoted(text) + " is out of range");
     return static_cast<int>(value);
 }
 
