@@ -156,7 +156,8 @@ void AdsLoader::ParseSequences()
         if (j >= 32) continue; // parsed but not used
         (*rows[j / 4])[j % 4] = intSequence[j];
         if (intSequence[j] < 0 || intSequence[j] > 3)
-            noNetwork += " entry " + std::to_string(j) + " = " + std::to_string(intSequence[j]);
+            noNetwork += (noNetwork.empty() ? " entry " : ", entry ") + std::to_string(j) + " = " +
+                         std::to_string(intSequence[j]);
     }
     reportNoNetwork();
     const char* labels[] = {"MainMenuSequence: ",        "PauseMenuSequence: ",    "PauseRestartSequence: ",

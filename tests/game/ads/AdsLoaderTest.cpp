@@ -84,7 +84,7 @@ TEST(AdsLoaderSequences, CodesThatNameNoNetworkAreKeptAndLoggedOnce)
         if (line.text.find("name no network") == std::string::npos) continue;
         ++warnings;
         EXPECT_EQ(line.level, eng::LogLevel::Warning);
-        EXPECT_NE(line.text.find("entry 1 = 7 entry 3 = -1"), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("kept as no ad: entry 1 = 7, entry 3 = -1"), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find("= 9"), std::string::npos) << "entry 33 is not used";
     }
     EXPECT_EQ(warnings, 1);
