@@ -230,7 +230,7 @@ void AdmobController::HandleRewardBasedVideoRewarded(const eng::AdmobReward& arg
 {
     eng::Log::Info(
         fmt::format("HandleRewardBasedVideoRewarded event received for {} {}", args.amount, args.type));
-    OnRewardedComplete::instance->GiveReward();
+    OnRewardedComplete::RewardWatchedVideo();
     AdsLoader::DebugLog("Google Mobile Rewarded Ad Give Reward Event Received: " + args.ToString());
 }
 

@@ -128,6 +128,8 @@ private:
     VideoAdsController* VideoAds() const;
     FilesAdsManager* IronSource() const;
     void LogContentView(const std::string& parameter, const std::string& value);
+    // A custom event through `Analyticals`; without a recorder it is logged and dropped.
+    void RecordEvent(const std::string& message);
 };
 
 } // namespace game

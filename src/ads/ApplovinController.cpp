@@ -149,7 +149,7 @@ void ApplovinController::onAppLovinEventReceived(std::string ev)
         throw std::invalid_argument("AppLovin reward amount '" + pieces[1] + "' is not a number");
     if (pieces.size() < 3) throw std::out_of_range("AppLovin reward event without a currency: " + ev);
     AdsLoader::DebugLog("AppLovin Event Received: " + ev);
-    OnRewardedComplete::instance->GiveReward();
+    OnRewardedComplete::RewardWatchedVideo();
     Sdk().LoadRewardedInterstitial();
 }
 

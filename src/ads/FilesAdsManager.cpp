@@ -142,7 +142,7 @@ void FilesAdsManager::AttachEvents(eng::IronSourceEvents& events)
     {
         if (!live()) return;
         Callback("RewardedVideoAdRewardedEvent", placement.rewardName);
-        OnRewardedComplete::instance->GiveReward();
+        OnRewardedComplete::RewardWatchedVideo();
         AdsLoader::DebugLog("IronSource Rewarded Ad Give Reward Event Received.");
     };
     events.onRewardedVideoAdShowFailed = [live](const eng::IronSourceError& error)

@@ -1,6 +1,7 @@
 #include "ads/OnRewardedComplete.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Earning.h"
 #include "profile/ProfileKeys.h"
@@ -33,6 +34,15 @@ void OnRewardedComplete::GiveReward()
         AddToEarning(PlayerPrefs::GetInt(kDailyGet));
         PlayerPrefs::SetInt(kDoubleDailyReward, 0);
     }
+}
+
+void OnRewardedComplete::RewardWatchedVideo()
+{
+    if (OnRewardedComplete* handler = instance.Get())
+        handler->GiveReward();
+    else
+        eng::Log::Error("OnRewardedComplete: a rewarded video was watched but there is no reward handler; "
+                        "the due rewards wait for the next video");
 }
 
 void OnRewardedComplete::Bind(eng::Binder<OnRewardedComplete>& b)

@@ -118,7 +118,7 @@ void VideoAdsController::HandleShowResult(eng::VideoShowResult result)
         if (isNative)
             isNative = false;
         else
-            OnRewardedComplete::instance->GiveReward();
+            OnRewardedComplete::RewardWatchedVideo();
         break;
     case eng::VideoShowResult::Skipped:
         AdsLoader::DebugLog("Movira Ad Skipped - No Reward.");

@@ -3,7 +3,9 @@
 #include "ads/AdIds.h"
 #include "ads/AdmobController.h"
 #include "ads/AdsObject.h"
+#include "ads/OnRewardedComplete.h"
 #include "ads/VideoAdsController.h"
+#include "analytics/UAnalytical.h"
 #include "platform/engine/Registry.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,31 @@ TEST(MissingAdapters, APlacementSkipsANetworkWithoutItsAdapter)
     loader.DestroyBanners();
     loader.ShowVideoAds_VideoAd();
     EXPECT_EQ(world.ShownAfterFrame(), "");
+}
+
+// Without the reward handler a watched video pays nothing, says so, and leaves the reward due;
+// without the analytics recorder an event is logged and dropped. Neither stops the caller.
+TEST(MissingAdapters, NoRewardHandlerOrRecorderIsLoggedAndTheRewardStaysDue)
+{
+    adstest::AdsWorld world = WorldWithout({&typeid(game::OnRewardedComplete), &typeid(game::UAnalytical)});
+    uint64_t before = eng::Log::LastNumber();
+    for (const char* network : {"admob", "applovin", "video", "ironsource"})
+    {
+        SCOPED_TRACE(network);
+        world.ReadyOnly(eng::AdKind::Rewarded, {network});
+        world.runtime.Step(kFrame); // ironSource reports its availability
+        world.loader()->FreeCash();
+        ASSERT_EQ(world.ShownAfterFrame(), network);
+        world.EndAd(eng::AdResult::Finished);
+        world.runtime.StepFrames(2, kFrame);
+    }
+    EXPECT_TRUE(eng::Log::Contains("there is no reward handler; the due rewards wait", before));
+    EXPECT_FALSE(eng::Log::Contains("callback failed", before));
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("FreeCash"), 1);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), 0);
+
+    EXPECT_NO_THROW(world.loader()->PauseEventLog());
+    EXPECT_TRUE(eng::Log::Contains("no analytics recorder is set; event not recorded: GamePaused", before));
 }
 
 } // namespace
