@@ -1,6 +1,7 @@
 #include "platform/services/DailyRewardsCalendar.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -20,7 +21,6 @@ namespace eng
 namespace
 {
 
-constexpr int kUiLayer = 5;
 constexpr int kColumns = 7;
 const Vec2 kCellSize{180.0f, 180.0f};
 constexpr float kCellGap = 24.0f;
@@ -47,7 +47,7 @@ GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, 
     auto* rect = object->AddComponent<ui::RectTransform>();
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
-    object->SetLayer(kUiLayer);
+    object->SetLayer(layers::UI);
     return object;
 }
 

@@ -1,6 +1,7 @@
 #include "flow/LoadingManager.h"
 #include "game/GameTestSupport.h"
 #include "level/Game_Manager.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
@@ -305,7 +306,7 @@ TEST(LoadingWindow, LevelChosenOnTheLevelListIsSetUpInTheLevelScene)
     auto* trigger = g.Get<BoxCollider>("Parking Points/ParkingPoint4/EndPoint");
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->isTrigger());
-    EXPECT_EQ(trigger->gameObject()->layer(), 9);
+    EXPECT_EQ(trigger->gameObject()->layer(), eng::layers::Trigger);
 
     g.Tap("Canvas/HUD/Finish");
     EXPECT_EQ(g.scene(), "Game Over") << "the results scene loads at once";
