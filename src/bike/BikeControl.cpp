@@ -99,7 +99,8 @@ void BikeControl::ShiftDown()
 {
     const float clock = Time::timeSinceLevelLoad();
     if (clock < shiftDelay) return;
-    if (currentGear <= 0 && !NeutralGear) return;
+    // An automatic gearbox has nothing below reverse, even when NeutralGear was set from outside.
+    if (currentGear <= 0 && (!NeutralGear || bikeSetting.automaticGear)) return;
     bikeSounds.switchGear->Play();
     if (bikeSetting.automaticGear)
         --currentGear;
@@ -170,7 +171,7 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("bikeLights", &BikeControl::bikeLights)
         .Field("bikeSounds", &BikeControl::bikeSounds)
         .Field("bikeParticles", &BikeControl::bikeParticles)
-        .Field("Particle", &BikeControl::Particle)
+        .Field("Particle", &BikeControl::Particle, FieldLimits::FixedSize())
         .Field("bikeSetting", &BikeControl::bikeSetting)
         .Field("SteerRotation", &BikeControl::SteerRotation)
         .Field("grounded", &BikeControl::grounded)
@@ -194,7 +195,7 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("Pitch", &BikeControl::Pitch)
         .Field("PitchDelay", &BikeControl::PitchDelay)
         .Field("shiftTime", &BikeControl::shiftTime)
-        .Field("currentGear", &BikeControl::currentGear)
+        .Field("currentGear", &BikeControl::currentGear, FieldLimits::AtLeast(0))
         .Field("NeutralGear", &BikeControl::NeutralGear)
         .Field("motorRPM", &BikeControl::motorRPM)
         .Field("wantedRPM", &BikeControl::wantedRPM)
@@ -207,7 +208,7 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("accelFwd", &BikeControl::accelFwd)
         .Field("accelBack", &BikeControl::accelBack)
         .Field("steerAmount", &BikeControl::steerAmount)
-        .Field("wheels", &BikeControl::wheels)
+        .Field("wheels", &BikeControl::wheels, FieldLimits::FixedSize())
         .Op("ShiftUp", &BikeControl::ShiftUp)
         .Op("ShiftDown", &BikeControl::ShiftDown);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -282,6 +283,20 @@ struct TypeOps
     const ClassInfo* record = nullptr;
 };
 
+// What a bound field accepts when it is set by name (ClassRegistry::Set, the automation driver,
+// a record or list that holds it read as a whole). A refused value throws RegistryError and
+// leaves the field as it was. Bounds apply to integer fields, the fixed size to lists.
+struct FieldLimits
+{
+    std::optional<long long> min; // smallest value accepted
+    std::optional<long long> max; // largest value accepted
+    bool fixedSize = false;       // the elements may change, their number may not
+
+    static FieldLimits AtLeast(long long least) { return {least, std::nullopt, false}; }
+    static FieldLimits Between(long long least, long long most) { return {least, most, false}; }
+    static FieldLimits FixedSize() { return {std::nullopt, std::nullopt, true}; }
+};
+
 struct FieldInfo
 {
     std::string name;
@@ -339,6 +354,10 @@ public:
              [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, false});
         return *this;
     }
+    // A field whose values are checked when set by name: Field("numMarks", &Skidmarks::numMarks,
+    // FieldLimits::AtLeast(0)).
+    template <typename V>
+    Binder& Field(std::string name, V T::*member, const FieldLimits& limits);
     template <typename V>
     Binder& ReadOnly(std::string name, V T::*member)
     {
@@ -498,6 +517,10 @@ void ReadValue(const Json& j, T& value)
     }
 }
 
+void CheckBounds(const std::string& field, long long value, const FieldLimits& limits);
+void CheckSize(const std::string& field, size_t size, const Json& j);
+void CheckLimitsApply(const std::string& field, bool integer, bool list, const FieldLimits& limits);
+
 template <typename T>
 T ArgumentAt(const Json& args, size_t index, size_t arity)
 {
@@ -534,6 +557,49 @@ const TypeOps& TypeOpsFor()
         return o;
     }();
     return ops;
+}
+
+namespace detail
+{
+// The field type's own reads, with the limits checked before the field changes.
+template <typename V>
+const TypeOps* LimitedTypeOps(const std::string& field, const FieldLimits& limits)
+{
+    constexpr bool kInteger = std::is_integral_v<V> && !std::is_same_v<V, bool>;
+    CheckLimitsApply(field, kInteger, IsVector<V>::value, limits);
+    const TypeOps& base = TypeOpsFor<V>();
+    auto ops = std::make_unique<TypeOps>(base);
+    ops->read = [&base, field, limits](void* p, const Json& j)
+    {
+        V& value = *static_cast<V*>(p);
+        if constexpr (kInteger)
+        {
+            V candidate = value;
+            base.read(&candidate, j);
+            CheckBounds(field, static_cast<long long>(candidate), limits);
+            value = candidate;
+        }
+        else
+        {
+            if constexpr (IsVector<V>::value)
+            {
+                if (limits.fixedSize) CheckSize(field, value.size(), j);
+            }
+            base.read(p, j);
+        }
+    };
+    return KeepTypeOps(std::move(ops));
+}
+} // namespace detail
+
+template <typename T>
+template <typename V>
+Binder<T>& Binder<T>::Field(std::string name, V T::*member, const FieldLimits& limits)
+{
+    const TypeOps* type = detail::LimitedTypeOps<V>(name, limits);
+    Field(std::move(name), member);
+    info_.fields.back().type = type;
+    return *this;
 }
 
 template <typename T>
