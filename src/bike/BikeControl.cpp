@@ -15,6 +15,8 @@ namespace
 {
 constexpr float kUpshiftLockout = 1.0f;   // s
 constexpr float kDownshiftLockout = 0.1f; // s
+// Throttle and steering run from -1 to +1; the step multiplies them into torques and angles.
+const FieldLimits kControlRange = FieldLimits::Between(-1.0, 1.0);
 } // namespace
 
 void BikeControl::Awake()
@@ -177,12 +179,12 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("grounded", &BikeControl::grounded)
         .Field("MotorRotation", &BikeControl::MotorRotation)
         .Field("crash", &BikeControl::crash)
-        .Field("steer", &BikeControl::steer)
+        .Field("steer", &BikeControl::steer, kControlRange)
         .Field("brake", &BikeControl::brake)
         .Field("slip", &BikeControl::slip)
         .Field("Backward", &BikeControl::Backward)
         .Field("steer2", &BikeControl::steer2)
-        .Field("accel", &BikeControl::accel)
+        .Field("accel", &BikeControl::accel, kControlRange)
         .Field("shifmotor", &BikeControl::shifmotor)
         .Field("curTorque", &BikeControl::curTorque)
         .Field("powerShift", &BikeControl::powerShift)
@@ -205,9 +207,9 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("Wheelie", &BikeControl::Wheelie)
         .Field("deltaRotation1", &BikeControl::deltaRotation1)
         .Field("deltaRotation2", &BikeControl::deltaRotation2)
-        .Field("accelFwd", &BikeControl::accelFwd)
-        .Field("accelBack", &BikeControl::accelBack)
-        .Field("steerAmount", &BikeControl::steerAmount)
+        .Field("accelFwd", &BikeControl::accelFwd, kControlRange)
+        .Field("accelBack", &BikeControl::accelBack, kControlRange)
+        .Field("steerAmount", &BikeControl::steerAmount, kControlRange)
         .Field("wheels", &BikeControl::wheels, FieldLimits::FixedSize())
         .Op("ShiftUp", &BikeControl::ShiftUp)
         .Op("ShiftDown", &BikeControl::ShiftDown);

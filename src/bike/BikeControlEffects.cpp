@@ -46,10 +46,12 @@ void BikeControl::LogOnce(bool& logged, const std::string& text)
 
 Ref<GameObject>* BikeControl::ParticleSlot(int index)
 {
-    if (index >= 0 && static_cast<size_t>(index) < Particle.size()) return &Particle[static_cast<size_t>(index)];
-    LogOnce(mNoParticleSlotLogged, fmt::format("BikeControl on '{}': Particle has no slot for wheel {} ({} slots); "
-                                               "that wheel shows no surface effect",
-                                               gameObject()->name(), index, Particle.size()));
+    if (index >= 0 && static_cast<size_t>(index) < Particle.size())
+        return &Particle[static_cast<size_t>(index)];
+    LogOnce(mNoParticleSlotLogged,
+            fmt::format("BikeControl on '{}': Particle has no slot for wheel {} ({} slots); "
+                        "that wheel shows no surface effect",
+                        gameObject()->name(), index, Particle.size()));
     return nullptr;
 }
 
@@ -105,9 +107,10 @@ void BikeControl::SurfaceEffect(const WheelComponent& w, int index, bool front, 
     auto* soundPtr = (*slot)->GetComponent<AudioSource>();
     if (emitterPtr == nullptr || soundPtr == nullptr)
     {
-        LogOnce(mBadEffectLogged, fmt::format("BikeControl on '{}': the surface effect '{}' of wheel {} lacks a "
-                                              "particle emitter or a sound source; that wheel shows no surface effect",
-                                              gameObject()->name(), (*slot)->name(), index));
+        LogOnce(mBadEffectLogged,
+                fmt::format("BikeControl on '{}': the surface effect '{}' of wheel {} lacks a "
+                            "particle emitter or a sound source; that wheel shows no surface effect",
+                            gameObject()->name(), (*slot)->name(), index));
         return;
     }
     ParticleSystem& emitter = *emitterPtr;

@@ -248,9 +248,10 @@ bool BikeControl::BothWheelsAirborne()
 {
     if (wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider)
     {
-        LogOnce(mWheelsLogged, fmt::format("BikeControl on '{}': the airborne assist needs a front and a rear wheel "
-                                           "collider ({} wheels set up); it is off",
-                                           gameObject()->name(), wheels.size()));
+        LogOnce(mWheelsLogged,
+                fmt::format("BikeControl on '{}': the airborne assist needs a front and a rear wheel "
+                            "collider ({} wheels set up); it is off",
+                            gameObject()->name(), wheels.size()));
         return false;
     }
     return !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
@@ -265,7 +266,8 @@ void BikeControl::UpdateEngine()
     const int last = static_cast<int>(efficiencyTable.size()) - 1;
     // Limited as a float first: the quotient can be infinite or NaN (a zero step), which no int holds.
     const float position = motorRPM / efficiencyTableStep;
-    const float limited = std::isnan(position) ? 0.0f : Mathf::Clamp(position, 0.0f, static_cast<float>(last));
+    const float limited =
+        std::isnan(position) ? 0.0f : Mathf::Clamp(position, 0.0f, static_cast<float>(last));
     const int band = static_cast<int>(limited);
     mDriveTorque = curTorque * ratio * efficiencyTable.at(static_cast<size_t>(band));
 }

@@ -64,8 +64,8 @@ bool Skidmarks::CounterUsable()
     }
     if (!mCounterLogged)
     {
-        Log::Error(fmt::format("Skidmarks: numMarks {} cannot count further; no more sections are laid",
-                               numMarks));
+        Log::Error(
+            fmt::format("Skidmarks: numMarks {} cannot count further; no more sections are laid", numMarks));
         mCounterLogged = true;
     }
     return false;
@@ -84,7 +84,8 @@ int Skidmarks::AddSkidMark(Vec3 pos, Vec3 normal, float intensity, int lastIndex
     if (intensity < 0.0f) return -1;
     if (lastIndex < -1)
     {
-        Log::Warning(fmt::format("Skidmarks.AddSkidMark: lastIndex {} is not a section; nothing added", lastIndex));
+        Log::Warning(
+            fmt::format("Skidmarks.AddSkidMark: lastIndex {} is not a section; nothing added", lastIndex));
         return -1;
     }
     if (!CounterUsable()) return -1;

@@ -285,15 +285,16 @@ struct TypeOps
 
 // What a bound field accepts when it is set by name (ClassRegistry::Set, the automation driver,
 // a record or list that holds it read as a whole). A refused value throws RegistryError and
-// leaves the field as it was. Bounds apply to integer fields, the fixed size to lists.
+// leaves the field as it was. Bounds apply to number fields (a floating-point field also refuses
+// a value it holds as infinite), the fixed size to lists.
 struct FieldLimits
 {
-    std::optional<long long> min; // smallest value accepted
-    std::optional<long long> max; // largest value accepted
-    bool fixedSize = false;       // the elements may change, their number may not
+    std::optional<double> min; // smallest value accepted
+    std::optional<double> max; // largest value accepted
+    bool fixedSize = false;    // the elements may change, their number may not
 
-    static FieldLimits AtLeast(long long least) { return {least, std::nullopt, false}; }
-    static FieldLimits Between(long long least, long long most) { return {least, most, false}; }
+    static FieldLimits AtLeast(double least) { return {least, std::nullopt, false}; }
+    static FieldLimits Between(double least, double most) { return {least, most, false}; }
     static FieldLimits FixedSize() { return {std::nullopt, std::nullopt, true}; }
 };
 
@@ -517,9 +518,9 @@ void ReadValue(const Json& j, T& value)
     }
 }
 
-void CheckBounds(const std::string& field, long long value, const FieldLimits& limits);
+void CheckBounds(const std::string& field, double value, const FieldLimits& limits);
 void CheckSize(const std::string& field, size_t size, const Json& j);
-void CheckLimitsApply(const std::string& field, bool integer, bool list, const FieldLimits& limits);
+void CheckLimitsApply(const std::string& field, bool number, bool list, const FieldLimits& limits);
 
 template <typename T>
 T ArgumentAt(const Json& args, size_t index, size_t arity)
@@ -565,18 +566,18 @@ namespace detail
 template <typename V>
 const TypeOps* LimitedTypeOps(const std::string& field, const FieldLimits& limits)
 {
-    constexpr bool kInteger = std::is_integral_v<V> && !std::is_same_v<V, bool>;
-    CheckLimitsApply(field, kInteger, IsVector<V>::value, limits);
+    constexpr bool kNumber = std::is_arithmetic_v<V> && !std::is_same_v<V, bool>;
+    CheckLimitsApply(field, kNumber, IsVector<V>::value, limits);
     const TypeOps& base = TypeOpsFor<V>();
     auto ops = std::make_unique<TypeOps>(base);
     ops->read = [&base, field, limits](void* p, const Json& j)
     {
         V& value = *static_cast<V*>(p);
-        if constexpr (kInteger)
+        if constexpr (kNumber)
         {
             V candidate = value;
             base.read(&candidate, j);
-            CheckBounds(field, static_cast<long long>(candidate), limits);
+            CheckBounds(field, static_cast<double>(candidate), limits);
             value = candidate;
         }
         else

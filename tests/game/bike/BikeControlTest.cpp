@@ -140,7 +140,7 @@ TEST(BikeEngine, RevLimiterAndEfficiencyBands)
     {
         float rpmAfter; // motorRPM the step computes before the drop
         float expectRpm;
-        float factor;          // efficiency of the band
+        float factor;            // efficiency of the band
         float bandStep = 250.0f; // efficiencyTableStep
     };
     const Case cases[] = {
@@ -477,8 +477,9 @@ TEST(BikeAirborne, AssistWithoutAFrontAndARearWheelIsLoggedOnceAndSkipped)
     for (const eng::LogLine& line : eng::Log::LinesAfter(before))
     {
         EXPECT_EQ(line.text.find("failed"), std::string::npos) << line.text;
-        logged += line.text.find("the airborne assist needs a front and a rear wheel collider (1 wheels set up); "
-                                 "it is off") != std::string::npos;
+        logged +=
+            line.text.find("the airborne assist needs a front and a rear wheel collider (1 wheels set up); "
+                           "it is off") != std::string::npos;
     }
     EXPECT_EQ(logged, 1u);
     EXPECT_FALSE(rig.bike->grounded);
@@ -497,6 +498,11 @@ TEST(BikeRegistry, ValuesTheStepCannotUseAreRefusedByName)
     };
     const Case cases[] = {
         {"currentGear", -1, "currentGear -1 is below the smallest accepted value 0"},
+        // A steer of 3e38 or a lock of 0 turns the body's position into NaN within a second.
+        {"steer", 3e38, "is above the largest accepted value 1"},
+        {"steer", 2.5, "steer 2.5 is above the largest accepted value 1"},
+        {"bikeSetting.maxSteerAngle", 0, "maxSteerAngle 0 is below the smallest accepted value 1"},
+        {"accelFwd", -1.5, "accelFwd -1.5 is below the smallest accepted value -1"},
         {"wheels", oneWheel, "wheels holds a fixed 2 elements, got 1"},
         {"wheels", eng::Json::array(), "wheels holds a fixed 2 elements, got 0"},
         {"Particle", eng::Json::array(), "Particle holds a fixed 4 elements, got 0"},

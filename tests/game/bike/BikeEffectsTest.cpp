@@ -170,7 +170,8 @@ TEST(BikeEffects, EffectsThatCannotBeShownAreLoggedOnceAndTheRideGoesOn)
     };
     const Case cases[] = {
         {"a template without a particle emitter",
-         [](game::BikeControl& b) { b.bikeParticles.brakeParticlePrefab = eng::GameObject::Create("BareTemplate"); },
+         [](game::BikeControl& b)
+         { b.bikeParticles.brakeParticlePrefab = eng::GameObject::Create("BareTemplate"); },
          [](BikeRig&) {}, "the surface-effect template 'BareTemplate' has no particle emitter", false},
         {"a slot set by name to an object without an emitter", Touch,
          [](BikeRig& rig)

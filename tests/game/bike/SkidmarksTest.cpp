@@ -196,12 +196,14 @@ TEST(Skidmarks, TheDriverIsRefusedAndAnIndexBelowMinusOneAddsNothing)
     for (int lastIndex : {-5, -2, -2147483647 - 1})
     {
         SCOPED_TRACE(lastIndex);
-        answer = driver.Handle(
-            {{"cmd", "call"}, {"name", "Skidmarks.AddSkidMark"}, {"args", {{0, 0, 1}, {0, 1, 0}, 0.5, lastIndex}}});
+        answer = driver.Handle({{"cmd", "call"},
+                                {"name", "Skidmarks.AddSkidMark"},
+                                {"args", {{0, 0, 1}, {0, 1, 0}, 0.5, lastIndex}}});
         EXPECT_EQ(answer["result"], -1) << answer.dump();
     }
     EXPECT_EQ(m.numMarks, 0);
-    EXPECT_TRUE(eng::Log::Contains("Skidmarks.AddSkidMark: lastIndex -5 is not a section; nothing added", before));
+    EXPECT_TRUE(
+        eng::Log::Contains("Skidmarks.AddSkidMark: lastIndex -5 is not a section; nothing added", before));
     answer = driver.Handle(
         {{"cmd", "call"}, {"name", "Skidmarks.AddSkidMark"}, {"args", {{0, 0, 1}, {0, 1, 0}, 0.5, -1}}});
     EXPECT_EQ(answer["result"], 0) << "-1 still opens a mark";
