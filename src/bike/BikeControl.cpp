@@ -15,6 +15,8 @@ namespace
 {
 constexpr float kUpshiftLockout = 1.0f;   // s
 constexpr float kDownshiftLockout = 0.1f; // s
+// Throttle and steering run from -1 to +1; the step multiplies them into torques and angles.
+const FieldLimits kControlRange = FieldLimits::Between(-1.0, 1.0);
 } // namespace
 
 void BikeControl::Awake()
@@ -99,7 +101,8 @@ void BikeControl::ShiftDown()
 {
     const float clock = Time::timeSinceLevelLoad();
     if (clock < shiftDelay) return;
-    if (currentGear <= 0 && !NeutralGear) return;
+    // An automatic gearbox has nothing below reverse, even when NeutralGear was set from outside.
+    if (currentGear <= 0 && (!NeutralGear || bikeSetting.automaticGear)) return;
     bikeSounds.switchGear->Play();
     if (bikeSetting.automaticGear)
         --currentGear;
@@ -170,18 +173,18 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("bikeLights", &BikeControl::bikeLights)
         .Field("bikeSounds", &BikeControl::bikeSounds)
         .Field("bikeParticles", &BikeControl::bikeParticles)
-        .Field("Particle", &BikeControl::Particle)
+        .Field("Particle", &BikeControl::Particle, FieldLimits::FixedSize())
         .Field("bikeSetting", &BikeControl::bikeSetting)
         .Field("SteerRotation", &BikeControl::SteerRotation)
         .Field("grounded", &BikeControl::grounded)
         .Field("MotorRotation", &BikeControl::MotorRotation)
         .Field("crash", &BikeControl::crash)
-        .Field("steer", &BikeControl::steer)
+        .Field("steer", &BikeControl::steer, kControlRange)
         .Field("brake", &BikeControl::brake)
         .Field("slip", &BikeControl::slip)
         .Field("Backward", &BikeControl::Backward)
         .Field("steer2", &BikeControl::steer2)
-        .Field("accel", &BikeControl::accel)
+        .Field("accel", &BikeControl::accel, kControlRange)
         .Field("shifmotor", &BikeControl::shifmotor)
         .Field("curTorque", &BikeControl::curTorque)
         .Field("powerShift", &BikeControl::powerShift)
@@ -194,7 +197,7 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("Pitch", &BikeControl::Pitch)
         .Field("PitchDelay", &BikeControl::PitchDelay)
         .Field("shiftTime", &BikeControl::shiftTime)
-        .Field("currentGear", &BikeControl::currentGear)
+        .Field("currentGear", &BikeControl::currentGear, FieldLimits::AtLeast(0))
         .Field("NeutralGear", &BikeControl::NeutralGear)
         .Field("motorRPM", &BikeControl::motorRPM)
         .Field("wantedRPM", &BikeControl::wantedRPM)
@@ -204,10 +207,10 @@ void BikeControl::Bind(Binder<BikeControl>& b)
         .Field("Wheelie", &BikeControl::Wheelie)
         .Field("deltaRotation1", &BikeControl::deltaRotation1)
         .Field("deltaRotation2", &BikeControl::deltaRotation2)
-        .Field("accelFwd", &BikeControl::accelFwd)
-        .Field("accelBack", &BikeControl::accelBack)
-        .Field("steerAmount", &BikeControl::steerAmount)
-        .Field("wheels", &BikeControl::wheels)
+        .Field("accelFwd", &BikeControl::accelFwd, kControlRange)
+        .Field("accelBack", &BikeControl::accelBack, kControlRange)
+        .Field("steerAmount", &BikeControl::steerAmount, kControlRange)
+        .Field("wheels", &BikeControl::wheels, FieldLimits::FixedSize())
         .Op("ShiftUp", &BikeControl::ShiftUp)
         .Op("ShiftDown", &BikeControl::ShiftDown);
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <string>
 #include <vector>
 
 namespace game
@@ -101,10 +102,20 @@ private:
     void EngineSound();                                                                           // E4
 
     eng::GameObject* MakeSurfaceEffect(const WheelComponent& w);
+    // The surface-effect slot of a wheel index; null (logged once) when `Particle` has none.
+    eng::Ref<eng::GameObject>* ParticleSlot(int index);
+    // Both wheel colliders are off the ground; false (logged once) without a front and a rear.
+    bool BothWheelsAirborne();
+    static void LogOnce(bool& logged, const std::string& text);
 
     float mSampleSum = 0.0f; // engine sample of this step's wheel pass
     int mSampleCount = 0;
     float mDriveTorque = 0.0f; // this step's drive torque
+    // Set-up faults already logged, so a broken bike logs each once, not every step.
+    bool mNoTemplateEmitterLogged = false;
+    bool mBadEffectLogged = false;
+    bool mNoParticleSlotLogged = false;
+    bool mWheelsLogged = false;
 };
 
 } // namespace game

@@ -2,11 +2,13 @@
 
 #include "bike/BikeControl.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
 namespace game
@@ -35,15 +37,44 @@ void BikeControl::BrakeLights()
         light->SetIntensity(Mathf::Lerp(light->intensity(), target, 0.1f));
 }
 
+void BikeControl::LogOnce(bool& logged, const std::string& text)
+{
+    if (logged) return;
+    logged = true;
+    Log::Error(text);
+}
+
+Ref<GameObject>* BikeControl::ParticleSlot(int index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < Particle.size())
+        return &Particle[static_cast<size_t>(index)];
+    LogOnce(mNoParticleSlotLogged,
+            fmt::format("BikeControl on '{}': Particle has no slot for wheel {} ({} slots); "
+                        "that wheel shows no surface effect",
+                        gameObject()->name(), index, Particle.size()));
+    return nullptr;
+}
+
 void BikeControl::SurfaceAirborne(int index)
 {
-    if (GameObject* fx = Particle.at(static_cast<size_t>(index)).Get())
-        fx->GetComponent<ParticleSystem>()->SetEmitting(false);
+    Ref<GameObject>* slot = ParticleSlot(index);
+    if (slot == nullptr || !*slot) return;
+    if (auto* emitter = (*slot)->GetComponent<ParticleSystem>()) emitter->SetEmitting(false);
 }
 
 GameObject* BikeControl::MakeSurfaceEffect(const WheelComponent& w)
 {
-    const ParticleSystem& from = *bikeParticles.brakeParticlePrefab->GetComponent<ParticleSystem>();
+    GameObject& prefab = *bikeParticles.brakeParticlePrefab;
+    const ParticleSystem* templateEmitter = prefab.GetComponent<ParticleSystem>();
+    if (templateEmitter == nullptr)
+    {
+        LogOnce(mNoTemplateEmitterLogged,
+                fmt::format("BikeControl on '{}': the surface-effect template '{}' has no particle emitter; "
+                            "the bike goes on without surface effects",
+                            gameObject()->name(), prefab.name()));
+        return nullptr;
+    }
+    const ParticleSystem& from = *templateEmitter;
     GameObject* fx = GameObject::Create("WheelParticle", transform());
     fx->transform()->SetPositionAndRotation(w.wheel->position(), Quaternion::identity);
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -68,10 +99,22 @@ GameObject* BikeControl::MakeSurfaceEffect(const WheelComponent& w)
 
 void BikeControl::SurfaceEffect(const WheelComponent& w, int index, bool front, const WheelHit& hit)
 {
-    Ref<GameObject>& slot = Particle.at(static_cast<size_t>(index));
-    if (!slot) slot = MakeSurfaceEffect(w);
-    ParticleSystem& emitter = *slot->GetComponent<ParticleSystem>();
-    AudioSource& sound = *slot->GetComponent<AudioSource>();
+    Ref<GameObject>* slot = ParticleSlot(index);
+    if (slot == nullptr) return;
+    if (!*slot) *slot = MakeSurfaceEffect(w);
+    if (!*slot) return;
+    auto* emitterPtr = (*slot)->GetComponent<ParticleSystem>();
+    auto* soundPtr = (*slot)->GetComponent<AudioSource>();
+    if (emitterPtr == nullptr || soundPtr == nullptr)
+    {
+        LogOnce(mBadEffectLogged,
+                fmt::format("BikeControl on '{}': the surface effect '{}' of wheel {} lacks a "
+                            "particle emitter or a sound source; that wheel shows no surface effect",
+                            gameObject()->name(), (*slot)->name(), index));
+        return;
+    }
+    ParticleSystem& emitter = *emitterPtr;
+    AudioSource& sound = *soundPtr;
 
     const std::string& tag = hit.collider != nullptr ? hit.collider->gameObject()->tag() : kNoTag;
     const float sideways = std::fabs(hit.sidewaysSlip);

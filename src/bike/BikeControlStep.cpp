@@ -10,6 +10,7 @@
 #include "platform/math/VectorMath.h"
 
 #include <cmath>
+#include <fmt/format.h>
 
 namespace game
 {
@@ -223,7 +224,7 @@ void BikeControl::GroundContact(WheelComponent& w, int index, bool front)
         SetEnabledIfChanged(skid, false);
         SurfaceAirborne(index);
         y = w.startPos.y - travel;
-        if (!wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded())
+        if (BothWheelsAirborne())
         {
             myRigidbody->SetCenterOfMass(Vec3(0.0f, 0.2f, 0.0f));
             myRigidbody->SetAngularDrag(1.0f);
@@ -243,6 +244,19 @@ void BikeControl::GroundContact(WheelComponent& w, int index, bool front)
     axle.SetLocalPosition(Vec3(axleLocal.x, y, axleLocal.z));
 }
 
+bool BikeControl::BothWheelsAirborne()
+{
+    if (wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider)
+    {
+        LogOnce(mWheelsLogged,
+                fmt::format("BikeControl on '{}': the airborne assist needs a front and a rear wheel "
+                            "collider ({} wheels set up); it is off",
+                            gameObject()->name(), wheels.size()));
+        return false;
+    }
+    return !wheels[0].collider->isGrounded() && !wheels[1].collider->isGrounded();
+}
+
 void BikeControl::UpdateEngine()
 {
     const float sample = mSampleCount >= 2 ? mSampleSum / static_cast<float>(mSampleCount) : mSampleSum;
@@ -250,7 +264,11 @@ void BikeControl::UpdateEngine()
     motorRPM = 0.95f * motorRPM + 0.05f * std::fabs(sample * ratio);
     if (motorRPM > kRevLimit) motorRPM = kRevDrop;
     const int last = static_cast<int>(efficiencyTable.size()) - 1;
-    const int band = Mathf::Clamp(static_cast<int>(motorRPM / efficiencyTableStep), 0, last);
+    // Limited as a float first: the quotient can be infinite or NaN (a zero step), which no int holds.
+    const float position = motorRPM / efficiencyTableStep;
+    const float limited =
+        std::isnan(position) ? 0.0f : Mathf::Clamp(position, 0.0f, static_cast<float>(last));
+    const int band = static_cast<int>(limited);
     mDriveTorque = curTorque * ratio * efficiencyTable.at(static_cast<size_t>(band));
 }
 

@@ -3,6 +3,7 @@
 #include "bike/WheelSkidmarks.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/VectorMath.h"
@@ -10,6 +11,8 @@
 #include "platform/render/MeshFilter.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <limits>
 
 namespace game
 {
@@ -46,19 +49,56 @@ void Skidmarks::Start()
     if (transform()->position() != Vec3(0.0f)) transform()->SetPosition(Vec3(0.0f));
 }
 
+std::optional<size_t> Skidmarks::SlotOf(int sequence) const
+{
+    if (sequence < 0 || skidmarks.empty()) return std::nullopt;
+    return static_cast<size_t>(sequence) % skidmarks.size();
+}
+
+bool Skidmarks::CounterUsable()
+{
+    if (numMarks >= 0 && numMarks < std::numeric_limits<int>::max())
+    {
+        mCounterLogged = false;
+        return true;
+    }
+    if (!mCounterLogged)
+    {
+        Log::Error(
+            fmt::format("Skidmarks: numMarks {} cannot count further; no more sections are laid", numMarks));
+        mCounterLogged = true;
+    }
+    return false;
+}
+
+bool Skidmarks::LinksToLiveSection(const markSection& section) const
+{
+    // Wider arithmetic: numMarks - ring must not overflow whatever numMarks holds.
+    const long long oldestLive = static_cast<long long>(numMarks) - static_cast<long long>(skidmarks.size());
+    return section.lastIndex >= 0 && section.lastIndex > oldestLive;
+}
+
 int Skidmarks::AddSkidMark(Vec3 pos, Vec3 normal, float intensity, int lastIndex)
 {
     intensity = std::min(intensity, 1.0f);
-    if (intensity < 0.0f || skidmarks.empty()) return -1;
-    const int ring = static_cast<int>(skidmarks.size());
-    markSection& cur = skidmarks[static_cast<size_t>(numMarks % ring)];
+    if (intensity < 0.0f) return -1;
+    if (lastIndex < -1)
+    {
+        Log::Warning(
+            fmt::format("Skidmarks.AddSkidMark: lastIndex {} is not a section; nothing added", lastIndex));
+        return -1;
+    }
+    if (!CounterUsable()) return -1;
+    const std::optional<size_t> slot = SlotOf(numMarks);
+    if (!slot) return -1;
+    markSection& cur = skidmarks[*slot];
     cur.pos = pos + normal * groundOffset;
     cur.normal = normal;
     cur.intensity = intensity;
     cur.lastIndex = lastIndex;
-    if (lastIndex != -1)
+    if (const std::optional<size_t> lastSlot = SlotOf(lastIndex))
     {
-        markSection& last = skidmarks[static_cast<size_t>(lastIndex % ring)];
+        markSection& last = skidmarks[*lastSlot];
         const Vec3 across = Vector3::Normalize(Vector3::Cross(cur.pos - last.pos, normal));
         const Vec3 half = across * (markWidth * 0.5f);
         cur.posl = cur.pos + half;
@@ -118,14 +158,13 @@ void Skidmarks::RebuildMesh()
     mColors.clear();
     mUv.clear();
     mTriangles.clear();
-    const int ring = static_cast<int>(skidmarks.size());
-    const int live = std::min(numMarks, ring);
+    const size_t live = numMarks < 0 ? 0 : std::min(static_cast<size_t>(numMarks), skidmarks.size());
     uint32_t j = 0;
-    for (int i = 0; i < live; ++i)
+    for (size_t i = 0; i < live; ++i)
     {
-        const markSection& cur = skidmarks[static_cast<size_t>(i)];
-        if (cur.lastIndex == -1 || cur.lastIndex <= numMarks - ring) continue;
-        const markSection& last = skidmarks[static_cast<size_t>(cur.lastIndex % ring)];
+        const markSection& cur = skidmarks[i];
+        if (!LinksToLiveSection(cur)) continue;
+        const markSection& last = skidmarks[*SlotOf(cur.lastIndex)];
         mVertices.insert(mVertices.end(), {last.posl, last.posr, cur.posl, cur.posr});
         mNormals.insert(mNormals.end(), {last.normal, last.normal, cur.normal, cur.normal});
         mTangents.insert(mTangents.end(), {last.tangent, last.tangent, cur.tangent, cur.tangent});
@@ -154,7 +193,7 @@ void markSection::Bind(Binder<markSection>& b)
         .Field("posl", &markSection::posl)
         .Field("posr", &markSection::posr)
         .Field("intensity", &markSection::intensity)
-        .Field("lastIndex", &markSection::lastIndex);
+        .Field("lastIndex", &markSection::lastIndex, FieldLimits::AtLeast(-1));
 }
 
 void Skidmarks::Bind(Binder<Skidmarks>& b)
@@ -162,8 +201,8 @@ void Skidmarks::Bind(Binder<Skidmarks>& b)
     b.Field("maxMarks", &Skidmarks::maxMarks)
         .Field("markWidth", &Skidmarks::markWidth)
         .Field("groundOffset", &Skidmarks::groundOffset)
-        .Field("numMarks", &Skidmarks::numMarks)
-        .Field("skidmarks", &Skidmarks::skidmarks)
+        .Field("numMarks", &Skidmarks::numMarks, FieldLimits::AtLeast(0))
+        .Field("skidmarks", &Skidmarks::skidmarks, FieldLimits::FixedSize())
         .Field("updated", &Skidmarks::updated)
         .Field("skidmake", &Skidmarks::skidmake)
         .Op("AddSkidMark", &Skidmarks::AddSkidMark);

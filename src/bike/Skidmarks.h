@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace game
@@ -49,11 +50,20 @@ public:
     static void Bind(eng::Binder<Skidmarks>& b);
 
 private:
+    // The ring slot of sequence number n, the one place the ring is indexed: none for a negative
+    // number or an empty ring.
+    std::optional<size_t> SlotOf(int sequence) const;
+    // False for a counter this ring cannot go on from (negative, or at the largest int), logged
+    // once until the counter is usable again.
+    bool CounterUsable();
+    // Whether the section's predecessor is a real section still in the ring.
+    bool LinksToLiveSection(const markSection& section) const;
     void AttachEmitters();
     void RebuildMesh();
 
     std::shared_ptr<eng::Mesh> mMesh;
     bool mMeshReserved = false;
+    bool mCounterLogged = false;
     // Rebuild buffers, reserved for a full ring so a rebuild never allocates.
     std::vector<eng::Vec3> mVertices;
     std::vector<eng::Vec3> mNormals;

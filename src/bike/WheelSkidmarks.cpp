@@ -52,7 +52,7 @@ void WheelSkidmarks::Bind(Binder<WheelSkidmarks>& b)
     b.Field("skidCaller", &WheelSkidmarks::skidCaller)
         .Field("startSlipValue", &WheelSkidmarks::startSlipValue)
         .Field("skidmarks", &WheelSkidmarks::skidmarks)
-        .Field("lastSkidmark", &WheelSkidmarks::lastSkidmark)
+        .Field("lastSkidmark", &WheelSkidmarks::lastSkidmark, FieldLimits::AtLeast(-1))
         .Field("wheel_col", &WheelSkidmarks::wheel_col);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 
 #include <charconv>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace eng
@@ -142,6 +143,33 @@ void Codec<Ref<GameObject>>::Read(const Json& j, Ref<GameObject>& r)
 
 namespace detail
 {
+void CheckBounds(const std::string& field, double value, const FieldLimits& limits)
+{
+    if (!std::isfinite(value)) throw RegistryError(fmt::format("{} {} is not a finite number", field, value));
+    if (limits.min && value < *limits.min)
+        throw RegistryError(
+            fmt::format("{} {} is below the smallest accepted value {}", field, value, *limits.min));
+    if (limits.max && value > *limits.max)
+        throw RegistryError(
+            fmt::format("{} {} is above the largest accepted value {}", field, value, *limits.max));
+}
+
+void CheckSize(const std::string& field, size_t size, const Json& j)
+{
+    if (!j.is_array()) ThrowWrongType("a list", j);
+    if (j.size() != size)
+        throw RegistryError(fmt::format("{} holds a fixed {} elements, got {}", field, size, j.size()));
+}
+
+void CheckLimitsApply(const std::string& field, bool number, bool list, const FieldLimits& limits)
+{
+    // A limit that cannot apply is a mistake in a class's bindings, found at start-up.
+    if ((limits.min || limits.max) && !number)
+        throw std::logic_error("bounds are given for '" + field + "', which is not a number field");
+    if (limits.fixedSize && !list)
+        throw std::logic_error("a fixed size is given for '" + field + "', which is not a list");
+}
+
 TypeOps* KeepTypeOps(std::unique_ptr<TypeOps> ops)
 {
     static std::vector<std::unique_ptr<TypeOps>> kept;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -282,6 +283,21 @@ struct TypeOps
     const ClassInfo* record = nullptr;
 };
 
+// What a bound field accepts when it is set by name (ClassRegistry::Set, the automation driver,
+// a record or list that holds it read as a whole). A refused value throws RegistryError and
+// leaves the field as it was. Bounds apply to number fields (a floating-point field also refuses
+// a value it holds as infinite), the fixed size to lists.
+struct FieldLimits
+{
+    std::optional<double> min; // smallest value accepted
+    std::optional<double> max; // largest value accepted
+    bool fixedSize = false;    // the elements may change, their number may not
+
+    static FieldLimits AtLeast(double least) { return {least, std::nullopt, false}; }
+    static FieldLimits Between(double least, double most) { return {least, most, false}; }
+    static FieldLimits FixedSize() { return {std::nullopt, std::nullopt, true}; }
+};
+
 struct FieldInfo
 {
     std::string name;
@@ -339,6 +355,10 @@ public:
              [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, false});
         return *this;
     }
+    // A field whose values are checked when set by name: Field("numMarks", &Skidmarks::numMarks,
+    // FieldLimits::AtLeast(0)).
+    template <typename V>
+    Binder& Field(std::string name, V T::*member, const FieldLimits& limits);
     template <typename V>
     Binder& ReadOnly(std::string name, V T::*member)
     {
@@ -498,6 +518,10 @@ void ReadValue(const Json& j, T& value)
     }
 }
 
+void CheckBounds(const std::string& field, double value, const FieldLimits& limits);
+void CheckSize(const std::string& field, size_t size, const Json& j);
+void CheckLimitsApply(const std::string& field, bool number, bool list, const FieldLimits& limits);
+
 template <typename T>
 T ArgumentAt(const Json& args, size_t index, size_t arity)
 {
@@ -534,6 +558,49 @@ const TypeOps& TypeOpsFor()
         return o;
     }();
     return ops;
+}
+
+namespace detail
+{
+// The field type's own reads, with the limits checked before the field changes.
+template <typename V>
+const TypeOps* LimitedTypeOps(const std::string& field, const FieldLimits& limits)
+{
+    constexpr bool kNumber = std::is_arithmetic_v<V> && !std::is_same_v<V, bool>;
+    CheckLimitsApply(field, kNumber, IsVector<V>::value, limits);
+    const TypeOps& base = TypeOpsFor<V>();
+    auto ops = std::make_unique<TypeOps>(base);
+    ops->read = [&base, field, limits](void* p, const Json& j)
+    {
+        V& value = *static_cast<V*>(p);
+        if constexpr (kNumber)
+        {
+            V candidate = value;
+            base.read(&candidate, j);
+            CheckBounds(field, static_cast<double>(candidate), limits);
+            value = candidate;
+        }
+        else
+        {
+            if constexpr (IsVector<V>::value)
+            {
+                if (limits.fixedSize) CheckSize(field, value.size(), j);
+            }
+            base.read(p, j);
+        }
+    };
+    return KeepTypeOps(std::move(ops));
+}
+} // namespace detail
+
+template <typename T>
+template <typename V>
+Binder<T>& Binder<T>::Field(std::string name, V T::*member, const FieldLimits& limits)
+{
+    const TypeOps* type = detail::LimitedTypeOps<V>(name, limits);
+    Field(std::move(name), member);
+    info_.fields.back().type = type;
+    return *this;
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 
 #include "BikeTestSupport.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/math/Quaternion.h"
 
@@ -139,18 +140,26 @@ TEST(BikeEngine, RevLimiterAndEfficiencyBands)
     {
         float rpmAfter; // motorRPM the step computes before the drop
         float expectRpm;
-        float factor; // efficiency of the band
+        float factor;            // efficiency of the band
+        float bandStep = 250.0f; // efficiencyTableStep
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.6f},        {1900.0f, 1900.0f, 1.0f}, {5200.0f, 5200.0f, 0.1f},
-        {5499.0f, 5499.0f, 0.05f}, {5800.0f, 5200.0f, 0.1f},
+        {0.0f, 0.0f, 0.6f},
+        {1900.0f, 1900.0f, 1.0f},
+        {5200.0f, 5200.0f, 0.1f},
+        {5499.0f, 5499.0f, 0.05f},
+        {5800.0f, 5200.0f, 0.1f},
+        // A zero band width: an infinite band index is the last band, 0 / 0 the first.
+        {1900.0f, 1900.0f, 0.05f, 0.0f},
+        {0.0f, 0.0f, 0.6f, 0.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.rpmAfter);
+        SCOPED_TRACE(testing::Message() << c.rpmAfter << " rpm, bands of " << c.bandStep);
         BikeRig rig(Model(1, Touch));
         Settle(rig);
         BikeControl& b = *rig.bike;
+        b.efficiencyTableStep = c.bandStep;
         b.currentGear = 1;
         b.accelFwd = 1.0f;
         b.motorRPM = c.rpmAfter / 0.95f; // the wheel stands still, so the step keeps 95 %
@@ -450,4 +459,87 @@ TEST(BikeRegistry, FieldsAndOperationsByName)
     reg.Set(rig.bike, "shiftDelay", 0.0);
     reg.Call(rig.bike, "ShiftUp", eng::Json::array());
     EXPECT_TRUE(rig.bike->NeutralGear) << "manual reverse shifts up into neutral";
+}
+
+TEST(BikeAirborne, AssistWithoutAFrontAndARearWheelIsLoggedOnceAndSkipped)
+{
+    // The rear wheel is missing, so the set-up fails after building the front one.
+    BikeRig rig(Model(1,
+                      [](BikeControl& b)
+                      {
+                          b.bikeWheels.wheels.wheelBack = nullptr;
+                          b.transform()->SetPosition(eng::Vec3(0.0f, 20.0f, 0.0f));
+                      }));
+    ASSERT_EQ(rig.bike->wheels.size(), 1u);
+    const uint64_t before = eng::Log::LastNumber();
+    rig.Steps(5);
+    size_t logged = 0;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(before))
+    {
+        EXPECT_EQ(line.text.find("failed"), std::string::npos) << line.text;
+        logged +=
+            line.text.find("the airborne assist needs a front and a rear wheel collider (1 wheels set up); "
+                           "it is off") != std::string::npos;
+    }
+    EXPECT_EQ(logged, 1u);
+    EXPECT_FALSE(rig.bike->grounded);
+}
+
+TEST(BikeRegistry, ValuesTheStepCannotUseAreRefusedByName)
+{
+    BikeRig rig(Model(1));
+    eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
+    const eng::Json oneWheel = eng::Json::array({reg.Get(rig.bike, "wheels.0")});
+    struct Case
+    {
+        const char* path;
+        eng::Json value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"currentGear", -1, "currentGear -1 is below the smallest accepted value 0"},
+        // A steer of 3e38 or a lock of 0 turns the body's position into NaN within a second.
+        {"steer", 3e38, "is above the largest accepted value 1"},
+        {"steer", 2.5, "steer 2.5 is above the largest accepted value 1"},
+        {"bikeSetting.maxSteerAngle", 0, "maxSteerAngle 0 is below the smallest accepted value 1"},
+        {"accelFwd", -1.5, "accelFwd -1.5 is below the smallest accepted value -1"},
+        {"wheels", oneWheel, "wheels holds a fixed 2 elements, got 1"},
+        {"wheels", eng::Json::array(), "wheels holds a fixed 2 elements, got 0"},
+        {"Particle", eng::Json::array(), "Particle holds a fixed 4 elements, got 0"},
+        {"Particle", 7, "expected a list"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const eng::Json before = reg.Get(rig.bike, c.path);
+        try
+        {
+            reg.Set(rig.bike, c.path, c.value);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const eng::RegistryError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(reg.Get(rig.bike, c.path), before);
+    }
+    // Same-sized lists are still written, element by element or whole.
+    reg.Set(rig.bike, "wheels", reg.Get(rig.bike, "wheels"));
+    reg.Set(rig.bike, "Particle", eng::Json::array({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(rig.bike->wheels.size(), 2u);
+    EXPECT_EQ(rig.bike->wheels[1].collider->gameObject()->name(), "RearWheelWheelCollider");
+}
+
+TEST(BikeGearbox, AnAutomaticBikeSetToNeutralStillStopsAtReverse)
+{
+    BikeRig rig(Model(1));
+    Settle(rig);
+    eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
+    ASSERT_EQ(rig.bike->currentGear, 0);
+    reg.Set(rig.bike, "NeutralGear", true);
+    const uint64_t before = eng::Log::LastNumber();
+    reg.Call(rig.bike, "ShiftDown", eng::Json::array());
+    EXPECT_EQ(rig.bike->currentGear, 0);
+    rig.Steps(3);
+    EXPECT_FALSE(eng::Log::Contains("failed", before));
 }

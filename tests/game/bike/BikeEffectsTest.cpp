@@ -3,6 +3,8 @@
 #include "BikeTestSupport.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/math/VectorMath.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -24,9 +26,11 @@ WheelEffect EffectOf(const game::BikeControl& b, size_t wheel)
     WheelEffect e;
     eng::GameObject* fx = b.Particle.at(wheel).Get();
     if (fx == nullptr) return e;
-    e.exists = true;
-    e.emitting = fx->GetComponent<eng::ParticleSystem>()->emitting();
+    auto* emitter = fx->GetComponent<eng::ParticleSystem>();
     auto* sound = fx->GetComponent<eng::AudioSource>();
+    if (emitter == nullptr || sound == nullptr) return e;
+    e.exists = true;
+    e.emitting = emitter->emitting();
     e.volume = sound->volume();
     e.clip = sound->clip() ? sound->clip()->Name() : "";
     return e;
@@ -141,4 +145,69 @@ TEST(BikeEffects, LiftingOffStopsEmissionAtOnce)
     EXPECT_FALSE(EffectOf(*rig.bike, 0).emitting);
     EXPECT_FLOAT_EQ(EffectOf(*rig.bike, 0).volume, 0.5f) << "the sound is left alone in the air";
     EXPECT_TRUE(EffectOf(*rig.bike, 1).emitting);
+}
+
+namespace
+{
+size_t LinesContaining(const std::string& fragment, uint64_t after)
+{
+    size_t n = 0;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(after))
+        n += line.text.find(fragment) != std::string::npos ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(BikeEffects, EffectsThatCannotBeShownAreLoggedOnceAndTheRideGoesOn)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(game::BikeControl&)> beforeWake;
+        std::function<void(BikeRig&)> afterWake; // once the effects exist
+        const char* logged;
+        bool frontEffect; // the front wheel still has its surface effect
+    };
+    const Case cases[] = {
+        {"a template without a particle emitter",
+         [](game::BikeControl& b)
+         { b.bikeParticles.brakeParticlePrefab = eng::GameObject::Create("BareTemplate"); },
+         [](BikeRig&) {}, "the surface-effect template 'BareTemplate' has no particle emitter", false},
+        {"a slot set by name to an object without an emitter", Touch,
+         [](BikeRig& rig)
+         {
+             eng::GameObject::Create("Bare");
+             eng::ClassRegistry::Instance().Set(rig.bike, "Particle.0", "/Bare");
+         },
+         "the surface effect 'Bare' of wheel 0 lacks a particle emitter or a sound source", false},
+        {"a list with no slot for the rear wheel", Touch, [](BikeRig& rig) { rig.bike->Particle.resize(1); },
+         "Particle has no slot for wheel 1 (1 slots)", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RigOptions options = Model(1,
+                                   [&c](game::BikeControl& b)
+                                   {
+                                       Touch(b);
+                                       c.beforeWake(b);
+                                   });
+        options.groundTag = "grass";
+        const uint64_t before = eng::Log::LastNumber();
+        BikeRig rig(options);
+        rig.Seconds(1.0f);
+        c.afterWake(rig);
+        rig.bike->Pitch = 0.0f;
+        rig.bike->currentGear = 1;
+        rig.bike->accelFwd = 0.3f;
+        for (int i = 0; i < 10; ++i)
+        {
+            rig.body().SetVelocity(eng::Vec3(0.0f, 0.0f, 6.0f / 2.7f));
+            rig.Steps(1);
+        }
+        EXPECT_EQ(LinesContaining(c.logged, before), 1u);
+        EXPECT_EQ(LinesContaining("failed", before), 0u) << "the physics step runs to its end";
+        EXPECT_EQ(EffectOf(*rig.bike, 0).emitting, c.frontEffect);
+        EXPECT_GE(rig.bike->Pitch, 1.0f) << "the engine sound stage after the wheels ran";
+    }
 }

@@ -2,10 +2,14 @@
 
 #include "bike/Skidmarks.h"
 #include "bike/WheelSkidmarks.h"
+#include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/render/MeshFilter.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 using game::Skidmarks;
 
@@ -125,4 +129,115 @@ TEST(Skidmarks, AWheelWithoutALevelObjectLogsAndLaysNothing)
     EXPECT_EQ(emitter->skidmarks, nullptr);
     EXPECT_EQ(emitter->wheel_col.Get(), &rig.rear());
     EXPECT_EQ(emitter->skidCaller.Get(), rig.bikeObject);
+}
+
+TEST(Skidmarks, NegativeSequenceNumbersAreRefusedByNameAndTheFieldKept)
+{
+    MarksRig rig;
+    Skidmarks& m = *rig.marks;
+    m.numMarks = 10;
+    m.skidmarks[3].lastIndex = 2;
+    auto* wheel = rig.marks->gameObject()->AddComponent<game::WheelSkidmarks>();
+    struct Case
+    {
+        eng::Component* component;
+        const char* path;
+        nlohmann::json value;
+        const char* error; // empty: accepted
+    };
+    nlohmann::json ringWithABadSection = eng::ClassRegistry::Instance().Get(&m, "skidmarks");
+    ringWithABadSection[7]["lastIndex"] = -2;
+    const Case cases[] = {
+        {&m, "numMarks", -1, "Skidmarks.numMarks: numMarks -1 is below the smallest accepted value 0"},
+        {&m, "numMarks", -2147483648LL, "is below the smallest accepted value 0"},
+        {&m, "skidmarks.3.lastIndex", -5, "lastIndex -5 is below the smallest accepted value -1"},
+        {&m, "skidmarks.3", {{"lastIndex", -2}}, "lastIndex -2 is below"},
+        {&m, "skidmarks", ringWithABadSection, "lastIndex -2 is below"},
+        {&m, "skidmarks", nlohmann::json::array(), "skidmarks holds a fixed 1024 elements, got 0"},
+        {wheel, "lastSkidmark", -5, "WheelSkidmarks.lastSkidmark: lastSkidmark -5 is below"},
+        {wheel, "lastSkidmark", -1, ""},
+        {&m, "skidmarks.4.lastIndex", -1, ""},
+        {&m, "numMarks", 2147483647, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
+        const nlohmann::json before = eng::ClassRegistry::Instance().Get(c.component, c.path);
+        if (*c.error == '\0')
+        {
+            eng::ClassRegistry::Instance().Set(c.component, c.path, c.value);
+            EXPECT_EQ(eng::ClassRegistry::Instance().Get(c.component, c.path), c.value);
+            eng::ClassRegistry::Instance().Set(c.component, c.path, before);
+            continue;
+        }
+        try
+        {
+            eng::ClassRegistry::Instance().Set(c.component, c.path, c.value);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const eng::RegistryError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(eng::ClassRegistry::Instance().Get(c.component, c.path), before) << "the field is kept";
+    }
+}
+
+TEST(Skidmarks, TheDriverIsRefusedAndAnIndexBelowMinusOneAddsNothing)
+{
+    MarksRig rig;
+    Skidmarks& m = *rig.marks;
+    eng::AutomationDriver driver(rig.runtime, 0.02f);
+    const uint64_t before = eng::Log::LastNumber();
+    nlohmann::json answer = driver.Handle({{"cmd", "set"}, {"name", "Skidmarks.numMarks"}, {"value", -1}});
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer.value("error", "").find("below the smallest accepted value 0"), std::string::npos)
+        << answer.dump();
+    for (int lastIndex : {-5, -2, -2147483647 - 1})
+    {
+        SCOPED_TRACE(lastIndex);
+        answer = driver.Handle({{"cmd", "call"},
+                                {"name", "Skidmarks.AddSkidMark"},
+                                {"args", {{0, 0, 1}, {0, 1, 0}, 0.5, lastIndex}}});
+        EXPECT_EQ(answer["result"], -1) << answer.dump();
+    }
+    EXPECT_EQ(m.numMarks, 0);
+    EXPECT_TRUE(
+        eng::Log::Contains("Skidmarks.AddSkidMark: lastIndex -5 is not a section; nothing added", before));
+    answer = driver.Handle(
+        {{"cmd", "call"}, {"name", "Skidmarks.AddSkidMark"}, {"args", {{0, 0, 1}, {0, 1, 0}, 0.5, -1}}});
+    EXPECT_EQ(answer["result"], 0) << "-1 still opens a mark";
+}
+
+TEST(Skidmarks, ACounterThatCannotGoOnAddsNothingAndTheRebuildSkipsBadLinks)
+{
+    MarksRig rig;
+    Skidmarks& m = *rig.marks;
+    // Set in code, past the registry: the ring itself must not be indexed with them.
+    for (game::markSection& s : m.skidmarks)
+        s.lastIndex = -1;
+    m.numMarks = 10;
+    m.skidmarks[2].lastIndex = -5;
+    m.skidmarks[3].lastIndex = 2;
+    m.updated = true;
+    rig.runtime.Step(0.02f);
+    EXPECT_EQ(rig.mesh().vertexCount(), 4u) << "only section 3 links to a real section";
+
+    const uint64_t before = eng::Log::LastNumber();
+    m.numMarks = -1;
+    EXPECT_EQ(m.AddSkidMark(eng::Vec3(0.0f), kUp, 0.5f, -1), -1);
+    m.updated = true;
+    rig.runtime.Step(0.02f);
+    EXPECT_EQ(rig.mesh().vertexCount(), 0u);
+    EXPECT_TRUE(eng::Log::Contains("numMarks -1 cannot count further", before));
+
+    // The counter stops at the largest int: the last number is handed out once, then nothing.
+    m.numMarks = std::numeric_limits<int>::max() - 1;
+    EXPECT_EQ(m.AddSkidMark(eng::Vec3(0.0f), kUp, 0.5f, -1), std::numeric_limits<int>::max() - 1);
+    const uint64_t atMax = eng::Log::LastNumber();
+    EXPECT_EQ(m.AddSkidMark(eng::Vec3(0, 0, 1), kUp, 0.5f, m.numMarks - 1), -1);
+    EXPECT_EQ(m.AddSkidMark(eng::Vec3(0, 0, 2), kUp, 0.5f, -1), -1);
+    EXPECT_EQ(m.numMarks, std::numeric_limits<int>::max());
+    EXPECT_EQ(eng::Log::LinesAfter(atMax).size(), 1u) << "logged once";
+    EXPECT_TRUE(eng::Log::Contains("numMarks 2147483647 cannot count further", atMax));
 }
