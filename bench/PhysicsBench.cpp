@@ -151,6 +151,39 @@ void BM_WheelColliderBikeStepUncached(benchmark::State& state)
 }
 BENCHMARK(BM_WheelColliderBikeStepUncached);
 
+// Bullet's default vehicle ray caster, except that it skips the chassis, as our wheels skip their
+// own body; the default one tests every ray against the chassis too, which would bill Bullet for
+// work ours does not do.
+struct ChassisSkippingRaycaster : btVehicleRaycaster
+{
+    btDynamicsWorld* world = nullptr;
+    const btCollisionObject* chassis = nullptr;
+
+    struct Closest : btCollisionWorld::ClosestRayResultCallback
+    {
+        const btCollisionObject* skip = nullptr;
+        Closest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            return proxy->m_clientObject != skip && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override
+    {
+        Closest cb(from, to);
+        cb.skip = chassis;
+        world->rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
+        if (!body || !body->hasContactResponse()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btRigidBody*>(body);
+    }
+};
+
 // The same rig on Bullet's own raycast vehicle; the roll freeze and the angular drag are done as
 // our world does them.
 struct BulletVehicleScene
@@ -167,7 +200,7 @@ struct BulletVehicleScene
     btBoxShape box{btVector3(0.25f, 0.4f, 0.9f)};
     btCompoundShape chassisShape;
     std::unique_ptr<btRigidBody> chassis;
-    std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+    ChassisSkippingRaycaster raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     int step = 0;
 
@@ -202,7 +235,8 @@ struct BulletVehicleScene
         chassis->setDamping(0.0f, 0.0f);
         world->addRigidBody(chassis.get());
 
-        raycaster = std::make_unique<btDefaultVehicleRaycaster>(world.get());
+        raycaster.world = world.get();
+        raycaster.chassis = chassis.get();
         btRaycastVehicle::btVehicleTuning tuning;
         // Bullet scales its suspension constants by the chassis mass.
         tuning.m_suspensionStiffness = kSpring / kBenchMass;
@@ -211,7 +245,7 @@ struct BulletVehicleScene
         tuning.m_maxSuspensionTravelCm = kTravel * 100.0f;
         tuning.m_maxSuspensionForce = 1e9f; // ours has no cap
         tuning.m_frictionSlip = 1.0f;       // the peak of our default friction curves
-        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), raycaster.get());
+        vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis.get(), &raycaster);
         vehicle->setCoordinateSystem(0, 1, 2);
         for (float z : {0.7f, -0.7f})
             vehicle->addWheel(btVector3(0, 0.5f, z) - com, btVector3(0, -1, 0), btVector3(-1, 0, 0), kTravel,

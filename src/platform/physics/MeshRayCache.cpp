@@ -3,6 +3,8 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsCollider.h"
 
+#include <algorithm>
+
 namespace eng
 {
 
@@ -22,7 +24,23 @@ struct TriangleGatherer : btTriangleCallback
             overflow = true;
             return;
         }
-        out->push_back({{FromBt(triangle[0]), FromBt(triangle[1]), FromBt(triangle[2])}, partId, triangleIndex});
+        MeshRayCache::Triangle t;
+        t.lo = t.hi = FromBt(triangle[0]);
+        for (int i = 0; i < 3; ++i)
+        {
+            t.vertices[i] = FromBt(triangle[i]);
+            t.lo = glm::min(t.lo, t.vertices[i]);
+            t.hi = glm::max(t.hi, t.vertices[i]);
+        }
+        // Bullet's triangle test accepts points outside an edge by up to 1e-4 of the triangle's
+        // height; bounds widened well past that never turn away a hit the test would report.
+        const Vec3 size = t.hi - t.lo;
+        const Vec3 widen(1e-3f * std::max({size.x, size.y, size.z}) + 1e-6f);
+        t.lo -= widen;
+        t.hi += widen;
+        t.part = partId;
+        t.index = triangleIndex;
+        out->push_back(t);
     }
 };
 
@@ -74,7 +92,7 @@ bool MeshRayCache::Fill(Entry& entry, const btBvhTriangleMeshShape& shape, const
 }
 
 bool MeshRayCache::Cast(const PhysicsCollider& collider, const btBvhTriangleMeshShape& shape, const btVector3& from,
-                        const btVector3& to, float margin, btTriangleCallback& callback)
+                        const btVector3& to, float reach, const btVector3& ahead, btTriangleCallback& callback)
 {
     const Vec3 lo = glm::min(FromBt(from), FromBt(to));
     const Vec3 hi = glm::max(FromBt(from), FromBt(to));
@@ -84,7 +102,9 @@ bool MeshRayCache::Cast(const PhysicsCollider& collider, const btBvhTriangleMesh
         entry = &Victim(collider);
         entry->collider = &collider;
         entry->colliderId = collider.Id();
-        if (!Fill(*entry, shape, lo - Vec3(margin), hi + Vec3(margin)) && !Fill(*entry, shape, lo, hi))
+        const Vec3 wideLo = glm::min(lo, lo + FromBt(ahead)) - Vec3(reach);
+        const Vec3 wideHi = glm::max(hi, hi + FromBt(ahead)) + Vec3(reach);
+        if (!Fill(*entry, shape, wideLo, wideHi) && !Fill(*entry, shape, lo, hi))
         {
             entry->collider = nullptr;
             return false;
@@ -93,6 +113,7 @@ bool MeshRayCache::Cast(const PhysicsCollider& collider, const btBvhTriangleMesh
     entry->lastUse = ++mUses;
     for (const Triangle& t : entry->triangles)
     {
+        if (glm::any(glm::lessThan(t.hi, lo)) || glm::any(glm::lessThan(hi, t.lo))) continue;
         btVector3 v[3] = {ToBt(t.vertices[0]), ToBt(t.vertices[1]), ToBt(t.vertices[2])};
         callback.processTriangle(v, t.part, t.index);
     }

@@ -20,11 +20,12 @@ namespace eng
 class MeshRayCache
 {
 public:
-    // Tests the segment (in the mesh's own space) against the triangles around it, first
-    // gathering those within `margin` of the segment when the cache does not cover it. False
-    // when too many triangles lie around it to be worth keeping: walk the tree instead.
+    // Tests the segment (in the mesh's own space) against the triangles around it. When the cache
+    // does not cover the segment it first gathers those within `reach` of the segment swept by
+    // `ahead` (where the caster expects its next casts). False when too many triangles lie there
+    // to be worth keeping: walk the tree instead.
     bool Cast(const PhysicsCollider& collider, const btBvhTriangleMeshShape& shape, const btVector3& from,
-              const btVector3& to, float margin, btTriangleCallback& callback);
+              const btVector3& to, float reach, const btVector3& ahead, btTriangleCallback& callback);
     void Clear();
 
     static constexpr size_t kMaxTriangles = 64;
@@ -32,6 +33,7 @@ public:
     struct Triangle
     {
         Vec3 vertices[3];
+        Vec3 lo{0.0f}, hi{0.0f}; // bounds, widened past the triangle test's edge tolerance
         int part = 0;
         int index = 0;
     };

@@ -16,10 +16,10 @@ constexpr float kTwoPi = 6.28318530717959f;
 // Share of the remaining penetration a bump stop removes per step, on top of stopping the
 // closing speed; cancelling the speed alone lets a fast landing sink through thin ground.
 constexpr float kBumpStopPushOut = 0.2f;
-// How far around its last cast a wheel keeps the ground's triangles: a fixed reach plus this many
-// steps of the mount's travel.
-constexpr float kGroundCacheReach = 0.5f;
-constexpr float kGroundCacheSteps = 4.0f;
+// How much ground around its cast a wheel keeps: a fixed reach all round, and this many steps of
+// the mount's travel ahead.
+constexpr float kGroundCacheReach = 0.3f;
+constexpr float kGroundCacheSteps = 10.0f;
 
 Quat SteerRotation(float degrees)
 {
@@ -86,12 +86,11 @@ void PhysicsWheel::CastSuspension(PhysicsKey, const Pose& bodyPose, float gravit
     filter.hitTriggers = false;
     filter.ignoreBody = mBody;
     filter.layerMask = mWorld->LayerCollisionMask(mLayer);
-    // The cached ground reaches a few steps of travel ahead, so it is gathered again only now
-    // and then.
-    const float cacheMargin = kGroundCacheReach + kGroundCacheSteps * glm::length(vMount) * dt;
+    // The cached ground reaches some steps of travel ahead, so it is gathered again only now and
+    // then.
     PhysicsRayHit h;
     if (!mWorld->CastWheelRay(PhysicsKey(), mount.position + up * lift, -up, lift + d + radius, filter,
-                              mGroundCache, cacheMargin, h))
+                              mGroundCache, kGroundCacheReach, vMount * (kGroundCacheSteps * dt), h))
         return;
     const float x = h.distance - lift - radius; // extension below the mount, < 0 past the stop
     const Vec3 vGround = h.body ? h.body->PointVelocity(h.point) : Vec3(0.0f);

@@ -364,7 +364,9 @@ void PhysicsWorld::AddStandalone(PhysicsKey, PhysicsCollider* c)
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c->mObject->setCollisionFlags(flags);
-    if (c->mBody) c->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    // A collider on a body moves with it every step. A static one rests, as Bullet's own static
+    // bodies do, so the world does not recompute its bounds each step; a move refreshes them.
+    c->mObject->forceActivationState(c->mBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     const btTransform t = ToBt(c->WorldPose());
     c->mObject->setWorldTransform(t);
     c->mObject->setInterpolationWorldTransform(t);
@@ -557,7 +559,8 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
     Vec3 bestNormal{0.0f};
     PhysicsCollider* bestCollider = nullptr;
     MeshRayCache* cache = nullptr; // the wheel's triangles near its last cast, when it has one
-    float cacheMargin = 0.0f;
+    float cacheReach = 0.0f;
+    Vec3 cacheAhead{0.0f};
 
     bool process(const btBroadphaseProxy* proxy) override
     {
@@ -627,7 +630,7 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
         const btVector3 from = toLocal * ToBt(origin);
         const btVector3 to = toLocal * ToBt(origin + dir * best);
         ClosestTriangle closest(from, to);
-        if (!cache || !cache->Cast(*c, shape, from, to, cacheMargin, closest))
+        if (!cache || !cache->Cast(*c, shape, from, to, cacheReach, toLocal.getBasis() * ToBt(cacheAhead), closest))
             shape.performRaycast(&closest, from, to);
         if (!closest.hit) return false;
         t = best * closest.m_hitFraction;
@@ -663,19 +666,20 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            const RaycastFilter& filter, PhysicsRayHit& hit) const
 {
-    return CastRay(origin, direction, maxDistance, filter, nullptr, 0.0f, hit);
+    return CastRay(origin, direction, maxDistance, filter, nullptr, 0.0f, Vec3(0.0f), hit);
 }
 
 bool PhysicsWorld::CastWheelRay(PhysicsKey, const Vec3& origin, const Vec3& direction, float maxDistance,
-                                const RaycastFilter& filter, MeshRayCache& cache, float cacheMargin,
-                                PhysicsRayHit& hit) const
+                                const RaycastFilter& filter, MeshRayCache& cache, float cacheReach,
+                                const Vec3& cacheAhead, PhysicsRayHit& hit) const
 {
-    return CastRay(origin, direction, maxDistance, filter, mWheelContactCache ? &cache : nullptr, cacheMargin, hit);
+    return CastRay(origin, direction, maxDistance, filter, mWheelContactCache ? &cache : nullptr, cacheReach,
+                   cacheAhead, hit);
 }
 
 bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
-                           const RaycastFilter& filter, MeshRayCache* cache, float cacheMargin,
-                           PhysicsRayHit& hit) const
+                           const RaycastFilter& filter, MeshRayCache* cache, float cacheReach,
+                           const Vec3& cacheAhead, PhysicsRayHit& hit) const
 {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||
@@ -688,7 +692,8 @@ bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxD
     q.dir = direction / len;
     q.maxDistance = std::min(maxDistance, kMaxRayLength);
     q.cache = cache;
-    q.cacheMargin = cacheMargin;
+    q.cacheReach = cacheReach;
+    q.cacheAhead = cacheAhead;
     q.best = q.maxDistance;
     for (int a = 0; a < 3; ++a)
     {

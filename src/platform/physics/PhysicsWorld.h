@@ -81,9 +81,10 @@ public:
     void RemoveStandalone(PhysicsKey, PhysicsCollider* collider);
     void PlaceStandalone(PhysicsKey, PhysicsCollider* collider);
     void ForgetPairs(PhysicsKey, const PhysicsCollider* collider);
-    // A wheel's suspension ray, through the wheel's own cache of the ground near its last cast.
+    // A wheel's suspension ray, through the wheel's own cache of the ground near its last cast;
+    // a refill gathers the ground within `cacheReach` of the ray swept by `cacheAhead`.
     bool CastWheelRay(PhysicsKey, const Vec3& origin, const Vec3& direction, float maxDistance,
-                      const RaycastFilter& filter, MeshRayCache& cache, float cacheMargin,
+                      const RaycastFilter& filter, MeshRayCache& cache, float cacheReach, const Vec3& cacheAhead,
                       PhysicsRayHit& hit) const;
 
 private:
@@ -92,7 +93,7 @@ private:
 
     PhysicsCollider* ColliderOf(const btCollisionObject* object, int childIndex) const;
     bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, const RaycastFilter& filter,
-                 MeshRayCache* cache, float cacheMargin, PhysicsRayHit& hit) const;
+                 MeshRayCache* cache, float cacheReach, const Vec3& cacheAhead, PhysicsRayHit& hit) const;
     void StepWheels(PhysicsBody& body, float dt);
     void ClampFastMotion(PhysicsBody& body);
     void GatherEvents();
