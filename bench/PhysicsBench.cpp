@@ -40,10 +40,10 @@ constexpr float kDamper = 4000.0f;
 constexpr float kAngularDrag = 10.0f;
 constexpr float kSteerDegrees = 5.0f;
 const Vec3 kStart{-150.0f, 0.1f, 0.0f}; // the circle the steering rides stays on the ground
-constexpr float kCruiseSpeed = 20.0f; // m/s
-constexpr float kAcceleration = 2.5f; // m/s²
-constexpr float kMaxDrive = 2000.0f;  // N
-constexpr int kStepsPerRide = 1500;   // 30 s, then the ride starts again outside the timing
+constexpr float kCruiseSpeed = 20.0f;   // m/s
+constexpr float kAcceleration = 2.5f;   // m/s²
+constexpr float kMaxDrive = 2000.0f;    // N
+constexpr int kStepsPerRide = 1500;     // 30 s, then the ride starts again outside the timing
 
 // The drive force both rigs get at the given time into the ride and forward speed.
 float DriveForce(int step, float speed)
@@ -100,7 +100,8 @@ struct WheelColliderScene
         s.damper = kDamper;
         s.targetPosition = 0.0f; // slack at full extension, as Bullet's spring at its rest length
         for (int i = 0; i < 2; ++i)
-            wheels[i] = world->CreateWheel(body, s, Pose{Vec3(0.0f, 0.5f, i == 0 ? 0.7f : -0.7f), Quat(1, 0, 0, 0)});
+            wheels[i] =
+                world->CreateWheel(body, s, Pose{Vec3(0.0f, 0.5f, i == 0 ? 0.7f : -0.7f), Quat(1, 0, 0, 0)});
         wheels[0]->steerAngle = kSteerDegrees;
         step = 0;
     }
@@ -225,7 +226,8 @@ struct BulletVehicleScene
         btVector3 inertia;
         box.calculateLocalInertia(kBenchMass, inertia);
         chassis = std::make_unique<btRigidBody>(kBenchMass, nullptr, &chassisShape, inertia);
-        chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y, kStart.z) + com));
+        chassis->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(kStart.x, kStart.y, kStart.z) + com));
         btVector3 inv = chassis->getInvInertiaDiagLocal();
         inv.setZ(0.0f);
         chassis->setInvInertiaDiagLocal(inv);

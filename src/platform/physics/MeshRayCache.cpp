@@ -63,7 +63,8 @@ void MeshRayCache::Clear()
 MeshRayCache::Entry* MeshRayCache::Find(const PhysicsCollider& collider, const Vec3& lo, const Vec3& hi)
 {
     for (Entry& e : mEntries)
-        if (e.collider == &collider && e.colliderId == collider.Id() && Contains(e.lo, e.hi, lo, hi)) return &e;
+        if (e.collider == &collider && e.colliderId == collider.Id() && Contains(e.lo, e.hi, lo, hi))
+            return &e;
     return nullptr;
 }
 
@@ -91,8 +92,9 @@ bool MeshRayCache::Fill(Entry& entry, const btBvhTriangleMeshShape& shape, const
     return !gather.overflow;
 }
 
-bool MeshRayCache::Cast(const PhysicsCollider& collider, const btBvhTriangleMeshShape& shape, const btVector3& from,
-                        const btVector3& to, float reach, const btVector3& ahead, btTriangleCallback& callback)
+bool MeshRayCache::Cast(const PhysicsCollider& collider, const btBvhTriangleMeshShape& shape,
+                        const btVector3& from, const btVector3& to, float reach, const btVector3& ahead,
+                        btTriangleCallback& callback)
 {
     const Vec3 lo = glm::min(FromBt(from), FromBt(to));
     const Vec3 hi = glm::max(FromBt(from), FromBt(to));

@@ -102,7 +102,8 @@ Vec3 PhysicsBody::SolidDepth() const
         {
             Vec3 u(0.0f);
             u[axis] = 1.0f;
-            depth[axis] = std::min(depth[axis], HalfChord(c->Desc(), glm::inverse(c->LocalPose().rotation) * u));
+            depth[axis] =
+                std::min(depth[axis], HalfChord(c->Desc(), glm::inverse(c->LocalPose().rotation) * u));
         }
     return depth;
 }

@@ -116,7 +116,8 @@ void PhysicsWheel::CastSuspension(PhysicsKey, const Pose& bodyPose, float gravit
 void PhysicsWheel::PushAgainstGround(const Vec3& impulse, const Vec3& atBody, const Vec3& atGround)
 {
     mBody->ApplyImpulseNow(PhysicsKey(), impulse, atBody);
-    if (mGroundBody && !mGroundBody->IsKinematic()) mGroundBody->ApplyImpulseNow(PhysicsKey(), -impulse, atGround);
+    if (mGroundBody && !mGroundBody->IsKinematic())
+        mGroundBody->ApplyImpulseNow(PhysicsKey(), -impulse, atGround);
 }
 
 void PhysicsWheel::ApplySuspension(PhysicsKey)

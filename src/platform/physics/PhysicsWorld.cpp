@@ -630,7 +630,8 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
         const btVector3 from = toLocal * ToBt(origin);
         const btVector3 to = toLocal * ToBt(origin + dir * best);
         ClosestTriangle closest(from, to);
-        if (!cache || !cache->Cast(*c, shape, from, to, cacheReach, toLocal.getBasis() * ToBt(cacheAhead), closest))
+        if (!cache ||
+            !cache->Cast(*c, shape, from, to, cacheReach, toLocal.getBasis() * ToBt(cacheAhead), closest))
             shape.performRaycast(&closest, from, to);
         if (!closest.hit) return false;
         t = best * closest.m_hitFraction;

@@ -84,8 +84,8 @@ public:
     // A wheel's suspension ray, through the wheel's own cache of the ground near its last cast;
     // a refill gathers the ground within `cacheReach` of the ray swept by `cacheAhead`.
     bool CastWheelRay(PhysicsKey, const Vec3& origin, const Vec3& direction, float maxDistance,
-                      const RaycastFilter& filter, MeshRayCache& cache, float cacheReach, const Vec3& cacheAhead,
-                      PhysicsRayHit& hit) const;
+                      const RaycastFilter& filter, MeshRayCache& cache, float cacheReach,
+                      const Vec3& cacheAhead, PhysicsRayHit& hit) const;
 
 private:
     struct Backend;

@@ -255,7 +255,8 @@ TEST(PhysicsContacts, BikeAtAnySpeedStopsAtAThinWall)
         for (int i = 0; i < 150; ++i)
         {
             world.Step(kDt);
-            ASSERT_LT(rig.body->WorldCenterOfMass().z, 39.9f) << c.speed << " m/s at " << c.yawDegrees << "°, step " << i;
+            ASSERT_LT(rig.body->WorldCenterOfMass().z, 39.9f)
+                << c.speed << " m/s at " << c.yawDegrees << "°, step " << i;
         }
     }
 }

@@ -283,7 +283,8 @@ TEST(PhysicsWheel, CachedGroundGivesTheSameContactsAsWalkingTheWholeMesh)
             ASSERT_LE(glm::length(a.point - b.point), 1e-6f) << "step " << i << " wheel " << k;
             ASSERT_LE(glm::length(a.normal - b.normal), 1e-6f) << "step " << i << " wheel " << k;
         }
-        ASSERT_LE(glm::length(cached.rig.body->Position() - walked.rig.body->Position()), 1e-6f) << "step " << i;
+        ASSERT_LE(glm::length(cached.rig.body->Position() - walked.rig.body->Position()), 1e-6f)
+            << "step " << i;
         travelled += glm::length(cached.rig.body->Position() - before);
     }
     // The ride stayed on its wheels over a long way, so many casts over many triangles were compared.
