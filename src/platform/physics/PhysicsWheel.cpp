@@ -154,18 +154,13 @@ void PhysicsWheel::ApplyTyreFriction(PhysicsKey, const Pose& bodyPose, bool appl
         return;
     }
     const Vec3 n = mHit.normal;
-    const Quat wheelRot = bodyPose.rotation * mMount.rotation * SteerRotation(steerAngle);
-    Vec3 fwd = wheelRot * Vec3(0.0f, 0.0f, 1.0f);
-    fwd -= n * glm::dot(fwd, n);
-    const float fl = glm::length(fwd);
-    if (fl < 1e-4f)
+    Vec3 fwd, side;
+    if (!RollingFrame(bodyPose, fwd, side))
     {
         // Wheel standing on its tread's edge against a wall: no rolling direction.
         mOmega = FreeSpin(mOmega, motorTorque, brakeTorque, inertia, dt);
         return;
     }
-    fwd /= fl;
-    const Vec3 side = glm::cross(n, fwd);
     const Vec3 com = mBody->CentreOfMassNow(PhysicsKey());
     const Vec3 p = mHit.point + n * (std::clamp(s.forceLift, 0.0f, 1.0f) * glm::dot(com - mHit.point, n));
     PhysicsBody* gb = mGroundBody && !mGroundBody->IsKinematic() ? mGroundBody : nullptr;
@@ -192,28 +187,53 @@ void PhysicsWheel::ApplyTyreFriction(PhysicsKey, const Pose& bodyPose, bool appl
     // Never more than what stops the sliding in this step.
     const float maxFy = std::fabs(vs) / (invMs * dt);
     fy = std::clamp(fy, -maxFy, maxFy);
-    const float maxFxFree = std::fabs(wr - vf) / (dt * (invMf + radius * radius / inertia));
-    const float fxFree = std::clamp(fx, -maxFxFree, maxFxFree);
-    const float brakeDelta = std::max(brakeTorque, 0.0f) * dt / inertia;
-    const float omegaFree = mOmega + (motorTorque - fxFree * radius) * dt / inertia;
-    float fxUsed = fxFree;
-    if (std::fabs(omegaFree) <= brakeDelta)
-    {
-        // The brake holds the wheel: the tyre may stop the body, the wheel does not spin up.
-        const float maxLocked = std::fabs(vf) / (invMf * dt);
-        const float fxLocked = std::clamp(fx, -maxLocked, maxLocked);
-        const float omegaLocked = mOmega + (motorTorque - fxLocked * radius) * dt / inertia;
-        if (std::fabs(omegaLocked) <= brakeDelta) fxUsed = fxLocked;
-        mOmega = 0.0f;
-    }
-    else
-        mOmega = omegaFree - std::copysign(brakeDelta, omegaFree);
+    const float fxUsed = SpinUnderTyreForce(fx, vf, invMf, dt);
 
     mHit.forwardDir = fwd;
     mHit.sidewaysDir = side;
     mHit.forwardSlip = slipF;
     mHit.sidewaysSlip = slipS;
     if (apply) PushAgainstGround((fwd * fxUsed + side * fy) * dt, p, p);
+}
+
+// Rolling direction and the wheel's right in the ground plane; false when the wheel stands on
+// its tread's edge and has none.
+bool PhysicsWheel::RollingFrame(const Pose& bodyPose, Vec3& fwd, Vec3& side) const
+{
+    const Vec3 n = mHit.normal;
+    const Quat wheelRot = bodyPose.rotation * mMount.rotation * SteerRotation(steerAngle);
+    fwd = wheelRot * Vec3(0.0f, 0.0f, 1.0f);
+    fwd -= n * glm::dot(fwd, n);
+    const float fl = glm::length(fwd);
+    if (fl < 1e-4f) return false;
+    fwd /= fl;
+    side = glm::cross(n, fwd);
+    return true;
+}
+
+// Spins the wheel under motor, brake and the tyre's longitudinal force `fx`, clamped so the step
+// cannot reverse the slip between tread and ground; returns the force the tyre passes on. `vf`
+// is the contact's forward speed and `invMf` the inverse effective mass along it.
+float PhysicsWheel::SpinUnderTyreForce(float fx, float vf, float invMf, float dt)
+{
+    const float radius = std::max(settings.radius, 1e-3f);
+    const float inertia = std::max(settings.spinInertia, 1e-4f);
+    const float wr = mOmega * radius;
+    const float maxFxFree = std::fabs(wr - vf) / (dt * (invMf + radius * radius / inertia));
+    const float fxFree = std::clamp(fx, -maxFxFree, maxFxFree);
+    const float brakeDelta = std::max(brakeTorque, 0.0f) * dt / inertia;
+    const float omegaFree = mOmega + (motorTorque - fxFree * radius) * dt / inertia;
+    if (std::fabs(omegaFree) > brakeDelta)
+    {
+        mOmega = omegaFree - std::copysign(brakeDelta, omegaFree);
+        return fxFree;
+    }
+    // The brake holds the wheel: the tyre may stop the body, the wheel does not spin up.
+    const float maxLocked = std::fabs(vf) / (invMf * dt);
+    const float fxLocked = std::clamp(fx, -maxLocked, maxLocked);
+    const float omegaLocked = mOmega + (motorTorque - fxLocked * radius) * dt / inertia;
+    mOmega = 0.0f;
+    return std::fabs(omegaLocked) <= brakeDelta ? fxLocked : fxFree;
 }
 
 // The curves' forces for the slips at this wheel's load, capped together at the friction circle

@@ -90,7 +90,9 @@ private:
     friend class PhysicsWorld;
     PhysicsWheel() = default;
 
+    bool RollingFrame(const Pose& bodyPose, Vec3& fwd, Vec3& side) const;
     void TyreForces(float forwardSlip, float sidewaysSlip, float& fx, float& fy) const;
+    float SpinUnderTyreForce(float fx, float vf, float invMf, float dt);
     void PushAgainstGround(const Vec3& impulse, const Vec3& atBody, const Vec3& atGround);
 
     PhysicsWorld* mWorld = nullptr;
