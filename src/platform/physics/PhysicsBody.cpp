@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng
 {
@@ -65,9 +66,47 @@ float ShapeVolume(const ColliderDesc& d)
     return 0.0f;
 }
 
+// Half the chord through the centre of a collider along the unit direction `u` (collider space):
+// how far a wall must reach past the centre before it sits deeper than the middle of the shape.
+float HalfChord(const ColliderDesc& d, const Vec3& u)
+{
+    switch (d.shape)
+    {
+    case ColliderShape::Box:
+    {
+        float t = std::numeric_limits<float>::max();
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(u[i]) > 1e-6f) t = std::min(t, 0.5f * std::fabs(d.size[i]) / std::fabs(u[i]));
+        return t;
+    }
+    case ColliderShape::Sphere:
+        return d.radius;
+    case ColliderShape::Capsule:
+        // Along its own axis the capsule reaches its half height; any other way at least its radius.
+        return std::fabs(u[std::clamp(d.axis, 0, 2)]) > 0.9999f ? 0.5f * d.height : d.radius;
+    case ColliderShape::Mesh:
+        break;
+    }
+    return 0.0f;
+}
+
 } // namespace
 
 PhysicsBody::~PhysicsBody() = default;
+
+Vec3 PhysicsBody::SolidDepth() const
+{
+    Vec3 depth(std::numeric_limits<float>::max());
+    for (const PhysicsCollider* c : mSolid)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            Vec3 u(0.0f);
+            u[axis] = 1.0f;
+            depth[axis] =
+                std::min(depth[axis], HalfChord(c->Desc(), glm::inverse(c->LocalPose().rotation) * u));
+        }
+    return depth;
+}
 
 void PhysicsBody::ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const
 {
@@ -75,9 +114,9 @@ void PhysicsBody::ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const
     Vec3 centre(0.0f);
     for (const PhysicsCollider* c : mSolid)
     {
-        const float v = ShapeVolume(c->mDesc);
+        const float v = ShapeVolume(c->Desc());
         total += v;
-        centre += v * c->mLocalPose.position;
+        centre += v * c->LocalPose().position;
     }
     if (!mComExplicit) com = total > 0.0f ? centre / total : Vec3(0.0f);
     if (mInertiaExplicit)
@@ -93,10 +132,10 @@ void PhysicsBody::ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const
     glm::mat3 sum(0.0f);
     for (const PhysicsCollider* c : mSolid)
     {
-        const float m = mMass * ShapeVolume(c->mDesc) / total;
-        const glm::mat3 r = glm::mat3_cast(c->mLocalPose.rotation);
-        const Vec3 d = c->mLocalPose.position - com;
-        sum += r * ShapeInertia(c->mDesc, m) * glm::transpose(r) +
+        const float m = mMass * ShapeVolume(c->Desc()) / total;
+        const glm::mat3 r = glm::mat3_cast(c->LocalPose().rotation);
+        const Vec3 d = c->LocalPose().position - com;
+        sum += r * ShapeInertia(c->Desc(), m) * glm::transpose(r) +
                m * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
     }
     inertia = glm::max(Vec3(sum[0][0], sum[1][1], sum[2][2]), Vec3(1e-6f));
@@ -117,8 +156,8 @@ void PhysicsBody::RebuildShape()
     mInertia = inertia;
     for (PhysicsCollider* c : mSolid)
     {
-        const Pose child{c->mLocalPose.position - mCom, c->mLocalPose.rotation};
-        mCompound->addChildShape(ToBt(child), c->mShape.get());
+        const Pose child{c->LocalPose().position - mCom, c->LocalPose().rotation};
+        mCompound->addChildShape(ToBt(child), c->BulletShape(PhysicsKey()));
     }
     const btTransform t = ToBt(Pose{pose.position + pose.rotation * mCom, pose.rotation});
     mBody->setWorldTransform(t);
@@ -136,14 +175,15 @@ void PhysicsBody::RebuildShape()
         const btVector3 ext = (hi - lo) * 0.5f;
         mSweepCentre = FromBt((hi + lo) * 0.5f);
         mSweepRadius = 0.4f * std::max(std::min({ext.x(), ext.y(), ext.z()}), 0.005f);
+        mSweepFreeMotion = glm::max(SolidDepth() - Vec3(mSweepRadius), Vec3(mSweepRadius));
     }
 
     ApplyMassProperties();
     if (mInWorld)
-        mWorld->mBullet->updateSingleAabb(mBody.get());
+        mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
     else
     {
-        mWorld->mBullet->addRigidBody(mBody.get(), 1, -1);
+        mWorld->BulletWorld(PhysicsKey()).addRigidBody(mBody.get(), 1, -1);
         mInWorld = true;
     }
 }
@@ -176,7 +216,7 @@ void PhysicsBody::ApplyMassProperties()
     if (mUseGravity && !mKinematic)
     {
         b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        b.setGravity(ToBt(mWorld->mGravity));
+        b.setGravity(ToBt(mWorld->Gravity()));
     }
     else
     {
@@ -218,9 +258,9 @@ void PhysicsBody::Readd()
 {
     // Bullet filters pairs only when they are created; leaving and re-entering the world
     // re-applies the layer matrix.
-    mWorld->mBullet->removeRigidBody(mBody.get());
+    mWorld->BulletWorld(PhysicsKey()).removeRigidBody(mBody.get());
     ApplyMassProperties();
-    mWorld->mBullet->addRigidBody(mBody.get(), 1, -1);
+    mWorld->BulletWorld(PhysicsKey()).addRigidBody(mBody.get(), 1, -1);
 }
 
 void PhysicsBody::SetMass(float mass)
@@ -361,7 +401,7 @@ void PhysicsBody::ApplyComChange(const Vec3& newCom)
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
     if (!mKinematic) mBody->setLinearVelocity(v);
-    mWorld->mBullet->updateSingleAabb(mBody.get());
+    mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
 }
 
 Pose PhysicsBody::GetPose() const
@@ -378,9 +418,9 @@ void PhysicsBody::SetPose(const Pose& pose)
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
     mBody->updateInertiaTensor();
-    mWorld->mBullet->updateSingleAabb(mBody.get());
+    mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
     for (PhysicsCollider* trig : mTriggers)
-        mWorld->PlaceStandalone(trig);
+        mWorld->PlaceStandalone(PhysicsKey(), trig);
     Wake();
 }
 
@@ -531,6 +571,34 @@ void PhysicsBody::PreStep(float dt)
     }
     mPendingForce = mPendingImpulse = mPendingTorque = Vec3(0.0f);
     mPendingAngularImpulse = mPendingAngularAccel = mPendingAngularDelta = Vec3(0.0f);
+}
+
+void PhysicsBody::ApplyImpulseNow(PhysicsKey, const Vec3& impulse, const Vec3& worldPoint)
+{
+    mBody->activate(true);
+    mBody->applyImpulse(ToBt(impulse), ToBt(worldPoint) - mBody->getCenterOfMassPosition());
+}
+
+float PhysicsBody::InverseMassAt(PhysicsKey, const Vec3& worldPoint, const Vec3& direction) const
+{
+    return mBody->computeImpulseDenominator(ToBt(worldPoint), ToBt(direction));
+}
+
+Vec3 PhysicsBody::CentreOfMassNow(PhysicsKey) const
+{
+    return FromBt(mBody->getCenterOfMassPosition());
+}
+
+void PhysicsBody::SetSolidEnabled(PhysicsKey, PhysicsCollider* collider, bool enabled)
+{
+    if (enabled)
+        mSolid.insert(std::upper_bound(mSolid.begin(), mSolid.end(), collider,
+                                       [](const PhysicsCollider* a, const PhysicsCollider* b)
+                                       { return a->Id() < b->Id(); }),
+                      collider);
+    else
+        mSolid.erase(std::remove(mSolid.begin(), mSolid.end(), collider), mSolid.end());
+    RebuildShape();
 }
 
 } // namespace eng

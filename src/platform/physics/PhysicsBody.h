@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/PhysicsKey.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <cstdint>
@@ -100,10 +101,21 @@ public:
 
     void* userData = nullptr; // owner's back-reference, untouched by physics
 
+    // Internal to the physics classes (see PhysicsKey).
+    // An impulse at a world point at once, waking the body.
+    void ApplyImpulseNow(PhysicsKey, const Vec3& impulse, const Vec3& worldPoint);
+    // 1 / effective mass for an impulse along the unit `direction` at a world point.
+    float InverseMassAt(PhysicsKey, const Vec3& worldPoint, const Vec3& direction) const;
+    // Where the simulation's centre of mass is now, as it integrates it.
+    Vec3 CentreOfMassNow(PhysicsKey) const;
+    // A solid collider of this body turned on or off: it joins or leaves the compound.
+    void SetSolidEnabled(PhysicsKey, PhysicsCollider* collider, bool enabled);
+    // A solid collider's pose changed.
+    void ShapeChanged(PhysicsKey) { RebuildShape(); }
+
 private:
+    // The world owns and wires its bodies.
     friend class PhysicsWorld;
-    friend class PhysicsCollider;
-    friend class PhysicsWheel;
     PhysicsBody() = default;
 
     void RebuildShape();        // compound children, centre of mass, inertia
@@ -113,6 +125,7 @@ private:
     void Wake();
     void Readd();
     void ComputeAutoMassProperties(Vec3& com, Vec3& inertia) const;
+    Vec3 SolidDepth() const; // per body axis, the smallest half chord of a solid collider
     void ApplyComChange(const Vec3& newCom);
     void RemoveRollSpin();
     void PreStep(float dt);
@@ -154,6 +167,10 @@ private:
     // Sweep sphere for fast motion: centre in centre-of-mass space and radius, from the shape.
     Vec3 mSweepCentre{0.0f};
     float mSweepRadius = 0.0f;
+    // Per body axis, the longest step that needs no sweep: the clamp after a sweep leaves the
+    // shape as deep in an obstacle as its depth less the sphere's radius, and a shorter step
+    // cannot carry it deeper, nor any part of the shape past the obstacle.
+    Vec3 mSweepFreeMotion{0.0f};
 
     std::unique_ptr<btCompoundShape> mCompound;
     std::unique_ptr<btRigidBody> mBody;

@@ -20,8 +20,8 @@ void PhysicsCollider::SetLayer(int layer)
     // Bullet keeps existing pairs; re-adding makes the layer matrix apply to the new layer.
     if (mInWorld)
     {
-        mWorld->RemoveStandalone(this);
-        mWorld->AddStandalone(this);
+        mWorld->RemoveStandalone(PhysicsKey(), this);
+        mWorld->AddStandalone(PhysicsKey(), this);
     }
 }
 
@@ -29,23 +29,13 @@ void PhysicsCollider::SetEnabled(bool enabled)
 {
     if (enabled == mEnabled) return;
     mEnabled = enabled;
-    if (!enabled) mWorld->ForgetPairs(this);
+    if (!enabled) mWorld->ForgetPairs(PhysicsKey(), this);
     if (mBody && !mDesc.isTrigger)
-    {
-        auto& solid = mBody->mSolid;
-        if (enabled)
-            solid.insert(std::upper_bound(solid.begin(), solid.end(), this,
-                                          [](const PhysicsCollider* a, const PhysicsCollider* b)
-                                          { return a->mId < b->mId; }),
-                         this);
-        else
-            solid.erase(std::remove(solid.begin(), solid.end(), this), solid.end());
-        mBody->RebuildShape();
-    }
+        mBody->SetSolidEnabled(PhysicsKey(), this, enabled);
     else if (enabled)
-        mWorld->AddStandalone(this);
+        mWorld->AddStandalone(PhysicsKey(), this);
     else
-        mWorld->RemoveStandalone(this);
+        mWorld->RemoveStandalone(PhysicsKey(), this);
 }
 
 void PhysicsCollider::SetLocalPose(const Pose& pose)
@@ -53,10 +43,10 @@ void PhysicsCollider::SetLocalPose(const Pose& pose)
     mLocalPose = pose;
     if (mBody && !mDesc.isTrigger)
     {
-        if (mEnabled) mBody->RebuildShape();
+        if (mEnabled) mBody->ShapeChanged(PhysicsKey());
     }
     else
-        mWorld->PlaceStandalone(this);
+        mWorld->PlaceStandalone(PhysicsKey(), this);
 }
 
 Pose PhysicsCollider::WorldPose() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/physics/PhysicsKey.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <cstdint>
@@ -72,9 +73,12 @@ public:
 
     void* userData = nullptr; // owner's back-reference, untouched by physics
 
+    // Internal to the physics classes (see PhysicsKey): the Bullet shape a body's compound holds.
+    btCollisionShape* BulletShape(PhysicsKey) const { return mShape.get(); }
+
 private:
+    // The world owns and wires its colliders.
     friend class PhysicsWorld;
-    friend class PhysicsBody;
     PhysicsCollider() = default;
 
     PhysicsWorld* mWorld = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/physics/FrictionCurve.h"
+#include "platform/physics/MeshRayCache.h"
+#include "platform/physics/PhysicsKey.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <cstdint>
@@ -74,10 +76,24 @@ public:
 
     void* userData = nullptr;
 
+    // Internal to the physics classes (see PhysicsKey): the passes of one step, in order. The
+    // suspension of every wheel of a body is cast from the same state before any is applied;
+    // bump stops and tyre friction then act wheel by wheel.
+    void CastSuspension(PhysicsKey, const Pose& bodyPose, float gravity, float dt);
+    void ApplySuspension(PhysicsKey);
+    void ApplyBumpStop(PhysicsKey, float dt);
+    // `apply` false: slips and spin only, no force (a kinematic body).
+    void ApplyTyreFriction(PhysicsKey, const Pose& bodyPose, bool apply, float dt);
+
 private:
+    // The world owns and wires its wheels.
     friend class PhysicsWorld;
-    friend class PhysicsBody;
     PhysicsWheel() = default;
+
+    bool RollingFrame(const Pose& bodyPose, Vec3& fwd, Vec3& side) const;
+    void TyreForces(float forwardSlip, float sidewaysSlip, float& fx, float& fy) const;
+    float SpinUnderTyreForce(float fx, float vf, float invMf, float dt);
+    void PushAgainstGround(const Vec3& impulse, const Vec3& atBody, const Vec3& atGround);
 
     PhysicsWorld* mWorld = nullptr;
     uint32_t mId = 0;
@@ -96,6 +112,7 @@ private:
     Vec3 mMountPoint{0.0f};
     Vec3 mUp{0.0f, 1.0f, 0.0f};
     PhysicsBody* mGroundBody = nullptr;
+    MeshRayCache mGroundCache; // the ground's triangles around the last cast
 };
 
 } // namespace eng

@@ -2,7 +2,10 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshRayCache.h"
 #include "platform/physics/RayShapes.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +89,7 @@ PhysicsWorld::PhysicsWorld() : mBackend(std::make_unique<Backend>())
 PhysicsWorld::~PhysicsWorld()
 {
     for (auto& c : mColliders)
-        RemoveStandalone(c.get());
+        RemoveStandalone(PhysicsKey(), c.get());
     for (auto& b : mBodies)
         mBullet->removeRigidBody(b->mBody.get());
 }
@@ -283,7 +286,7 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc, PhysicsB
 void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const Pose& pose)
 {
     if (!c) return;
-    ForgetPairs(c);
+    ForgetPairs(PhysicsKey(), c);
     if (PhysicsBody* old = c->mBody)
     {
         if (c->IsTrigger())
@@ -299,14 +302,14 @@ void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const P
             }
         }
     }
-    RemoveStandalone(c);
+    RemoveStandalone(PhysicsKey(), c);
     c->mBody = body;
     c->mLocalPose = Pose{pose.position, glm::normalize(pose.rotation)};
     const auto byId = [](const PhysicsCollider* a, const PhysicsCollider* b) { return a->mId < b->mId; };
     if (body && c->IsTrigger())
     {
         body->mTriggers.insert(std::upper_bound(body->mTriggers.begin(), body->mTriggers.end(), c, byId), c);
-        if (c->mEnabled) AddStandalone(c);
+        if (c->mEnabled) AddStandalone(PhysicsKey(), c);
     }
     else if (body)
     {
@@ -323,15 +326,15 @@ void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const P
         }
     }
     else if (c->mEnabled)
-        AddStandalone(c);
+        AddStandalone(PhysicsKey(), c);
 }
 
 void PhysicsWorld::DestroyCollider(PhysicsCollider* c)
 {
     if (!c) return;
     AttachCollider(c, nullptr, Pose{});
-    RemoveStandalone(c);
-    ForgetPairs(c);
+    RemoveStandalone(PhysicsKey(), c);
+    ForgetPairs(PhysicsKey(), c);
     for (auto& w : mWheels)
         if (w->mHit.collider == c)
         {
@@ -343,7 +346,7 @@ void PhysicsWorld::DestroyCollider(PhysicsCollider* c)
         mColliders.end());
 }
 
-void PhysicsWorld::AddStandalone(PhysicsCollider* c)
+void PhysicsWorld::AddStandalone(PhysicsKey, PhysicsCollider* c)
 {
     if (c->mInWorld) return;
     if (!c->mObject)
@@ -361,7 +364,9 @@ void PhysicsWorld::AddStandalone(PhysicsCollider* c)
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c->mObject->setCollisionFlags(flags);
-    if (c->mBody) c->mObject->forceActivationState(DISABLE_DEACTIVATION);
+    // A collider on a body moves with it every step. A static one rests, as Bullet's own static
+    // bodies do, so the world does not recompute its bounds each step; a move refreshes them.
+    c->mObject->forceActivationState(c->mBody ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     const btTransform t = ToBt(c->WorldPose());
     c->mObject->setWorldTransform(t);
     c->mObject->setInterpolationWorldTransform(t);
@@ -369,14 +374,14 @@ void PhysicsWorld::AddStandalone(PhysicsCollider* c)
     c->mInWorld = true;
 }
 
-void PhysicsWorld::RemoveStandalone(PhysicsCollider* c)
+void PhysicsWorld::RemoveStandalone(PhysicsKey, PhysicsCollider* c)
 {
     if (!c->mInWorld) return;
     mBullet->removeCollisionObject(c->mObject.get());
     c->mInWorld = false;
 }
 
-void PhysicsWorld::PlaceStandalone(PhysicsCollider* c)
+void PhysicsWorld::PlaceStandalone(PhysicsKey, PhysicsCollider* c)
 {
     if (!c->mInWorld) return;
     const btTransform t = ToBt(c->WorldPose());
@@ -455,7 +460,7 @@ void PhysicsWorld::Step(float dt)
         b->PreStep(dt);
     for (auto& b : mBodies)
         for (PhysicsCollider* t : b->mTriggers)
-            PlaceStandalone(t);
+            PlaceStandalone(PhysicsKey(), t);
     for (auto& b : mBodies)
         if (!b->mWheels.empty()) StepWheels(*b, dt);
     // Exactly one Bullet step of dt: no sub-steps, no interpolation.
@@ -465,7 +470,7 @@ void PhysicsWorld::Step(float dt)
         ClampFastMotion(*b);
         b->RemoveRollSpin();
         for (PhysicsCollider* t : b->mTriggers)
-            PlaceStandalone(t);
+            PlaceStandalone(PhysicsKey(), t);
     }
     ++mStepCount;
     GatherEvents();
@@ -492,6 +497,25 @@ struct BodySweep : btCollisionWorld::ClosestConvexResultCallback
 
 } // namespace
 
+// The wheel passes of one body, run before the Bullet step.
+void PhysicsWorld::StepWheels(PhysicsBody& body, float dt)
+{
+    const bool apply = !body.mKinematic;
+    const Pose pose = body.GetPose();
+    const float g = glm::length(mGravity);
+    for (PhysicsWheel* w : body.mWheels)
+        w->CastSuspension(PhysicsKey(), pose, g, dt);
+    if (apply)
+    {
+        for (PhysicsWheel* w : body.mWheels)
+            w->ApplySuspension(PhysicsKey());
+        for (PhysicsWheel* w : body.mWheels)
+            w->ApplyBumpStop(PhysicsKey(), dt);
+    }
+    for (PhysicsWheel* w : body.mWheels)
+        w->ApplyTyreFriction(PhysicsKey(), pose, apply, dt);
+}
+
 void PhysicsWorld::ClampFastMotion(PhysicsBody& body)
 {
     if (body.mKinematic || body.mSweepRadius <= 0.0f || !body.mBody->isActive()) return;
@@ -501,8 +525,8 @@ void PhysicsWorld::ClampFastMotion(PhysicsBody& body)
     const Vec3 to = FromBt(t.getOrigin()) + r * body.mSweepCentre;
     const Vec3 from = body.mPreCom + r * body.mSweepCentre;
     const Vec3 motion = to - from;
-    const float threshold = body.mSweepRadius;
-    if (glm::dot(motion, motion) < threshold * threshold) return;
+    const Vec3 localMotion = glm::abs(glm::inverse(r) * motion);
+    if (glm::all(glm::lessThan(localMotion, body.mSweepFreeMotion))) return;
     btSphereShape sphere(body.mSweepRadius);
     BodySweep cb(ToBt(from), ToBt(to));
     cb.filter = &mBackend->filter;
@@ -534,6 +558,9 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
     float best = 0.0f;
     Vec3 bestNormal{0.0f};
     PhysicsCollider* bestCollider = nullptr;
+    MeshRayCache* cache = nullptr; // the wheel's triangles near its last cast, when it has one
+    float cacheReach = 0.0f;
+    Vec3 cacheAhead{0.0f};
 
     bool process(const btBroadphaseProxy* proxy) override
     {
@@ -542,7 +569,7 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
         {
             auto* c = static_cast<PhysicsCollider*>(o->getUserPointer());
             if (filter.ignoreBody && c->Body() == filter.ignoreBody) return true;
-            Test(c, c->WorldPose(), o);
+            Test(c, c->WorldPose());
         }
         else if (o->getUserIndex() == kObjectIsBody)
         {
@@ -550,12 +577,12 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
             if (b == filter.ignoreBody) return true;
             const Pose pose = b->GetPose();
             for (PhysicsCollider* c : b->mSolid)
-                Test(c, pose * c->mLocalPose, nullptr);
+                Test(c, pose * c->mLocalPose);
         }
         return true;
     }
 
-    void Test(PhysicsCollider* c, const Pose& pose, const btCollisionObject* object)
+    void Test(PhysicsCollider* c, const Pose& pose)
     {
         if (!((filter.layerMask >> c->Layer()) & 1u) || (c->IsTrigger() && !filter.hitTriggers)) return;
         const ColliderDesc& d = c->mDesc;
@@ -563,7 +590,7 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
         Vec3 n(0.0f);
         bool hit = false;
         if (d.shape == ColliderShape::Mesh)
-            hit = TestMesh(c, pose, object, t, n);
+            hit = TestMesh(c, pose, t, n);
         else
         {
             if (c->ContainsPoint(origin)) return; // a ray that starts inside a collider does not hit it
@@ -593,26 +620,40 @@ struct PhysicsWorld::RayQuery : btBroadphaseRayCallback
         m_lambda_max = best;
     }
 
-    bool TestMesh(PhysicsCollider* c, const Pose& pose, const btCollisionObject* object, float& t, Vec3& n)
+    // The same triangle test and visiting order with or without the cache, so both give one hit.
+    bool TestMesh(PhysicsCollider* c, const Pose& pose, float& t, Vec3& n)
     {
-        btCollisionWorld::ClosestRayResultCallback cb(ToBt(origin), ToBt(origin + dir * best));
-        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-        const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * best));
-        btCollisionObject proxy;
-        if (!object)
-        {
-            proxy.setCollisionShape(c->mShape.get());
-            proxy.setWorldTransform(ToBt(pose));
-            object = &proxy;
-        }
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), c->mShape.get(),
-                                        ToBt(pose), cb);
-        if (!cb.hasHit()) return false;
-        t = best * cb.m_closestHitFraction;
-        n = glm::normalize(FromBt(cb.m_hitNormalWorld));
+        if (c->mShape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false; // no valid triangles
+        auto& shape = static_cast<btBvhTriangleMeshShape&>(*c->mShape);
+        const btTransform world = ToBt(pose);
+        const btTransform toLocal = world.inverse();
+        const btVector3 from = toLocal * ToBt(origin);
+        const btVector3 to = toLocal * ToBt(origin + dir * best);
+        ClosestTriangle closest(from, to);
+        if (!cache ||
+            !cache->Cast(*c, shape, from, to, cacheReach, toLocal.getBasis() * ToBt(cacheAhead), closest))
+            shape.performRaycast(&closest, from, to);
+        if (!closest.hit) return false;
+        t = best * closest.m_hitFraction;
+        n = glm::normalize(FromBt(world.getBasis() * closest.normal));
         if (glm::dot(n, dir) > 0.0f) n = -n; // meshes are two-sided: face the ray
         return true;
     }
+
+    struct ClosestTriangle : btTriangleRaycastCallback
+    {
+        bool hit = false;
+        btVector3 normal{0, 0, 0};
+
+        ClosestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+
+        btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int, int) override
+        {
+            hit = true;
+            normal = hitNormalLocal;
+            return hitFraction;
+        }
+    };
 };
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
@@ -626,6 +667,21 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            const RaycastFilter& filter, PhysicsRayHit& hit) const
 {
+    return CastRay(origin, direction, maxDistance, filter, nullptr, 0.0f, Vec3(0.0f), hit);
+}
+
+bool PhysicsWorld::CastWheelRay(PhysicsKey, const Vec3& origin, const Vec3& direction, float maxDistance,
+                                const RaycastFilter& filter, MeshRayCache& cache, float cacheReach,
+                                const Vec3& cacheAhead, PhysicsRayHit& hit) const
+{
+    return CastRay(origin, direction, maxDistance, filter, mWheelContactCache ? &cache : nullptr, cacheReach,
+                   cacheAhead, hit);
+}
+
+bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           const RaycastFilter& filter, MeshRayCache* cache, float cacheReach,
+                           const Vec3& cacheAhead, PhysicsRayHit& hit) const
+{
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||
         !std::isfinite(origin.x + origin.y + origin.z))
@@ -636,6 +692,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     q.origin = origin;
     q.dir = direction / len;
     q.maxDistance = std::min(maxDistance, kMaxRayLength);
+    q.cache = cache;
+    q.cacheReach = cacheReach;
+    q.cacheAhead = cacheAhead;
     q.best = q.maxDistance;
     for (int a = 0; a < 3; ++a)
     {
@@ -655,10 +714,10 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 
 // ---- contact events -----------------------------------------------------------------------
 
-void PhysicsWorld::ForgetPairs(const PhysicsCollider* c)
+void PhysicsWorld::ForgetPairs(PhysicsKey, const PhysicsCollider* c)
 {
     mTrackedPairs.erase(std::remove_if(mTrackedPairs.begin(), mTrackedPairs.end(),
-                                       [c](const Pair& p) { return p.a == c || p.b == c; }),
+                                       [c](const ContactPair& p) { return p.a == c || p.b == c; }),
                         mTrackedPairs.end());
 }
 
@@ -674,9 +733,19 @@ Vec3 PreStepVelocity(const PhysicsCollider* c, const Vec3& point)
 
 } // namespace
 
+// Contact events of the last Bullet step: its manifold points become pairs of colliders, and the
+// pairs are compared with those tracked from the step before.
 void PhysicsWorld::GatherEvents()
 {
     mEvents.clear();
+    CollectContactPairs();
+    MergeContactPairs();
+    TrackContactPairs();
+}
+
+// One pair per manifold point between two enabled colliders, ordered trigger first, else by id.
+void PhysicsWorld::CollectContactPairs()
+{
     mCurrentPairs.clear();
     btDispatcher* dispatcher = mBullet->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
@@ -690,7 +759,7 @@ void PhysicsWorld::GatherEvents()
             PhysicsCollider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
             PhysicsCollider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || !c0->mEnabled || !c1->mEnabled) continue;
-            Pair p;
+            ContactPair p;
             p.trigger = c0->IsTrigger() || c1->IsTrigger();
             bool swap;
             if (p.trigger && c0->IsTrigger() != c1->IsTrigger())
@@ -709,76 +778,86 @@ void PhysicsWorld::GatherEvents()
             mCurrentPairs.push_back(p);
         }
     }
-    const auto less = [](const Pair& x, const Pair& y)
-    { return x.aId != y.aId ? x.aId < y.aId : x.bId < y.bId; };
-    std::sort(mCurrentPairs.begin(), mCurrentPairs.end(), less);
-    // Merge the points of one pair: touching if any point touches, deepest point kept.
+}
+
+// Sorts the points and merges those of one pair: touching if any point touches, deepest kept.
+void PhysicsWorld::MergeContactPairs()
+{
+    std::sort(mCurrentPairs.begin(), mCurrentPairs.end(),
+              [](const ContactPair& x, const ContactPair& y) { return x.Before(y); });
     size_t w = 0;
     for (size_t r = 0; r < mCurrentPairs.size(); ++r)
     {
-        if (w > 0 && mCurrentPairs[w - 1].aId == mCurrentPairs[r].aId &&
-            mCurrentPairs[w - 1].bId == mCurrentPairs[r].bId)
+        if (w == 0 || !mCurrentPairs[w - 1].Same(mCurrentPairs[r]))
         {
-            Pair& keep = mCurrentPairs[w - 1];
-            keep.touching = keep.touching || mCurrentPairs[r].touching;
-            if (mCurrentPairs[r].depth > keep.depth)
-            {
-                keep.depth = mCurrentPairs[r].depth;
-                keep.point = mCurrentPairs[r].point;
-                keep.normal = mCurrentPairs[r].normal;
-            }
-        }
-        else
             mCurrentPairs[w++] = mCurrentPairs[r];
+            continue;
+        }
+        ContactPair& keep = mCurrentPairs[w - 1];
+        keep.touching = keep.touching || mCurrentPairs[r].touching;
+        if (mCurrentPairs[r].depth > keep.depth)
+        {
+            keep.depth = mCurrentPairs[r].depth;
+            keep.point = mCurrentPairs[r].point;
+            keep.normal = mCurrentPairs[r].normal;
+        }
     }
     mCurrentPairs.resize(w);
+}
 
-    // A pair starts when it first touches and lasts while Bullet keeps its manifold points,
-    // which spares resting contacts from flickering in and out.
+// A pair starts when it first touches and lasts while Bullet keeps its manifold points, which
+// spares resting contacts from flickering in and out. Both lists are sorted, so one merge walk
+// finds the pairs that began, lasted and ended.
+void PhysicsWorld::TrackContactPairs()
+{
     mNextTracked.clear();
     size_t i = 0, k = 0;
     while (i < mCurrentPairs.size() || k < mTrackedPairs.size())
     {
         const bool haveCur = i < mCurrentPairs.size();
         const bool haveOld = k < mTrackedPairs.size();
-        if (haveCur && haveOld && !less(mCurrentPairs[i], mTrackedPairs[k]) &&
-            !less(mTrackedPairs[k], mCurrentPairs[i]))
+        if (haveCur && haveOld && mCurrentPairs[i].Same(mTrackedPairs[k]))
         {
             mNextTracked.push_back(mCurrentPairs[i]);
             ++i;
             ++k;
         }
-        else if (haveCur && (!haveOld || less(mCurrentPairs[i], mTrackedPairs[k])))
-        {
-            const Pair& p = mCurrentPairs[i++];
-            if (!p.touching) continue;
-            const bool dynamicSide =
-                (p.a->Body() && !p.a->Body()->IsKinematic()) || (p.b->Body() && !p.b->Body()->IsKinematic());
-            if (!p.trigger && !dynamicSide) continue;
-            mNextTracked.push_back(p);
-            ContactEvent e;
-            e.type = p.trigger ? ContactEventType::TriggerEnter : ContactEventType::CollisionEnter;
-            e.a = p.a;
-            e.b = p.b;
-            e.point = p.point;
-            e.normal = p.normal;
-            e.relativeVelocity = PreStepVelocity(p.a, p.point) - PreStepVelocity(p.b, p.point);
-            mEvents.push_back(e);
-        }
+        else if (haveCur && (!haveOld || mCurrentPairs[i].Before(mTrackedPairs[k])))
+            BeginPair(mCurrentPairs[i++]);
         else
-        {
-            const Pair& p = mTrackedPairs[k++];
-            if (p.trigger)
-            {
-                ContactEvent e;
-                e.type = ContactEventType::TriggerExit;
-                e.a = p.a;
-                e.b = p.b;
-                mEvents.push_back(e);
-            }
-        }
+            EndPair(mTrackedPairs[k++]);
     }
     std::swap(mTrackedPairs, mNextTracked);
+}
+
+// A new pair is tracked and reported once it touches, and for solids only when a dynamic body
+// takes part.
+void PhysicsWorld::BeginPair(const ContactPair& p)
+{
+    if (!p.touching) return;
+    const bool dynamicSide =
+        (p.a->Body() && !p.a->Body()->IsKinematic()) || (p.b->Body() && !p.b->Body()->IsKinematic());
+    if (!p.trigger && !dynamicSide) return;
+    mNextTracked.push_back(p);
+    ContactEvent e;
+    e.type = p.trigger ? ContactEventType::TriggerEnter : ContactEventType::CollisionEnter;
+    e.a = p.a;
+    e.b = p.b;
+    e.point = p.point;
+    e.normal = p.normal;
+    e.relativeVelocity = PreStepVelocity(p.a, p.point) - PreStepVelocity(p.b, p.point);
+    mEvents.push_back(e);
+}
+
+// Only triggers report an end; a solid pair just stops being tracked.
+void PhysicsWorld::EndPair(const ContactPair& p)
+{
+    if (!p.trigger) return;
+    ContactEvent e;
+    e.type = ContactEventType::TriggerExit;
+    e.a = p.a;
+    e.b = p.b;
+    mEvents.push_back(e);
 }
 
 } // namespace eng

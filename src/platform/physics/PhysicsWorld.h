@@ -68,37 +68,38 @@ public:
     void SetGravity(const Vec3& g);
 
     const std::vector<std::unique_ptr<PhysicsBody>>& Bodies() const { return mBodies; }
-    btDiscreteDynamicsWorld& Bullet() { return *mBullet; }
+
+    // On (the default), each wheel keeps the ground mesh's triangles around its last contact
+    // and casts against those; off, every cast walks the mesh's whole tree. Both give one hit.
+    void SetWheelContactCache(bool on) { mWheelContactCache = on; }
+    bool WheelContactCache() const { return mWheelContactCache; }
+
+    // Internal to the physics classes (see PhysicsKey).
+    btDiscreteDynamicsWorld& BulletWorld(PhysicsKey) { return *mBullet; }
+    // Standalone colliders (statics and triggers) are their own Bullet objects.
+    void AddStandalone(PhysicsKey, PhysicsCollider* collider);
+    void RemoveStandalone(PhysicsKey, PhysicsCollider* collider);
+    void PlaceStandalone(PhysicsKey, PhysicsCollider* collider);
+    void ForgetPairs(PhysicsKey, const PhysicsCollider* collider);
+    // A wheel's suspension ray, through the wheel's own cache of the ground near its last cast;
+    // a refill gathers the ground within `cacheReach` of the ray swept by `cacheAhead`.
+    bool CastWheelRay(PhysicsKey, const Vec3& origin, const Vec3& direction, float maxDistance,
+                      const RaycastFilter& filter, MeshRayCache& cache, float cacheReach,
+                      const Vec3& cacheAhead, PhysicsRayHit& hit) const;
 
 private:
-    friend class PhysicsBody;
-    friend class PhysicsCollider;
-    friend class PhysicsWheel;
     struct Backend;
     struct RayQuery;
 
     PhysicsCollider* ColliderOf(const btCollisionObject* object, int childIndex) const;
-    void AddStandalone(PhysicsCollider* collider);
-    void RemoveStandalone(PhysicsCollider* collider);
-    void PlaceStandalone(PhysicsCollider* collider);
-    void ForgetPairs(const PhysicsCollider* collider);
+    bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, const RaycastFilter& filter,
+                 MeshRayCache* cache, float cacheReach, const Vec3& cacheAhead, PhysicsRayHit& hit) const;
     void StepWheels(PhysicsBody& body, float dt);
     void ClampFastMotion(PhysicsBody& body);
     void GatherEvents();
 
-    std::unique_ptr<Backend> mBackend;
-    btDiscreteDynamicsWorld* mBullet = nullptr;
-    Vec3 mGravity{0.0f, -9.81f, 0.0f};
-    std::array<uint32_t, kLayerCount> mLayerMatrix{};
-    uint32_t mNextId = 1;
-    uint64_t mStepCount = 0;
-    float mLastDt = 0.02f;
-
-    std::vector<std::unique_ptr<PhysicsBody>> mBodies;        // creation order
-    std::vector<std::unique_ptr<PhysicsCollider>> mColliders; // creation order
-    std::vector<std::unique_ptr<PhysicsWheel>> mWheels;       // creation order
-
-    struct Pair
+    // Two colliders in contact after a step, `a` first in the order events report them.
+    struct ContactPair
     {
         uint32_t aId = 0, bId = 0;
         PhysicsCollider* a = nullptr;
@@ -108,10 +109,32 @@ private:
         float depth = 0.0f;
         Vec3 point{0.0f};
         Vec3 normal{0.0f};
+
+        bool Before(const ContactPair& o) const { return aId != o.aId ? aId < o.aId : bId < o.bId; }
+        bool Same(const ContactPair& o) const { return aId == o.aId && bId == o.bId; }
     };
-    std::vector<Pair> mCurrentPairs; // scratch, reused every step
-    std::vector<Pair> mTrackedPairs; // sorted by (aId, bId)
-    std::vector<Pair> mNextTracked;  // scratch
+    void CollectContactPairs();
+    void MergeContactPairs();
+    void TrackContactPairs();
+    void BeginPair(const ContactPair& pair);
+    void EndPair(const ContactPair& pair);
+
+    std::unique_ptr<Backend> mBackend;
+    btDiscreteDynamicsWorld* mBullet = nullptr;
+    Vec3 mGravity{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, kLayerCount> mLayerMatrix{};
+    uint32_t mNextId = 1;
+    uint64_t mStepCount = 0;
+    float mLastDt = 0.02f;
+    bool mWheelContactCache = true;
+
+    std::vector<std::unique_ptr<PhysicsBody>> mBodies;        // creation order
+    std::vector<std::unique_ptr<PhysicsCollider>> mColliders; // creation order
+    std::vector<std::unique_ptr<PhysicsWheel>> mWheels;       // creation order
+
+    std::vector<ContactPair> mCurrentPairs; // scratch, reused every step
+    std::vector<ContactPair> mTrackedPairs; // sorted by (aId, bId)
+    std::vector<ContactPair> mNextTracked;  // scratch
     std::vector<ContactEvent> mEvents;
 };
 

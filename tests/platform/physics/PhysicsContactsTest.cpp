@@ -227,3 +227,36 @@ TEST(PhysicsContacts, BadMeshDataIsReportedAndDropped)
     AddGroundMesh(world, empty);
     EXPECT_TRUE(Log::Contains("no valid triangles", mark));
 }
+
+TEST(PhysicsContacts, BikeAtAnySpeedStopsAtAThinWall)
+{
+    // From riding speed to beyond the fastest bike's top speed (about 89 m/s), square on and at
+    // an angle; the wall is 0.2 m thick.
+    struct Case
+    {
+        float speed;
+        float yawDegrees;
+    };
+    for (const Case c : {Case{15.0f, 0.0f}, Case{35.0f, 0.0f}, Case{60.0f, 0.0f}, Case{90.0f, 0.0f},
+                         Case{90.0f, 30.0f}, Case{120.0f, 0.0f}})
+    {
+        PhysicsWorld world;
+        AddGroundBox(world, 300.0f);
+        ColliderDesc wall;
+        wall.size = Vec3(200.0f, 3.0f, 0.2f);
+        world.CreateCollider(wall, nullptr, Pose{Vec3(0.0f, 1.5f, 40.0f), Quat(1, 0, 0, 0)});
+        const WheeledRig rig = AddBike(world, Vec3(0.0f, 0.0f, 0.0f));
+        Simulate(world, 0.5f);
+        const Quat yaw = glm::angleAxis(glm::radians(c.yawDegrees), Vec3(0, 1, 0));
+        rig.body->SetRotation(yaw);
+        rig.body->SetVelocity(yaw * Vec3(0.0f, 0.0f, c.speed));
+        for (PhysicsWheel* w : rig.wheels)
+            w->SetSpinVelocity(c.speed / w->settings.radius); // rolling, not skidding
+        for (int i = 0; i < 150; ++i)
+        {
+            world.Step(kDt);
+            ASSERT_LT(rig.body->WorldCenterOfMass().z, 39.9f)
+                << c.speed << " m/s at " << c.yawDegrees << "°, step " << i;
+        }
+    }
+}

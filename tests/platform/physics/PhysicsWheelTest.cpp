@@ -222,3 +222,72 @@ TEST(PhysicsWheel, FastLandingOnAMeshDoesNotFallThrough)
     EXPECT_LT(glm::length(rig.body->Velocity()), 0.05f);
     EXPECT_TRUE(rig.wheels[0]->IsGrounded());
 }
+
+namespace
+{
+
+// One bike of a recorded ride over a bumpy mesh of small triangles, with or without the wheels'
+// ground cache.
+struct CachedRide
+{
+    PhysicsWorld world;
+    PhysicsCollider* ground = nullptr;
+    WheeledRig rig;
+
+    explicit CachedRide(bool cache)
+    {
+        world.SetWheelContactCache(cache);
+        ground = AddGroundMesh(world, GridMesh(120, 120, 1.0f, 0.25f));
+        rig = AddBike(world, Vec3(0.0f, 0.3f, -40.0f));
+        rig.body->SetAngularDrag(10.0f);
+    }
+
+    // Throttle, steering and braking by the step; the ground is raised and then swapped for a
+    // copy under way, which a cache must notice.
+    void Step(int i)
+    {
+        rig.wheels[1]->motorTorque = i < 600 ? 150.0f : 0.0f;
+        rig.wheels[0]->steerAngle = 12.0f * std::sin(0.004f * static_cast<float>(i));
+        for (PhysicsWheel* w : rig.wheels)
+            w->brakeTorque = i >= 600 ? 300.0f : 0.0f;
+        if (i == 300) ground->SetLocalPose(Pose{Vec3(0.0f, 0.05f, 0.0f), Quat(1, 0, 0, 0)});
+        if (i == 450)
+        {
+            world.DestroyCollider(ground);
+            ground = AddGroundMesh(world, GridMesh(120, 120, 1.0f, 0.25f));
+        }
+        world.Step(kDt);
+    }
+};
+
+} // namespace
+
+TEST(PhysicsWheel, CachedGroundGivesTheSameContactsAsWalkingTheWholeMesh)
+{
+    CachedRide cached(true);
+    CachedRide walked(false);
+    int grounded = 0;
+    float travelled = 0.0f;
+    for (int i = 0; i < 900; ++i)
+    {
+        const Vec3 before = cached.rig.body->Position();
+        cached.Step(i);
+        walked.Step(i);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            WheelContact a, b;
+            const bool ga = cached.rig.wheels[k]->GetContact(a);
+            ASSERT_EQ(ga, walked.rig.wheels[k]->GetContact(b)) << "step " << i << " wheel " << k;
+            if (!ga) continue;
+            ++grounded;
+            ASSERT_LE(glm::length(a.point - b.point), 1e-6f) << "step " << i << " wheel " << k;
+            ASSERT_LE(glm::length(a.normal - b.normal), 1e-6f) << "step " << i << " wheel " << k;
+        }
+        ASSERT_LE(glm::length(cached.rig.body->Position() - walked.rig.body->Position()), 1e-6f)
+            << "step " << i;
+        travelled += glm::length(cached.rig.body->Position() - before);
+    }
+    // The ride stayed on its wheels over a long way, so many casts over many triangles were compared.
+    EXPECT_GT(grounded, 1700);
+    EXPECT_GT(travelled, 80.0f);
+}
