@@ -17,12 +17,26 @@ using Json = nlohmann::json;
 
 namespace hostiletest
 {
+enum class Needle : int8_t
+{
+    Rest,
+    Swing
+};
+
 class Gauge : public Behaviour
 {
 public:
     int count = 7;
     float level = 0.5f;
-    static void Bind(Binder<Gauge>& b) { b.Field("count", &Gauge::count).Field("level", &Gauge::level); }
+    bool lit = false;
+    Needle needle = Needle::Rest;
+    static void Bind(Binder<Gauge>& b)
+    {
+        b.Field("count", &Gauge::count)
+            .Field("level", &Gauge::level)
+            .Field("lit", &Gauge::lit)
+            .Field("needle", &Gauge::needle);
+    }
 };
 REGISTER_CLASS(Gauge, Behaviour);
 } // namespace hostiletest
@@ -126,6 +140,9 @@ TEST(DriverHostileLines, NumbersTheFieldCannotHoldAreErrorsAndChangeNothing)
          "expected an integer in the 32-bit range"},
         {R"({"cmd":"set","name":"Gauge.count","value":3e9})", "expected an integer in the 32-bit range"},
         {R"({"cmd":"set","name":"Gauge.level","value":1e300})", "expected a number in the float range"},
+        {R"({"cmd":"set","name":"Gauge.lit","value":4294967297})", "expected true or false"},
+        {R"({"cmd":"set","name":"Gauge.needle","value":257})",
+         "expected an integer of the enumeration's range"},
         {R"({"cmd":"ads","network":"admob","kind":"banner","ready":true,"latency":1e300})", "'latency'"},
     };
     for (const auto& c : cases)
@@ -137,6 +154,8 @@ TEST(DriverHostileLines, NumbersTheFieldCannotHoldAreErrorsAndChangeNothing)
     EXPECT_EQ(f.frame(), 0);
     EXPECT_EQ(f.gauge->count, 7);
     EXPECT_EQ(f.gauge->level, 0.5f);
+    EXPECT_FALSE(f.gauge->lit);
+    EXPECT_EQ(f.gauge->needle, hostiletest::Needle::Rest);
     EXPECT_EQ(f.Send(R"({"cmd":"setpref","key":"Earning","int":2147483647})")["ok"], true);
     EXPECT_EQ(PlayerPrefs::GetInt("Earning"), 2147483647);
     EXPECT_EQ(f.Send(R"({"cmd":"set","name":"Gauge.count","value":-2147483648})")["value"], -2147483648LL);
