@@ -69,44 +69,20 @@ private:
 
     Json Value(int depth)
     {
-        static const std::array<Json, 30> scalars = {0,
-                                                     1,
-                                                     -1,
-                                                     2147483647,
-                                                     2147483648LL,
-                                                     4294967296LL,
-                                                     -9223372036854775807LL - 1,
-                                                     18446744073709551615ULL,
-                                                     1.5,
-                                                     1e308,
-                                                     -1e308,
-                                                     3600,
-                                                     0.016,
-                                                     true,
-                                                     false,
-                                                     nullptr,
-                                                     "",
-                                                     "Bench",
-                                                     "/Dial",
-                                                     "Dial[-1]",
-                                                     "/Dial[4294967296]",
-                                                     "DontDestroyOnLoad:/",
-                                                     "Throttle",
-                                                     "Throttle.marks.-1",
-                                                     "Throttle.marks.18446744073709551616",
-                                                     "Throttle.gear.x",
-                                                     ".gear",
-                                                     "x\xC3\xA9.png",
-                                                     "REWARDAPPROVEDINFO|nan|coins",
-                                                     "Escape"};
+        static const Json kNumbers = Json::parse(R"([0, 1, -1, 2147483647, 2147483648, 4294967296,
+            -9223372036854775808, 18446744073709551615, 1.5, 1e308, -1e308, 3600, 0.016, true, false, null])");
+        static const Json kTexts = Json::parse(R"(["", "Bench", "/Dial", "Dial[-1]", "/Dial[4294967296]",
+            "DontDestroyOnLoad:/", "Throttle", "Throttle.marks.-1", "Throttle.marks.18446744073709551616",
+            "Throttle.gear.x", ".gear", "x\u00e9.png", "REWARDAPPROVEDINFO|nan|coins", "Escape"])");
         switch (depth > 3 ? 0 : Pick(8))
         {
         case 0:
         case 1:
         case 2:
+            return kNumbers[Pick(kNumbers.size())];
         case 3:
         case 4:
-            return OneOf(scalars);
+            return kTexts[Pick(kTexts.size())];
         case 5:
             return Json(std::string(Pick(3) + 1, "\0/.:["[Pick(5)]));
         case 6:
