@@ -1,6 +1,7 @@
 #include "platform/automation/AutomationDriver.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/automation/CommandArguments.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -17,9 +18,12 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
+#include <optional>
 
 namespace eng
 {
@@ -27,6 +31,45 @@ namespace eng
 namespace
 {
 using Json = nlohmann::json;
+
+constexpr int kMaxNesting = 64;               // objects and arrays inside each other, the command included
+constexpr double kMaxAdvanceSeconds = 3600.0; // of game time in one advance
+
+struct NestedTooDeep
+{
+};
+
+// The parser itself is iterative, but error texts and answers echo values through recursive
+// serialisation, so a line nested thousands deep is refused before any handler sees it.
+Json ParseCommand(std::string_view line)
+{
+    auto limit = [](int depth, Json::parse_event_t event, Json&)
+    {
+        bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNesting) throw NestedTooDeep{};
+        return true;
+    };
+    return Json::parse(line, limit);
+}
+
+Json ErrorAnswer(std::string text)
+{
+    return Json{{"ok", false}, {"error", std::move(text)}};
+}
+
+// Stored preferences, log lines and error texts may hold bytes that are not UTF-8; they are
+// answered with U+FFFD in their place so every answer stays one valid JSON line.
+std::string DumpAnswer(const Json& answer)
+{
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+float CheckedFrameTime(float frameTime)
+{
+    if (frameTime > 0.0f && frameTime <= kMaxAdvanceSeconds) return frameTime;
+    Log::Error(fmt::format("Automation: frame time {} s is not usable; using 1/60 s", frameTime));
+    return 1.0f / 60.0f;
+}
 
 // "Class.field.sub" -> ("Class", "field.sub")
 std::pair<std::string, std::string> SplitName(const std::string& name)
@@ -51,7 +94,7 @@ Component* RequireComponent(const std::string& className, const std::string& obj
 } // namespace
 
 AutomationDriver::AutomationDriver(Runtime& runtime, float frameTime)
-    : runtime_(runtime), frameTime_(frameTime)
+    : runtime_(runtime), frameTime_(CheckedFrameTime(frameTime))
 {
     auto bind = [this](const char* name, Json (AutomationDriver::*method)(const Json&))
     { commands_[name] = [this, method](const Json& command) { return (this->*method)(command); }; };
@@ -88,30 +131,39 @@ bool AutomationDriver::quitRequested() const
 
 std::string AutomationDriver::HandleLine(std::string_view line)
 {
-    Json command;
     try
     {
-        command = Json::parse(line);
+        Json command;
+        try
+        {
+            command = ParseCommand(line);
+        }
+        catch (const NestedTooDeep&)
+        {
+            return DumpAnswer(
+                ErrorAnswer(fmt::format("the command nests deeper than {} levels", kMaxNesting)));
+        }
+        catch (const Json::exception& error)
+        {
+            return DumpAnswer(ErrorAnswer(fmt::format("not a JSON command: {}", error.what())));
+        }
+        return DumpAnswer(Handle(command));
     }
-    catch (const std::exception& error)
+    catch (...)
     {
-        return Json{{"ok", false}, {"error", fmt::format("not a JSON command: {}", error.what())}}.dump();
+        // Out of memory for a huge line or answer: the process goes on with the next line.
+        return R"({"error":"the command could not be answered","ok":false})";
     }
-    return Handle(command).dump();
 }
 
 std::string AutomationDriver::RequireString(const Json& command, const char* key)
 {
-    auto it = command.find(key);
-    if (it == command.end() || !it->is_string())
-        throw RegistryError(fmt::format("'{}' must be a string", key));
-    return it->get<std::string>();
+    return CommandArguments::RequireString(command, key);
 }
 
 std::string AutomationDriver::OptionalString(const Json& command, const char* key)
 {
-    auto it = command.find(key);
-    return (it != command.end() && it->is_string()) ? it->get<std::string>() : std::string();
+    return CommandArguments::OptionalString(command, key);
 }
 
 Json AutomationDriver::Handle(const Json& command)
@@ -130,7 +182,11 @@ Json AutomationDriver::Handle(const Json& command)
     }
     catch (const std::exception& error)
     {
-        return Json{{"ok", false}, {"error", error.what()}};
+        return ErrorAnswer(error.what());
+    }
+    catch (...)
+    {
+        return ErrorAnswer(fmt::format("'{}' failed", name));
     }
 }
 
@@ -176,26 +232,28 @@ Component* AutomationDriver::FindComponent(std::string_view className, std::stri
     return fallback;
 }
 
-Json AutomationDriver::Advance(const Json& command)
+int64_t AutomationDriver::AdvanceFrames(const Json& command) const
 {
-    int frames = 0;
+    const int64_t maxFrames = std::llround(kMaxAdvanceSeconds / frameTime_);
     if (command.contains("frames"))
     {
-        if (!command["frames"].is_number_integer() || command["frames"].get<int>() < 0)
-            throw RegistryError("'frames' must be a non-negative integer");
-        frames = command["frames"].get<int>();
+        std::optional<int64_t> frames = CommandArguments::IntegerIn(command["frames"], 0, maxFrames);
+        if (!frames)
+            throw RegistryError(fmt::format("'frames' must be an integer from 0 to {} (one advance covers at "
+                                            "most {:g} s of {:g} s frames)",
+                                            maxFrames, kMaxAdvanceSeconds, frameTime_));
+        return *frames;
     }
-    else if (command.contains("seconds"))
-    {
-        if (!command["seconds"].is_number() || command["seconds"].get<double>() < 0.0)
-            throw RegistryError("'seconds' must be a non-negative number");
-        frames = static_cast<int>(std::lround(command["seconds"].get<double>() / frameTime_));
-    }
-    else
-    {
-        frames = 1;
-    }
-    int ran = 0;
+    if (command.contains("seconds"))
+        return std::llround(CommandArguments::RequireNumber(command, "seconds", 0.0, kMaxAdvanceSeconds) /
+                            frameTime_);
+    return 1;
+}
+
+Json AutomationDriver::Advance(const Json& command)
+{
+    const int64_t frames = AdvanceFrames(command);
+    int64_t ran = 0;
     for (; ran < frames && !runtime_.quitRequested(); ++ran)
         runtime_.Step(frameTime_);
     eng::Scene* active = runtime_.scenes().activeScene();
@@ -290,7 +348,7 @@ Json AutomationDriver::Key(const Json& command)
 
 Json AutomationDriver::Pointer(const Json& command)
 {
-    int id = command.value("id", 0);
+    auto id = static_cast<int>(CommandArguments::OptionalInteger(command, "id", 0, INT_MIN, INT_MAX));
     Vec2 position;
     std::string path = AutomationDriver::OptionalString(command, "path");
     if (!path.empty())
@@ -306,7 +364,8 @@ Json AutomationDriver::Pointer(const Json& command)
         if (!command.contains("x") || !command.contains("y") || !command["x"].is_number() ||
             !command["y"].is_number())
             throw RegistryError("'path', or 'x' and 'y' (pixels from the bottom-left), are required");
-        position = Vec2(command["x"].get<float>(), command["y"].get<float>());
+        position = Vec2(static_cast<float>(CommandArguments::RequireNumber(command, "x", -FLT_MAX, FLT_MAX)),
+                        static_cast<float>(CommandArguments::RequireNumber(command, "y", -FLT_MAX, FLT_MAX)));
     }
     std::string phase = command.value("state", command.value("phase", std::string("tap")));
     InputState& input = runtime_.input();
@@ -335,7 +394,8 @@ Json AutomationDriver::Axis(const Json& command)
     if (value.is_null())
         runtime_.input().InjectAxisOverride(name, std::nullopt);
     else if (value.is_number())
-        runtime_.input().InjectAxisOverride(name, std::clamp(value.get<float>(), -1.0f, 1.0f));
+        runtime_.input().InjectAxisOverride(name,
+                                            static_cast<float>(std::clamp(value.get<double>(), -1.0, 1.0)));
     else
         throw RegistryError("'value' must be a number or null");
     return Json{{"queued", true}};
@@ -356,6 +416,16 @@ Json AutomationDriver::Button(const Json& command)
     return Json{{"queued", true}};
 }
 
+namespace
+{
+int PreferenceInt(const Json& value)
+{
+    std::optional<int64_t> n = CommandArguments::IntegerIn(value, INT_MIN, INT_MAX);
+    if (!n) throw RegistryError(fmt::format("{} does not fit a preference (a 32-bit integer)", value.dump()));
+    return static_cast<int>(*n);
+}
+} // namespace
+
 Json AutomationDriver::SetPref(const Json& command)
 {
     std::string key = AutomationDriver::RequireString(command, "key");
@@ -365,15 +435,10 @@ Json AutomationDriver::SetPref(const Json& command)
     if ((std::string_view(field) == "int" && !value.is_number_integer()) ||
         (std::string_view(field) == "string" && !value.is_string()))
         throw RegistryError(fmt::format("'{}' has the wrong type", field));
-    if (value.is_number_integer() &&
-        (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
-                                    : value.get<int64_t>() < std::numeric_limits<int>::min() ||
-                                          value.get<int64_t>() > std::numeric_limits<int>::max()))
-        throw RegistryError(fmt::format("'{}' is outside the range of a 32-bit int", field));
     PreferenceStore& store = PlayerPrefs::Store();
     bool persisted = false;
     if (value.is_number_integer())
-        persisted = store.SetInt(key, value.get<int>());
+        persisted = store.SetInt(key, PreferenceInt(value));
     else if (value.is_string())
         persisted = store.SetString(key, value.get<std::string>());
     else if (value.is_boolean())
@@ -405,10 +470,11 @@ Json AutomationDriver::Load(const Json& command)
     std::string name;
     if (command["scene"].is_number_integer())
     {
-        int index = command["scene"].get<int>();
-        if (index < 0 || index >= runtime_.scenes().sceneCountInBuildSettings())
-            throw RegistryError(fmt::format("there is no scene at build index {}", index));
-        name = runtime_.scenes().BuildName(index);
+        std::optional<int64_t> index = CommandArguments::IntegerIn(
+            command["scene"], 0, runtime_.scenes().sceneCountInBuildSettings() - 1);
+        if (!index)
+            throw RegistryError(fmt::format("there is no scene at build index {}", command["scene"].dump()));
+        name = runtime_.scenes().BuildName(static_cast<int>(*index));
     }
     else
     {
@@ -422,13 +488,7 @@ Json AutomationDriver::Load(const Json& command)
 
 Json AutomationDriver::LogLines(const Json& command)
 {
-    uint64_t since = 0;
-    if (command.contains("since"))
-    {
-        if (!command["since"].is_number_integer() || command["since"].get<long long>() < 0)
-            throw RegistryError("'since' must be a line number");
-        since = command["since"].get<uint64_t>();
-    }
+    auto since = static_cast<uint64_t>(CommandArguments::OptionalInteger(command, "since", 0, 0, INT64_MAX));
     Json lines = Json::array();
     uint64_t next = since;
     for (const LogLine& line : Log::LinesAfter(since))

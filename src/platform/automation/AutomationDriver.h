@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -41,6 +42,8 @@ public:
     static std::string OptionalString(const Json& command, const char* key);
 
 private:
+    // The frames one advance asks for; an error when they would cover more than an hour.
+    int64_t AdvanceFrames(const Json& command) const;
     Json Advance(const Json& command);
     Json Get(const Json& command);
     Json Set(const Json& command);

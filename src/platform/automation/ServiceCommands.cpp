@@ -6,6 +6,8 @@
 #include "platform/ads/IronSourceSdk.h"
 #include "platform/ads/VideoAdSdk.h"
 #include "platform/automation/AutomationDriver.h"
+#include "platform/automation/CommandArguments.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/device/OpenAddress.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/Toast.h"
@@ -14,13 +16,17 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LocalNotifications.h"
+#include "platform/services/Localization.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
+#include <cfloat>
+#include <climits>
 #include <fmt/format.h>
 
 namespace eng
@@ -70,7 +76,7 @@ Json Tap(const Json& command)
                                         top != nullptr ? eng::PathOf(top) : std::string("nothing")));
     }
     eng::InputState& input = eng::Runtime::Current().input();
-    int id = command.value("id", 0);
+    auto id = static_cast<int>(eng::CommandArguments::OptionalInteger(command, "id", 0, INT_MIN, INT_MAX));
     input.InjectPointer(id, centre, eng::PointerPhase::Began);
     input.InjectPointer(id, centre, eng::PointerPhase::Ended);
     return Json{{"queued", true}, {"x", centre.x}, {"y", centre.y}};
@@ -125,6 +131,17 @@ Json Opened(const Json&)
     return Json{{"opened", attempts}};
 }
 
+// What the game reads about the device it runs on.
+Json Device(const Json&)
+{
+    eng::Runtime& runtime = eng::Runtime::Current();
+    const eng::DeviceInfo& device = runtime.Service<eng::DeviceInfo>();
+    return Json{{"platform", device.runningPlatform()},
+                {"language", runtime.Service<eng::Localization>().currentLanguage()},
+                {"quality", eng::QualitySettings::GetQualityLevel()},
+                {"keepAwake", device.keepAwake()}};
+}
+
 Json Notifications(const Json&)
 {
     auto& service = eng::Runtime::Current().Service<eng::LocalNotifications>();
@@ -139,6 +156,13 @@ Json Notifications(const Json&)
                              {"text", n.text},
                              {"fireTime", n.fireTime}});
     return Json{{"channels", channels}, {"scheduled", scheduled}};
+}
+
+// A fill model's optional "latency" in seconds.
+std::optional<float> Latency(const Json& command)
+{
+    std::optional<double> seconds = eng::CommandArguments::OptionalNumber(command, "latency", 0.0, FLT_MAX);
+    return seconds ? std::optional<float>(static_cast<float>(*seconds)) : std::nullopt;
 }
 
 eng::AdSdkBase& NetworkSdk(const std::string& network)
@@ -181,10 +205,7 @@ Json Ad(const Json& command)
                 throw RegistryError("'kind' is interstitial, rewarded or banner");
             if (!command.contains("ready") || !command["ready"].is_boolean())
                 throw RegistryError("'ready' must be true or false");
-            std::optional<float> latency;
-            if (command.contains("latency") && command["latency"].is_number())
-                latency = command["latency"].get<float>();
-            sdk.SetFill(kind, command["ready"].get<bool>(), latency);
+            sdk.SetFill(kind, command["ready"].get<bool>(), Latency(command));
         }
     }
     else if (action != "state")
@@ -209,14 +230,7 @@ Json Ads(const Json& command)
         throw RegistryError("'kind' is interstitial, rewarded or banner");
     if (!command.contains("ready") || !command["ready"].is_boolean())
         throw RegistryError("'ready' must be true or false");
-    std::optional<float> latency;
-    if (command.contains("latency"))
-    {
-        if (!command["latency"].is_number() || command["latency"].get<float>() < 0.0f)
-            throw RegistryError("'latency' must be a non-negative number of seconds");
-        latency = command["latency"].get<float>();
-    }
-    sdk.SetFill(kind, command["ready"].get<bool>(), latency);
+    sdk.SetFill(kind, command["ready"].get<bool>(), Latency(command));
     if (command.contains("error")) sdk.FailNextCall(RequireString(command, "error"));
     return Json{{"network", command["network"]}, {"kind", command["kind"]}, {"ready", command["ready"]}};
 }
@@ -246,6 +260,7 @@ void AddServiceCommands(eng::AutomationDriver& driver)
     driver.RegisterCommand("events", &Events);
     driver.RegisterCommand("opened", &Opened);
     driver.RegisterCommand("notifications", &Notifications);
+    driver.RegisterCommand("device", &Device);
     driver.RegisterCommand("ad", &Ad);
     driver.RegisterCommand("ads", &Ads);
     driver.RegisterCommand("adstate", &AdState);

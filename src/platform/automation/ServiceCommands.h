@@ -6,7 +6,8 @@ namespace eng
 class AutomationDriver;
 
 // The driver commands that reach into the UI, the device services and the ad stand-ins:
-// tap, net, toasts, events, opened, notifications, ad, ads, adstate, adfinish, applovin_event.
+// tap, net, toasts, events, opened, notifications, device, ad, ads, adstate, adfinish,
+// applovin_event.
 void AddServiceCommands(AutomationDriver& driver);
 
 } // namespace eng

@@ -6,7 +6,10 @@
 #include "platform/math/Types.h"
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -54,19 +57,57 @@ Component* ComponentOf(GameObject* object, const std::type_info& type,
 template <typename T, typename = void>
 struct Codec; // specialised per type
 
+namespace detail
+{
+// The integer in `j` (an integral float such as 2.0 included) when T can hold it; a value out of
+// T's range is refused rather than wrapped.
+template <typename T>
+std::optional<T> IntegerOf(const Json& j)
+{
+    constexpr auto kMin = std::numeric_limits<T>::min();
+    constexpr auto kMax = std::numeric_limits<T>::max();
+    if (j.is_number_unsigned())
+    {
+        uint64_t n = j.get<uint64_t>();
+        return n <= static_cast<uint64_t>(kMax) ? std::optional<T>(static_cast<T>(n)) : std::nullopt;
+    }
+    if (j.is_number_integer())
+    {
+        int64_t n = j.get<int64_t>();
+        bool fits = n >= static_cast<int64_t>(kMin) && (n < 0 || static_cast<uint64_t>(n) <= uint64_t(kMax));
+        return fits ? std::optional<T>(static_cast<T>(n)) : std::nullopt;
+    }
+    if (j.is_number_float())
+    {
+        double d = j.get<double>();
+        // kMax + 1 is a power of two, exact as a double even where kMax is not.
+        bool fits =
+            d >= static_cast<double>(kMin) && d < static_cast<double>(kMax) + 1.0 && d == std::trunc(d);
+        return fits ? std::optional<T>(static_cast<T>(d)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A finite number within the range of T (float or double).
+template <typename T>
+std::optional<T> FiniteOf(const Json& j)
+{
+    if (!j.is_number()) return std::nullopt;
+    double d = j.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) return std::nullopt;
+    return static_cast<T>(d);
+}
+} // namespace detail
+
 template <>
 struct Codec<int>
 {
     static Json Write(const int& v) { return v; }
     static void Read(const Json& j, int& v)
     {
-        if (j.is_number_integer())
-            v = j.get<int>();
-        else if (j.is_number_float() &&
-                 j.get<double>() == static_cast<double>(static_cast<int>(j.get<double>())))
-            v = static_cast<int>(j.get<double>());
-        else
-            ThrowWrongType("an integer", j);
+        std::optional<int> n = detail::IntegerOf<int>(j);
+        if (!n) ThrowWrongType("an integer in the 32-bit range", j);
+        v = *n;
     }
 };
 template <>
@@ -75,8 +116,9 @@ struct Codec<float>
     static Json Write(const float& v) { return static_cast<double>(v); }
     static void Read(const Json& j, float& v)
     {
-        if (!j.is_number()) ThrowWrongType("a number", j);
-        v = j.get<float>();
+        std::optional<float> f = detail::FiniteOf<float>(j);
+        if (!f) ThrowWrongType("a number in the float range", j);
+        v = *f;
     }
 };
 template <>
@@ -85,8 +127,9 @@ struct Codec<double>
     static Json Write(const double& v) { return v; }
     static void Read(const Json& j, double& v)
     {
-        if (!j.is_number()) ThrowWrongType("a number", j);
-        v = j.get<double>();
+        std::optional<double> d = detail::FiniteOf<double>(j);
+        if (!d) ThrowWrongType("a finite number", j);
+        v = *d;
     }
 };
 template <>
@@ -97,8 +140,8 @@ struct Codec<bool>
     {
         if (j.is_boolean())
             v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1))
-            v = j.get<int>() == 1;
+        else if (j.is_number_integer() && (j == 0 || j == 1))
+            v = j == 1;
         else
             ThrowWrongType("true or false", j);
     }
@@ -132,8 +175,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>>
     {
         if (j.is_number_integer())
         {
-            // An integer outside the enumeration is kept, as a cast would keep it.
-            v = static_cast<E>(static_cast<U>(j.get<long long>()));
+            // An integer outside the enumeration is kept, as a cast would keep it, if the
+            // underlying type holds it.
+            std::optional<U> n = detail::IntegerOf<U>(j);
+            if (!n) ThrowWrongType("an integer of the enumeration's range", j);
+            v = static_cast<E>(*n);
             return;
         }
         if constexpr (HasEnumNames<E>::value)
@@ -173,8 +219,9 @@ void ReadFloats(const Json& j, V& v, const char* what)
     if (!j.is_array() || j.size() != static_cast<size_t>(N)) ThrowWrongType(what, j);
     for (int i = 0; i < N; ++i)
     {
-        if (!j[static_cast<size_t>(i)].is_number()) ThrowWrongType(what, j);
-        v[i] = j[static_cast<size_t>(i)].get<float>();
+        std::optional<float> f = FiniteOf<float>(j[static_cast<size_t>(i)]);
+        if (!f) ThrowWrongType(what, j);
+        v[i] = *f;
     }
 }
 } // namespace detail

@@ -1,6 +1,7 @@
 #include "platform/render/RenderCommands.h"
 
 #include "platform/automation/AutomationDriver.h"
+#include "platform/automation/OutputFileName.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -8,10 +9,6 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
-
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 namespace eng
 {
@@ -53,15 +50,8 @@ Json Alpha(const Json& command)
 
 std::string CheckScreenshotPath(const std::string& path)
 {
-    if (path.empty()) return "screenshot: the file name is empty";
-    const std::filesystem::path p(path);
-    for (const auto& part : p)
-        if (part == "..") return "screenshot: '" + path + "' has a '..' component; refused";
-    std::string extension = p.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension != ".png") return "screenshot: '" + path + "' is not a .png file; refused";
-    return "";
+    std::string problem = CheckOutputFileName(path, ".png");
+    return problem.empty() ? problem : "screenshot: " + problem;
 }
 
 void InstallRenderCommands(AutomationDriver& driver)

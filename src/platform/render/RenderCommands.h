@@ -14,7 +14,7 @@ class AutomationDriver;
 void InstallRenderCommands(AutomationDriver& driver);
 
 // Empty when `path` may be written as a screenshot, else why not: it must end in ".png" and have
-// no ".." component.
+// no NUL byte and no ".." component.
 std::string CheckScreenshotPath(const std::string& path);
 
 } // namespace eng

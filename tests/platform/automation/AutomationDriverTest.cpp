@@ -117,3 +117,54 @@ TEST(AutomationDriver, GameProcessAnswersOnStandardOutputOnly)
     EXPECT_EQ(answers[2]["prefs"]["Earning"], 500);
     std::filesystem::remove_all(dir);
 }
+
+// Hostile lines through the real process: each gets one valid JSON answer and the process goes
+// on to the next, exiting normally at the end of input.
+TEST(AutomationDriver, GameProcessAnswersEveryHostileLine)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("mb-hostile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // A deep value in a field's type error used to overflow the stack while the error was written.
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {R"({"cmd":"advance","frames":2})", true},
+        {"\xC3{", false},
+        {R"({"cmd":"set","component":"RectTransform","path":"/Canvas","field":"anchorMin","value":)" +
+             std::string(10000, '[') + std::string(10000, ']') + "}",
+         false},
+        {R"({"cmd":"setpref","key":"Earning","int":4294967296})", false},
+        {R"({"cmd":"advance","frames":2147483647})", false},
+        {R"({"cmd":"advance","seconds":1e308})", false},
+        {R"({"cmd":"screenshot","file":")" + (dir / "victim").string() + R"(\u0000.png"})", false},
+        {R"({"cmd":"device"})", true},
+        {R"({"cmd":"scene"})", true},
+    };
+    {
+        std::ofstream commands(dir / "commands.jsonl", std::ios::binary);
+        for (const auto& line : lines)
+            commands << line.first << '\n';
+    }
+    std::string command = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
+                          (dir / "data").string() + " < " + (dir / "commands.jsonl").string() +
+                          " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<Json> answers;
+    std::string text;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+    {
+        text += buffer;
+        if (text.back() != '\n') continue;
+        answers.push_back(Json::parse(text, nullptr, false));
+        EXPECT_FALSE(answers.back().is_discarded()) << text;
+        text.clear();
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(answers.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(answers[i]["ok"], lines[i].second) << answers[i].dump();
+    EXPECT_EQ(answers[7]["platform"], "android");
+    EXPECT_EQ(answers[8]["frame"], 2) << "nothing advanced after the first line";
+    EXPECT_FALSE(std::filesystem::exists(dir / "victim"));
+    std::filesystem::remove_all(dir);
+}
