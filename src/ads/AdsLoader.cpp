@@ -134,6 +134,15 @@ void AdsLoader::ParseSequences()
     std::vector<int>* rows[] = {&MainMenuSequence,        &PauseMenuSequence,    &PauseRestartSequence,
                                 &PauseHomeSequence,       &GameOverHomeSequence, &GameOverNextSequence,
                                 &GameOverRestartSequence, &FreeCashSequence};
+    // Each placement holds one code per network; a row resized from outside (by name, through the
+    // registry) is put back to that size before the entries are written into it.
+    for (std::vector<int>* row : rows)
+    {
+        if (row->size() == kCodes) continue;
+        eng::Log::Warning("AdsSequence: a placement held " + std::to_string(row->size()) + " codes, not " +
+                          std::to_string(kCodes) + "; resized");
+        row->resize(kCodes, 0);
+    }
     // Codes that name no network are kept (such a position shows no ad) and reported in one line.
     std::string noNetwork;
     auto reportNoNetwork = [&]

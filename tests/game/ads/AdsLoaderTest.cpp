@@ -97,6 +97,21 @@ TEST(AdsLoaderSequences, CodesThatNameNoNetworkAreKeptAndLoggedOnce)
     EXPECT_FALSE(eng::Log::Contains("name no network", before));
 }
 
+// A placement row emptied or grown by name is put back to one code per network before parsing writes
+// into it (an emptied row was written past its end).
+TEST(AdsLoaderSequences, RowsResizedByNameAreRestoredBeforeParsing)
+{
+    AdsWorld world([&](eng::Runtime& runtime) { SetRemote(runtime, "AdsSequence", "1,2,3,0,3,2,1,0"); });
+    auto& registry = eng::ClassRegistry::Instance();
+    registry.Set(world.loader(), "PauseMenuSequence", eng::Json::array());
+    registry.Set(world.loader(), "MainMenuSequence", eng::Json::array({1, 1, 1, 1, 1, 1}));
+    uint64_t before = eng::Log::LastNumber();
+    registry.Call(world.loader(), "ParseSequences", eng::Json::array());
+    EXPECT_EQ(world.loader()->MainMenuSequence, (Seq{1, 2, 3, 0}));
+    EXPECT_EQ(world.loader()->PauseMenuSequence, (Seq{3, 2, 1, 0}));
+    EXPECT_TRUE(eng::Log::Contains("a placement held 0 codes, not 4; resized", before));
+}
+
 // The error line of a bad entry quotes it short and printable; codes before it are still reported.
 TEST(AdsLoaderSequences, ABadEntryIsQuotedShortAndPrintable)
 {
