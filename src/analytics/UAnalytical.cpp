@@ -3,11 +3,18 @@
 #include "ads/AdsPlatform.h"
 #include "platform/engine/Time.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game
 {
 
 std::string FormatPlayTime(float seconds)
 {
+    // The hour count is an int: a time beyond about 220 000 years (or not a number, or infinite)
+    // would make the casts below undefined, so it reads as that limit (or 0).
+    constexpr float kLimit = 7.0e12f;
+    seconds = std::isnan(seconds) ? 0.0f : std::clamp(seconds, -kLimit, kLimit);
     int h = static_cast<int>(seconds / 3600.0f);
     float rest = seconds - 3600.0f * static_cast<float>(h);
     int m = static_cast<int>(rest / 60.0f);

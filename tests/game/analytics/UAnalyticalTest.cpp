@@ -3,7 +3,9 @@
 #include "analytics/UAnalytical.h"
 #include "platform/engine/Time.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -18,6 +20,18 @@ TEST(PlayTimeText, HoursMinutesSecondsWithoutLeadingZeros)
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(game::FormatPlayTime(seconds), text) << seconds;
+}
+
+// A play time set by name can be anything a float holds; beyond the hour count's range it reads as
+// the largest time shown, and a time that is not a number as none.
+TEST(PlayTimeText, TimesBeyondTheHourCountReadAsItsLimit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(game::FormatPlayTime(std::nanf("")), "0:0:0");
+    EXPECT_EQ(game::FormatPlayTime(inf), game::FormatPlayTime(7.0e12f));
+    EXPECT_EQ(game::FormatPlayTime(1e38f), game::FormatPlayTime(7.0e12f));
+    EXPECT_EQ(game::FormatPlayTime(-inf), game::FormatPlayTime(-7.0e12f));
+    EXPECT_EQ(game::FormatPlayTime(7.0e12f).substr(0, 10), "1944444416");
 }
 
 TEST(AnalyticsEvents, RecorderAndSequencerNameTheirEvents)
