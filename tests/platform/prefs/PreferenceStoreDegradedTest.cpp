@@ -17,12 +17,6 @@ using namespace eng::prefs_test;
 
 namespace
 {
-std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
-{
-    file += suffix;
-    return file;
-}
-
 // Runs `body` in a child that cannot write the folder as a player could not: a root runner gives
 // up root first, since root writes through permission bits. Returns what the child reported.
 std::string InChildWithoutRoot(const std::function<std::string()>& body)

@@ -13,12 +13,6 @@ using namespace eng::prefs_test;
 
 namespace
 {
-std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
-{
-    file += suffix;
-    return file;
-}
-
 bool IsCompanion(const std::filesystem::path& file)
 {
     const std::string name = file.filename().string();

@@ -47,4 +47,11 @@ private:
     sqlite3* mDb = nullptr;
 };
 
+// The store's file with a suffix (its -wal, -shm, .salvage or .corrupt-… companions).
+inline std::filesystem::path WithSuffix(std::filesystem::path file, const char* suffix)
+{
+    file += suffix;
+    return file;
+}
+
 } // namespace eng::prefs_test
