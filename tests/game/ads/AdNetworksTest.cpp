@@ -1,4 +1,5 @@
 #include "ads/AdNetworks.h"
+#include "platform/ads/AdSdkBase.h"
 #include "platform/ads/AdSdkStandIns.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/ServiceCommands.h"
@@ -63,5 +64,24 @@ TEST(AdNetworks, EveryNetworkIsReachedThroughTheDriverAndTheSequencer)
             send({{"cmd", "adfinish"}, {"result", "finished"}});
             send({{"cmd", "advance"}, {"frames", 2}});
         }
+    }
+}
+
+// A name that is no stand-in's is refused with the names there are, and changes no fill.
+TEST(AdNetworks, TheDriverRefusesANetworkNameWithoutAStandIn)
+{
+    eng::RuntimeOptions options;
+    options.automation = true;
+    eng::Runtime runtime(options);
+    eng::AutomationDriver driver(runtime);
+    eng::AddServiceCommands(driver);
+    Json answer =
+        driver.Handle({{"cmd", "ads"}, {"network", "AdMob"}, {"kind", "interstitial"}, {"ready", true}});
+    EXPECT_FALSE(answer.value("ok", true)) << answer.dump();
+    const std::string error = answer.value("error", std::string());
+    for (const eng::AdSdkStandIn& standIn : eng::AdSdkStandIns())
+    {
+        EXPECT_NE(error.find(standIn.name), std::string::npos) << error;
+        EXPECT_FALSE(standIn.service(runtime).fill(eng::AdKind::Interstitial).ready) << standIn.name;
     }
 }
