@@ -1,5 +1,6 @@
 #include "ads/AdsLoader.h"
 
+#include "ads/AdNetworks.h"
 #include "ads/AdmobController.h"
 #include "ads/AdsPlatform.h"
 #include "ads/ApplovinController.h"
@@ -69,6 +70,14 @@ T* Live(T* adapter, const char* network)
 {
     if (adapter == nullptr) eng::Log::Warning(std::string("AdsLoader: there is no ") + network + " adapter");
     return adapter;
+}
+
+// Whether the network showed an ad; a missing adapter is logged and counts as nothing ready.
+bool Shown(const AdNetwork& network, AdAsk ask)
+{
+    if (ask == AdAsk::NoAdapter)
+        eng::Log::Warning(std::string("AdsLoader: there is no ") + network.name + " adapter");
+    return ask == AdAsk::Shown;
 }
 
 int Advance(int counter)
@@ -148,8 +157,8 @@ void AdsLoader::ParseSequences()
     auto reportNoNetwork = [&]
     {
         if (!noNetwork.empty())
-            eng::Log::Warning("AdsSequence: entries that name no network (codes 0 to 3), kept as no ad:" +
-                              noNetwork);
+            eng::Log::Warning("AdsSequence: entries that name no network (codes 0 to " +
+                              std::to_string(AdNetworks().size() - 1) + "), kept as no ad:" + noNetwork);
     };
     for (size_t j = 0; j < splitstr.size(); ++j)
     {
@@ -164,7 +173,7 @@ void AdsLoader::ParseSequences()
         }
         if (j >= 32) continue; // parsed but not used
         (*rows[j / 4])[j % 4] = intSequence[j];
-        if (intSequence[j] < 0 || intSequence[j] > 3)
+        if (FindAdNetwork(intSequence[j]) == nullptr)
             noNetwork += (noNetwork.empty() ? " entry " : ", entry ") + std::to_string(j) + " = " +
                          std::to_string(intSequence[j]);
     }
@@ -240,36 +249,14 @@ void AdsLoader::RunVideoAdSequence(std::vector<int> adsequence, int counter)
 
 bool AdsLoader::RequestInterstitialAd(int adid)
 {
-    switch (adid)
-    {
-    case 0:
-        return Admob() != nullptr && Admob()->_ShowInterstitial();
-    case 1:
-        return Applovin() != nullptr && Applovin()->_ShowInterstitial();
-    case 2:
-        return VideoAds() != nullptr && VideoAds()->_ShowAd("video");
-    case 3:
-        return IronSource() != nullptr && IronSource()->_showInterstitialAd();
-    default:
-        return false;
-    }
+    const AdNetwork* network = FindAdNetwork(adid);
+    return network != nullptr && Shown(*network, network->interstitial(*gameObject()));
 }
 
 bool AdsLoader::RequestVideoAd(int adid)
 {
-    switch (adid)
-    {
-    case 0:
-        return Admob() != nullptr && Admob()->_ShowRewardBasedVideo();
-    case 1:
-        return Applovin() != nullptr && Applovin()->_ShowRewardedInterstitial();
-    case 2:
-        return VideoAds() != nullptr && VideoAds()->_ShowAd("rewardedVideo");
-    case 3:
-        return IronSource() != nullptr && IronSource()->_showRewardedVideoAd();
-    default:
-        return false;
-    }
+    const AdNetwork* network = FindAdNetwork(adid);
+    return network != nullptr && Shown(*network, network->rewarded(*gameObject()));
 }
 
 AdmobController* AdsLoader::Admob() const

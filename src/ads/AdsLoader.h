@@ -22,7 +22,7 @@ class VideoAdsController;
 class AdsLoader : public eng::Behaviour
 {
 public:
-    static constexpr int kCodes = 4; // network codes per placement
+    static constexpr int kCodes = 4; // positions per placement, each a network code (AdNetworks.h)
 
     eng::Ref<UAnalytical> Analyticals; // recorder of the event operations
     std::vector<std::string> NotificationStrings = std::vector<std::string>(7); // reminder texts

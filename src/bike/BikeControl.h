@@ -95,11 +95,16 @@ private:
     void DriveAndSteer();
 
     // Effect stages.
-    void BrakeLights();              // E1
-    void SurfaceAirborne(int index); // E2, in the air
-    void SurfaceEffect(const WheelComponent& w, int index, bool front, const eng::WheelHit& hit); // E2
-    void NitroEffects();                                                                          // E3
-    void EngineSound();                                                                           // E4
+    // Brake lights glow while braking or almost stopped.
+    void BrakeLights();
+    // A wheel in the air: its surface particles stop.
+    void SurfaceAirborne(int index);
+    // A wheel on the ground: rolling dust, skid smoke and the surface's sound, by the ground's tag.
+    void SurfaceEffect(const WheelComponent& w, int index, bool front, const eng::WheelHit& hit);
+    // While the nitro runs its sound plays and the exhausts flame; both fade out after it.
+    void NitroEffects();
+    // Engine pitch from the revs, and the blend of the idle, low and high engine sounds.
+    void EngineSound();
 
     eng::GameObject* MakeSurfaceEffect(const WheelComponent& w);
     // The surface-effect slot of a wheel index; null (logged once) when `Particle` has none.

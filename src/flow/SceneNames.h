@@ -1,9 +1,9 @@
 #pragma once
 
-// Names of the scenes of the build, as loaded by name. The privacy scene must stay first and the
+// Names of the scenes of the build, as loaded by name. Their order is the build list's
+// (scenes/BuildList.cpp), which checks at compile time that the privacy scene is first and the
 // splash second: the privacy panel's loader moves on by build index.
 
-#include <array>
 #include <string_view>
 
 namespace game
@@ -17,13 +17,14 @@ inline constexpr std::string_view kSceneLevelSelection = "Level Selection";
 inline constexpr std::string_view kSceneGamePlay = "Game Play";
 inline constexpr std::string_view kSceneGameOver = "Game Over";
 
+// The ad test screen and the demonstration scenes that chain the ad placements.
+inline constexpr std::string_view kSceneAdTest = "Test";
+inline constexpr std::string_view kSceneAdTest2 = "Test2";
+inline constexpr std::string_view kSceneAdPause = "Pause";
+inline constexpr std::string_view kSceneAdGameOver = "GameOver";
+inline constexpr std::string_view kSceneAdMainMenu = "MainMenu";
+
 inline constexpr int kPrivacySceneIndex = 0;
 inline constexpr int kSplashSceneIndex = 1;
-
-// The build list in order.
-inline constexpr std::array<std::string_view, 7> kBuildScenes = {
-    kScenePrivacy,        kSceneSplash,   kSceneMainMenu, kSceneVehicleSelection,
-    kSceneLevelSelection, kSceneGamePlay, kSceneGameOver,
-};
 
 } // namespace game

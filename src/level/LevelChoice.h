@@ -14,8 +14,6 @@ class LevelChoice
 public:
     // Level number 1..levelCount from "Level"; 1 when the stored value is outside that range.
     static int CurrentLevelNumber(int levelCount);
-    // The same, counted from 0 (child index in the spawn and parking holders).
-    static int CurrentLevelIndex(int levelCount) { return CurrentLevelNumber(levelCount) - 1; }
     // Bike index 0..vehicleCount-1 from "Vehicle"; 0 when outside; -1 when there are no bikes.
     static int CurrentVehicleIndex(int vehicleCount);
 };

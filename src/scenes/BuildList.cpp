@@ -10,32 +10,47 @@ namespace game
 
 namespace
 {
-// Every scene carries the ad sequencer's object, so a placement can be called on any screen and
-// any scene can also start on its own; the copy from a later scene destroys itself.
-eng::SceneBuilder WithAdsObject(void (*builder)(eng::SceneBuild&))
+
+constexpr BuildListScene kBuildList[] = {
+    {kScenePrivacy, &BuildPrivacy},
+    {kSceneSplash, &BuildSplash},
+    {kSceneMainMenu, &BuildMainMenu},
+    {kSceneVehicleSelection, &BuildVehicleSelection},
+    {kSceneLevelSelection, &BuildLevelSelection},
+    {kSceneGamePlay, &BuildGamePlay},
+    {kSceneGameOver, &BuildGameOver},
+    {.name = kSceneAdTest, .builder = &BuildAdTestScene, .buildsOwnAdsObject = true},
+    {.name = kSceneAdTest2, .builder = &BuildAdTest2Scene, .buildsOwnAdsObject = true},
+    {.name = kSceneAdPause, .builder = &BuildAdTestPauseScene, .buildsOwnAdsObject = true},
+    {.name = kSceneAdGameOver, .builder = &BuildAdTestGameOverScene, .buildsOwnAdsObject = true},
+    {.name = kSceneAdMainMenu, .builder = &BuildAdTestMainMenuScene, .buildsOwnAdsObject = true},
+};
+
+static_assert(kBuildList[kPrivacySceneIndex].name == kScenePrivacy, "the privacy scene is first");
+static_assert(kBuildList[kSplashSceneIndex].name == kSceneSplash, "the splash scene is second");
+
+eng::SceneBuilder BuilderOf(const BuildListScene& scene)
 {
-    return [builder](eng::SceneBuild& build) {
+    if (scene.buildsOwnAdsObject) return scene.builder;
+    return [builder = scene.builder](eng::SceneBuild& build)
+    {
+        // The copy from a later scene destroys itself.
         BuildAdsObject();
         builder(build);
     };
 }
+
 } // namespace
+
+std::span<const BuildListScene> BuildList()
+{
+    return kBuildList;
+}
 
 void RegisterBuildList(eng::SceneManager& scenes)
 {
-    scenes.AddToBuild(std::string(kScenePrivacy), WithAdsObject(&BuildPrivacy));
-    scenes.AddToBuild(std::string(kSceneSplash), WithAdsObject(&BuildSplash));
-    scenes.AddToBuild(std::string(kSceneMainMenu), WithAdsObject(&BuildMainMenu));
-    scenes.AddToBuild(std::string(kSceneVehicleSelection), WithAdsObject(&BuildVehicleSelection));
-    scenes.AddToBuild(std::string(kSceneLevelSelection), WithAdsObject(&BuildLevelSelection));
-    scenes.AddToBuild(std::string(kSceneGamePlay), WithAdsObject(&BuildGamePlay));
-    scenes.AddToBuild(std::string(kSceneGameOver), WithAdsObject(&BuildGameOver));
-    // The ad test screen and the demonstration scenes (they build their own ads object).
-    scenes.AddToBuild("Test", &BuildAdTestScene);
-    scenes.AddToBuild("Test2", &BuildAdTest2Scene);
-    scenes.AddToBuild("Pause", &BuildAdTestPauseScene);
-    scenes.AddToBuild("GameOver", &BuildAdTestGameOverScene);
-    scenes.AddToBuild("MainMenu", &BuildAdTestMainMenuScene);
+    for (const BuildListScene& scene : kBuildList)
+        scenes.AddToBuild(std::string(scene.name), BuilderOf(scene));
 }
 
 } // namespace game

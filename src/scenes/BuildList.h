@@ -2,10 +2,13 @@
 
 #include "platform/engine/Scene.h"
 
+#include <span>
+#include <string_view>
+
 namespace game
 {
 
-// One builder per scene of the build list.
+// One builder per scene of the game.
 void BuildPrivacy(eng::SceneBuild& build);
 void BuildSplash(eng::SceneBuild& build);
 void BuildMainMenu(eng::SceneBuild& build);
@@ -14,9 +17,21 @@ void BuildLevelSelection(eng::SceneBuild& build);
 void BuildGamePlay(eng::SceneBuild& build);
 void BuildGameOver(eng::SceneBuild& build);
 
-// Adds every scene of the game in build order: "Privacy" (0), "Splash" (1), "Main Menu",
-// "Vehicle Selection", "Level Selection", "Game Play", "Game Over", then the ad test scenes
-// "Test", "Test2", "Pause", "GameOver", "MainMenu".
+// A scene of the build list. Every scene carries the ad sequencer's object, so a placement can
+// be called on any screen and any scene can start on its own; a builder that makes its own (the
+// ad test and demonstration scenes) says so, the others get it before their builder runs.
+struct BuildListScene
+{
+    std::string_view name;
+    void (*builder)(eng::SceneBuild& build);
+    bool buildsOwnAdsObject = false;
+};
+
+// The scenes in build order: the game's ("Privacy" at 0, "Splash" at 1), then the ad test
+// and demonstration scenes. A new scene is one row of this list.
+std::span<const BuildListScene> BuildList();
+
+// Adds every scene of the build list to `scenes`, in order.
 void RegisterBuildList(eng::SceneManager& scenes);
 
 } // namespace game

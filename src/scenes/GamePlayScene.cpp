@@ -48,137 +48,135 @@ GameObject* Look(PrimitiveType type, Transform* parent, const Vec3& localPositio
     if (transparent) renderer->SetCastShadows(false);
     return look;
 }
-} // namespace
 
-std::vector<GamePlayExtension>& GamePlayExtensions()
+// Grass, the road along +Z and a pond beside it, each a collider with a look of its own.
+void BuildGround(GamePlayLayout& layout)
 {
-    static std::vector<GamePlayExtension> extensions;
-    return extensions;
+    layout.ground = GameObject::Create("Ground");
+    layout.ground->SetTag("grass");
+    layout.ground->SetLayer(layers::Ground);
+    layout.ground->transform()->SetLocalScale(Vec3(kGroundSize, 1.0f, kGroundSize));
+    // A slab 1 m thick whose top is the plane y = 0.
+    layout.ground->AddComponent<BoxCollider>()->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
+    layout.road = GameObject::Create("Road");
+    layout.road->SetTag("street");
+    layout.road->SetLayer(layers::Ground);
+    layout.road->transform()->SetPosition(Vec3(0.0f, 0.01f, 0.0f));
+    layout.road->transform()->SetLocalScale(Vec3(kRoadWidth, 1.0f, kRoadLength));
+    // 2 cm thick, 1 cm proud of the grass, so wheels on it report the street surface.
+    auto* roadBox = layout.road->AddComponent<BoxCollider>();
+    roadBox->SetSize(Vec3(1.0f, 0.02f, 1.0f));
+    roadBox->SetCenter(Vec3(0.0f, -0.01f, 0.0f));
+    layout.vehicles = GameObject::Create("Vehicles");
+
+    // What the player sees of them: a plane is 10 m across at scale 1.
+    Look(PrimitiveType::Plane, layout.ground->transform(), Vec3(0.0f), Vec3(0.1f, 1.0f, 0.1f),
+         Color{0.33f, 0.52f, 0.25f, 1.0f});
+    Look(PrimitiveType::Cube, layout.road->transform(), Vec3(0.0f, -0.01f, 0.0f), Vec3(1.0f, 0.02f, 1.0f),
+         Color{0.24f, 0.24f, 0.26f, 1.0f});
+    Look(PrimitiveType::Cube, layout.road->transform(), Vec3(0.0f, 0.0005f, 0.0f),
+         Vec3(0.15f / kRoadWidth, 0.02f, 1.0f), Color{0.92f, 0.9f, 0.8f, 1.0f});
+
+    // A pond beside the road, left of the first levels' start: riding into it ends the level as
+    // a crash. The trigger reaches below the surface so a bike cannot skip it.
+    GameObject* water = GameObject::Create("Water");
+    water->SetTag("Water");
+    water->SetLayer(layers::Trigger);
+    water->transform()->SetPosition(Vec3(-30.0f, 0.0f, -700.0f));
+    water->transform()->SetLocalScale(Vec3(24.0f, 3.0f, 40.0f));
+    auto* pond = water->AddComponent<BoxCollider>();
+    pond->SetIsTrigger(true);
+    pond->SetCenter(Vec3(0.0f, 0.0f, 0.0f));
+    Look(PrimitiveType::Cube, water->transform(), Vec3(0.0f, 0.006f, 0.0f), Vec3(1.0f, 0.004f, 1.0f),
+         Color{0.16f, 0.38f, 0.62f, 1.0f});
 }
+
+// One spawn point and one parking point with its finish trigger per level, along the road.
+void BuildLevelPoints(GamePlayLayout& layout)
+{
+    layout.spawnPoints = GameObject::Create("Spawn Points");
+    layout.parkingPoints = GameObject::Create("Parking Points");
+    for (int i = 0; i < kLevelCount; ++i)
+    {
+        float spawnZ = kFirstSpawnZ + kSpawnSpacing * static_cast<float>(i);
+        float parkingZ = spawnZ + kBaseRideLength + kRideLengthStep * static_cast<float>(i);
+        std::string level = std::to_string(i + 1);
+        GameObject* spawn = GameObject::Create("SpawnPoint" + level, layout.spawnPoints->transform());
+        spawn->transform()->SetPosition(Vec3(2.0f, 0.5f, spawnZ));
+        GameObject* parking = GameObject::Create("ParkingPoint" + level, layout.parkingPoints->transform());
+        parking->transform()->SetPosition(Vec3(2.0f, 0.0f, parkingZ));
+        GameObject* end = GameObject::Create("EndPoint", parking->transform());
+        end->SetTag("EndPoint");
+        end->SetLayer(layers::Trigger);
+        end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
+        auto* trigger = end->AddComponent<BoxCollider>();
+        trigger->SetIsTrigger(true);
+        trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
+        // The finish shows as a glowing gate; only the chosen level's parking point is active.
+        Look(PrimitiveType::Cube, end->transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f),
+             Color{0.2f, 0.9f, 0.35f, 0.28f}, true);
+    }
+}
+
+// The level's manager over the points, then the garage's bikes and the riding surfaces.
+void BuildManagerAndBikes(GamePlayLayout& layout)
+{
+    GameObject* managerObject = GameObject::Create("Game Manager");
+    layout.manager = managerObject->AddComponent<Game_Manager>();
+    layout.manager->spawn_Points_Holder = layout.spawnPoints;
+    layout.manager->parking_Points_Holder = layout.parkingPoints;
+    AddBikesAndTestTrack(layout);
+}
+
+// Daylight with a haze toward the horizon, and the camera that follows the bike.
+void BuildDaylightAndCamera()
+{
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    Light* light = sun->AddComponent<Light>();
+    light->SetType(LightType::Directional);
+    light->SetIntensity(1.05f);
+    light->SetColor(Color{1.0f, 0.96f, 0.88f, 1.0f});
+    RenderSettings::SetAmbientLight(Color{0.42f, 0.46f, 0.52f, 1.0f});
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
+    RenderSettings::SetFogStartDistance(120.0f);
+    RenderSettings::SetFogEndDistance(700.0f);
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->transform()->SetPosition(Vec3(2.0f, 3.0f, kFirstSpawnZ - 8.0f));
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
+    camera->SetFarClipPlane(1500.0f);
+    cameraObject->AddComponent<ChaseCamera>();
+}
+
+// The canvas with the loading window and, until the level's HUD ends levels by itself, a
+// development button that finishes the level.
+void BuildHud()
+{
+    kit::EventSystem();
+    Transform* canvas = kit::Canvas()->transform();
+    Transform* hud = GameObject::Create("HUD", canvas)->transform();
+    auto* hudRect = hud->gameObject()->AddComponent<ui::RectTransform>();
+    hudRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    hudRect->SetSizeDelta({0.0f, 0.0f});
+    kit::LoadingWindow(canvas);
+    auto* finish = hud->gameObject()->AddComponent<DevelopmentFinish>();
+    ui::Button* button = kit::Button("Finish", hud, "Finish (dev)", {700.0f, 420.0f}, {380.0f, 110.0f});
+    button->onClick.AddPersistent(finish, "Finish");
+}
+
+} // namespace
 
 void BuildGamePlay(SceneBuild& build)
 {
     auto layout = std::make_shared<GamePlayLayout>();
-    build.Slice(
-        [layout]
-        {
-            layout->ground = GameObject::Create("Ground");
-            layout->ground->SetTag("grass");
-            layout->ground->SetLayer(layers::Ground);
-            layout->ground->transform()->SetLocalScale(Vec3(kGroundSize, 1.0f, kGroundSize));
-            // A slab 1 m thick whose top is the plane y = 0.
-            layout->ground->AddComponent<BoxCollider>()->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
-            layout->road = GameObject::Create("Road");
-            layout->road->SetTag("street");
-            layout->road->SetLayer(layers::Ground);
-            layout->road->transform()->SetPosition(Vec3(0.0f, 0.01f, 0.0f));
-            layout->road->transform()->SetLocalScale(Vec3(kRoadWidth, 1.0f, kRoadLength));
-            // 2 cm thick, 1 cm proud of the grass, so wheels on it report the street surface.
-            auto* roadBox = layout->road->AddComponent<BoxCollider>();
-            roadBox->SetSize(Vec3(1.0f, 0.02f, 1.0f));
-            roadBox->SetCenter(Vec3(0.0f, -0.01f, 0.0f));
-            layout->vehicles = GameObject::Create("Vehicles");
-
-            // What the player sees of them: a plane is 10 m across at scale 1.
-            Look(PrimitiveType::Plane, layout->ground->transform(), Vec3(0.0f), Vec3(0.1f, 1.0f, 0.1f),
-                 Color{0.33f, 0.52f, 0.25f, 1.0f});
-            Look(PrimitiveType::Cube, layout->road->transform(), Vec3(0.0f, -0.01f, 0.0f),
-                 Vec3(1.0f, 0.02f, 1.0f), Color{0.24f, 0.24f, 0.26f, 1.0f});
-            Look(PrimitiveType::Cube, layout->road->transform(), Vec3(0.0f, 0.0005f, 0.0f),
-                 Vec3(0.15f / kRoadWidth, 0.02f, 1.0f), Color{0.92f, 0.9f, 0.8f, 1.0f});
-
-            // A pond beside the road, left of the first levels' start: riding into it ends the
-            // level as a crash. The trigger reaches below the surface so a bike cannot skip it.
-            GameObject* water = GameObject::Create("Water");
-            water->SetTag("Water");
-            water->SetLayer(layers::Trigger);
-            water->transform()->SetPosition(Vec3(-30.0f, 0.0f, -700.0f));
-            water->transform()->SetLocalScale(Vec3(24.0f, 3.0f, 40.0f));
-            auto* pond = water->AddComponent<BoxCollider>();
-            pond->SetIsTrigger(true);
-            pond->SetCenter(Vec3(0.0f, 0.0f, 0.0f));
-            Look(PrimitiveType::Cube, water->transform(), Vec3(0.0f, 0.006f, 0.0f), Vec3(1.0f, 0.004f, 1.0f),
-                 Color{0.16f, 0.38f, 0.62f, 1.0f});
-        });
-    build.Slice(
-        [layout]
-        {
-            layout->spawnPoints = GameObject::Create("Spawn Points");
-            layout->parkingPoints = GameObject::Create("Parking Points");
-            for (int i = 0; i < kLevelCount; ++i)
-            {
-                float spawnZ = kFirstSpawnZ + kSpawnSpacing * static_cast<float>(i);
-                float parkingZ = spawnZ + kBaseRideLength + kRideLengthStep * static_cast<float>(i);
-                std::string level = std::to_string(i + 1);
-                GameObject* spawn =
-                    GameObject::Create("SpawnPoint" + level, layout->spawnPoints->transform());
-                spawn->transform()->SetPosition(Vec3(2.0f, 0.5f, spawnZ));
-                GameObject* parking =
-                    GameObject::Create("ParkingPoint" + level, layout->parkingPoints->transform());
-                parking->transform()->SetPosition(Vec3(2.0f, 0.0f, parkingZ));
-                GameObject* end = GameObject::Create("EndPoint", parking->transform());
-                end->SetTag("EndPoint");
-                end->SetLayer(layers::Trigger);
-                end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
-                auto* trigger = end->AddComponent<BoxCollider>();
-                trigger->SetIsTrigger(true);
-                trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
-                // The finish shows as a glowing gate; only the chosen level's parking point is active.
-                Look(PrimitiveType::Cube, end->transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f),
-                     Color{0.2f, 0.9f, 0.35f, 0.28f}, true);
-            }
-        });
-    build.Slice(
-        [layout]
-        {
-            GameObject* managerObject = GameObject::Create("Game Manager");
-            layout->manager = managerObject->AddComponent<Game_Manager>();
-            layout->manager->spawn_Points_Holder = layout->spawnPoints;
-            layout->manager->parking_Points_Holder = layout->parkingPoints;
-            // The garage's bikes and the riding surfaces beside the road.
-            AddBikesAndTestTrack(*layout);
-            for (const GamePlayExtension& extend : GamePlayExtensions())
-                extend(*layout);
-        });
-    build.Slice(
-        []
-        {
-            // Daylight with a haze toward the horizon, and the camera that follows the bike.
-            GameObject* sun = GameObject::Create("Sun");
-            sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
-            Light* light = sun->AddComponent<Light>();
-            light->SetType(LightType::Directional);
-            light->SetIntensity(1.05f);
-            light->SetColor(Color{1.0f, 0.96f, 0.88f, 1.0f});
-            RenderSettings::SetAmbientLight(Color{0.42f, 0.46f, 0.52f, 1.0f});
-            RenderSettings::SetFog(true);
-            RenderSettings::SetFogColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
-            RenderSettings::SetFogStartDistance(120.0f);
-            RenderSettings::SetFogEndDistance(700.0f);
-            GameObject* cameraObject = GameObject::Create("Main Camera");
-            cameraObject->SetTag("MainCamera");
-            cameraObject->transform()->SetPosition(Vec3(2.0f, 3.0f, kFirstSpawnZ - 8.0f));
-            Camera* camera = cameraObject->AddComponent<Camera>();
-            camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
-            camera->SetFarClipPlane(1500.0f);
-            cameraObject->AddComponent<ChaseCamera>();
-        });
-    build.Slice(
-        []
-        {
-            kit::EventSystem();
-            Transform* canvas = kit::Canvas()->transform();
-            Transform* hud = GameObject::Create("HUD", canvas)->transform();
-            auto* hudRect = hud->gameObject()->AddComponent<ui::RectTransform>();
-            hudRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-            hudRect->SetSizeDelta({0.0f, 0.0f});
-            kit::LoadingWindow(canvas);
-            // Development aid until the level's HUD ends levels by itself.
-            auto* finish = hud->gameObject()->AddComponent<DevelopmentFinish>();
-            ui::Button* button =
-                kit::Button("Finish", hud, "Finish (dev)", {700.0f, 420.0f}, {380.0f, 110.0f});
-            button->onClick.AddPersistent(finish, "Finish");
-        });
+    build.Slice([layout] { BuildGround(*layout); });
+    build.Slice([layout] { BuildLevelPoints(*layout); });
+    build.Slice([layout] { BuildManagerAndBikes(*layout); });
+    build.Slice(&BuildDaylightAndCamera);
+    build.Slice(&BuildHud);
 }
 
 } // namespace game

@@ -15,7 +15,7 @@ class Runtime;
 // One full-screen ad as an SDK asks for it.
 struct AdPresentation
 {
-    std::string network; // "admob", "applovin", "video", "ironsource"
+    std::string network; // the stand-in's name (AdSdkStandIns.h)
     AdKind kind = AdKind::Interstitial;
     std::string zone;                      // the video network's zone; empty elsewhere
     float seconds = 3.0f;                  // real seconds until it closes (or its countdown ends)

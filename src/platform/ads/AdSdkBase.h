@@ -47,7 +47,6 @@ public:
 
 protected:
     static size_t Index(AdKind kind) { return static_cast<size_t>(kind); }
-    AdFill& MutableFill(AdKind kind) { return mFill[Index(kind)]; }
     void CheckFault();
     // Starts a load unless one is in flight; `done(filled)` runs when it completes.
     void StartLoad(AdKind kind, std::function<void(bool)> done);

@@ -50,7 +50,7 @@ const char* AdmobPositionName(AdmobPosition position)
     return "Bottom";
 }
 
-AdmobSdk::AdmobSdk(Runtime& runtime) : AdSdkBase(runtime, "admob")
+AdmobSdk::AdmobSdk(Runtime& runtime) : AdSdkBase(runtime, std::string(kNetwork))
 {
     const Settings& settings = runtime.settings();
     bool ready = !runtime.options().automation;
@@ -205,7 +205,7 @@ void AdmobBannerView::Destroy()
 void AdmobBannerView::Publish()
 {
     BannerState& banner = mSdk.overlay().banner();
-    banner.network = "admob";
+    banner.network = AdmobSdk::kNetwork;
     banner.position = AdmobPositionName(mPosition);
     banner.visible = mVisible && !mDestroyed;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng
@@ -191,6 +192,7 @@ private:
 class AdmobSdk : public AdSdkBase
 {
 public:
+    static constexpr std::string_view kNetwork = "admob";
     explicit AdmobSdk(Runtime& runtime);
 
     void Initialize(const std::string& appId);

@@ -10,7 +10,7 @@
 namespace eng
 {
 
-ApplovinSdk::ApplovinSdk(Runtime& runtime) : AdSdkBase(runtime, "applovin")
+ApplovinSdk::ApplovinSdk(Runtime& runtime) : AdSdkBase(runtime, std::string(kNetwork))
 {
     const Settings& settings = runtime.settings();
     if (settings.Has("/ads/applovin/rewardAmount"))
@@ -102,7 +102,7 @@ void ApplovinSdk::ShowAd(float x, float y)
 {
     CheckFault();
     BannerState& banner = overlay().banner();
-    banner.network = "applovin";
+    banner.network = kNetwork;
     banner.position = (x == 0.5f && y == 1.0f) ? std::string("BottomCenter") : fmt::format("{},{}", x, y);
     banner.visible = fill(AdKind::Banner).ready;
     if (!banner.visible)

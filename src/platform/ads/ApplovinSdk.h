@@ -3,6 +3,7 @@
 #include "platform/ads/AdSdkBase.h"
 
 #include <string>
+#include <string_view>
 
 namespace eng
 {
@@ -22,6 +23,7 @@ public:
 class ApplovinSdk : public AdSdkBase
 {
 public:
+    static constexpr std::string_view kNetwork = "applovin";
     explicit ApplovinSdk(Runtime& runtime);
 
     void SetSdkKey(const std::string& key);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace eng
 {
@@ -52,7 +53,8 @@ struct IronSourceEvents
 class IronSourceSdk : public AdSdkBase
 {
 public:
-    explicit IronSourceSdk(Runtime& runtime) : AdSdkBase(runtime, "ironsource") {}
+    static constexpr std::string_view kNetwork = "ironsource";
+    explicit IronSourceSdk(Runtime& runtime) : AdSdkBase(runtime, std::string(kNetwork)) {}
 
     void Init(const std::string& appKey, IronSourceAdUnit unit);
     void LoadInterstitial();

@@ -9,7 +9,7 @@
 namespace eng
 {
 
-VideoAdSdk::VideoAdSdk(Runtime& runtime) : AdSdkBase(runtime, "video")
+VideoAdSdk::VideoAdSdk(Runtime& runtime) : AdSdkBase(runtime, std::string(kNetwork))
 {
     const Settings& settings = runtime.settings();
     if (settings.Has("/ads/video/supported")) mSupported = settings.GetBool("/ads/video/supported", true);

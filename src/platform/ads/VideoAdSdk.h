@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace eng
 {
@@ -26,6 +27,7 @@ struct VideoShowOptions
 class VideoAdSdk : public AdSdkBase
 {
 public:
+    static constexpr std::string_view kNetwork = "video";
     explicit VideoAdSdk(Runtime& runtime);
 
     bool isSupported() const { return mSupported; }

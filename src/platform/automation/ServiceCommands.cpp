@@ -1,10 +1,8 @@
 #include "platform/automation/ServiceCommands.h"
 
 #include "platform/ads/AdOverlay.h"
-#include "platform/ads/AdmobSdk.h"
+#include "platform/ads/AdSdkStandIns.h"
 #include "platform/ads/ApplovinSdk.h"
-#include "platform/ads/IronSourceSdk.h"
-#include "platform/ads/VideoAdSdk.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/CommandArguments.h"
 #include "platform/device/DeviceInfo.h"
@@ -167,12 +165,9 @@ std::optional<float> Latency(const Json& command)
 
 eng::AdSdkBase& NetworkSdk(const std::string& network)
 {
-    eng::Runtime& runtime = eng::Runtime::Current();
-    if (network == "admob") return runtime.Service<eng::AdmobSdk>();
-    if (network == "applovin") return runtime.Service<eng::ApplovinSdk>();
-    if (network == "ironsource") return runtime.Service<eng::IronSourceSdk>();
-    if (network == "video") return runtime.Service<eng::VideoAdSdk>();
-    throw RegistryError(fmt::format("unknown ad network '{}' (admob, applovin, ironsource, video)", network));
+    if (const eng::AdSdkStandIn* standIn = eng::FindAdSdkStandIn(network))
+        return standIn->service(eng::Runtime::Current());
+    throw RegistryError(fmt::format("unknown ad network '{}' ({})", network, eng::AdSdkStandInNames()));
 }
 
 // {"cmd":"ad"} answers the overlay's state; "action" closes, skips or finishes the ad on screen;

@@ -5,6 +5,7 @@
 #include "ads/AdsPlatform.h"
 #include "ads/TestCalling.h"
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdSdkStandIns.h"
 #include "platform/ads/AdmobSdk.h"
 #include "platform/ads/ApplovinSdk.h"
 #include "platform/ads/IronSourceSdk.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,19 +67,19 @@ struct AdsWorld
 
     eng::AdSdkBase& Sdk(const std::string& network)
     {
-        if (network == "admob") return runtime.Service<eng::AdmobSdk>();
-        if (network == "applovin") return runtime.Service<eng::ApplovinSdk>();
-        if (network == "video") return runtime.Service<eng::VideoAdSdk>();
-        return runtime.Service<eng::IronSourceSdk>();
+        const eng::AdSdkStandIn* standIn = eng::FindAdSdkStandIn(network);
+        if (standIn == nullptr) throw std::invalid_argument("no ad network '" + network + "'");
+        return standIn->service(runtime);
     }
 
     // Exactly the listed networks have an ad of `kind` loaded now.
     void ReadyOnly(eng::AdKind kind, const std::vector<std::string>& networks)
     {
-        for (const char* network : {"admob", "applovin", "video", "ironsource"})
+        for (const eng::AdSdkStandIn& standIn : eng::AdSdkStandIns())
         {
-            bool ready = std::find(networks.begin(), networks.end(), network) != networks.end();
-            Sdk(network).SetFill(kind, ready, 30.0f); // slow refills: only the ads set here count
+            bool ready = std::find(networks.begin(), networks.end(), standIn.name) != networks.end();
+            // Slow refills: only the ads set here count.
+            standIn.service(runtime).SetFill(kind, ready, 30.0f);
         }
     }
 

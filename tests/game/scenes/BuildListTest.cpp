@@ -1,3 +1,4 @@
+#include "ads/AdsLoader.h"
 #include "flow/SceneNames.h"
 #include "game/GameTestSupport.h"
 #include "platform/engine/Registry.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <span>
 
 namespace
 {
@@ -13,17 +15,24 @@ namespace
 using namespace eng;
 using gametest::Game;
 
-TEST(BuildList, ScenesAreInBuildOrderWithPrivacyFirstAndSplashSecond)
+// Each row of the build list is registered at its index under its name, and opened by that name
+// on its own it comes up with the ad sequencer's object, whether its builder makes one or not.
+TEST(BuildList, EveryRowOpensByNameAtItsIndexWithTheAdSequencer)
 {
-    Game g;
-    SceneManager& scenes = g.runtime.scenes();
-    ASSERT_GE(scenes.sceneCountInBuildSettings(), 7) << "later scenes (ad test screens) come after these";
-    const char* expected[] = {"Privacy",         "Splash",    "Main Menu", "Vehicle Selection",
-                              "Level Selection", "Game Play", "Game Over"};
-    for (int i = 0; i < 7; ++i)
+    const std::span<const game::BuildListScene> rows = game::BuildList();
+    for (int index = 0; index < static_cast<int>(rows.size()); ++index)
     {
-        EXPECT_EQ(scenes.BuildName(i), expected[i]);
-        EXPECT_EQ(game::kBuildScenes[static_cast<size_t>(i)], expected[i]);
+        const std::string name(rows[static_cast<size_t>(index)].name);
+        SCOPED_TRACE(name);
+        Game g;
+        SceneManager& scenes = g.runtime.scenes();
+        ASSERT_EQ(scenes.sceneCountInBuildSettings(), static_cast<int>(rows.size()));
+        EXPECT_EQ(scenes.BuildName(index), name);
+        EXPECT_EQ(scenes.BuildIndexOf(name), index) << "a name is in the build list once";
+        g.Open(name);
+        ASSERT_NE(scenes.activeScene(), nullptr);
+        EXPECT_EQ(scenes.activeScene()->buildIndex(), index);
+        EXPECT_NE(game::AdsLoader::instance.Get(), nullptr);
     }
 }
 
@@ -72,8 +81,10 @@ TEST(BuildList, EverySceneBuildsAndEveryButtonBindingReachesARegisteredOperation
                 }
             });
         // The splash has nothing to press; every other screen of the game moves on by its
-        // buttons. The ad test scenes after the game's seven are driven through the registry.
-        if (index != game::kSplashSceneIndex && index < 7)
+        // buttons. The ad test scenes, which build their own ads object, are driven through the
+        // registry.
+        if (index != game::kSplashSceneIndex &&
+            !game::BuildList()[static_cast<size_t>(index)].buildsOwnAdsObject)
         {
             EXPECT_GT(bindings, 0) << scene->name();
         }
