@@ -75,12 +75,12 @@ std::string LoadingManagerNew::PercentText(float p)
 
 void LoadingManagerNew::Bind(Binder<LoadingManagerNew>& b)
 {
-    b.Field("loadingImages", &LoadingManagerNew::loadingImages)
-        .Field("loadingBar", &LoadingManagerNew::loadingBar)
-        .Field("loadingText", &LoadingManagerNew::loadingText)
-        .Op("StartLoading", &LoadingManagerNew::StartLoading)
-        .Op("LoadLevel", &LoadingManagerNew::LoadLevel)
-        .Static("instance", [] { return detail::WriteValue(instance); });
+    b.MB_FIELD(loadingImages)
+        .MB_FIELD(loadingBar)
+        .MB_FIELD(loadingText)
+        .MB_OP(StartLoading)
+        .MB_OP(LoadLevel)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(LoadingManagerNew, eng::Behaviour);

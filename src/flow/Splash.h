@@ -18,7 +18,7 @@ public:
 
     void Start() override;
 
-    static void Bind(eng::Binder<Splash>& b) { b.Field("ClearData", &Splash::ClearData); }
+    static void Bind(eng::Binder<Splash>& b) { b.MB_FIELD(ClearData); }
 
 private:
     eng::Routine ShowThenLoadMainMenu();
