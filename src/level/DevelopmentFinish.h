@@ -13,7 +13,7 @@ class DevelopmentFinish : public eng::Behaviour
 public:
     void Finish();
 
-    static void Bind(eng::Binder<DevelopmentFinish>& b) { b.Op("Finish", &DevelopmentFinish::Finish); }
+    static void Bind(eng::Binder<DevelopmentFinish>& b) { b.MB_OP(Finish); }
 };
 
 } // namespace game
