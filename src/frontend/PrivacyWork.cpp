@@ -68,12 +68,12 @@ void PrivacyWork::VisitWeb()
 
 void PrivacyWork::Bind(Binder<PrivacyWork>& b)
 {
-    b.Field("EmptyObj", &PrivacyWork::EmptyObj)
-        .Field("PrivacyPannel", &PrivacyWork::PrivacyPannel)
-        .Field("SelectedAccountName", &PrivacyWork::SelectedAccountName)
-        .Field("PrivacyURL", &PrivacyWork::PrivacyURL)
-        .Op("AcceptPrivacy", &PrivacyWork::AcceptPrivacy)
-        .Op("VisitWeb", &PrivacyWork::VisitWeb);
+    b.MB_FIELD(EmptyObj)
+        .MB_FIELD(PrivacyPannel)
+        .MB_FIELD(SelectedAccountName)
+        .MB_FIELD(PrivacyURL)
+        .MB_OP(AcceptPrivacy)
+        .MB_OP(VisitWeb);
 }
 
 REGISTER_CLASS(PrivacyWork, eng::Behaviour);
