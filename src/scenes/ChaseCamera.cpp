@@ -45,10 +45,7 @@ void ChaseCamera::LateUpdate()
 
 void ChaseCamera::Bind(Binder<ChaseCamera>& b)
 {
-    b.Field("distance", &ChaseCamera::distance)
-        .Field("height", &ChaseCamera::height)
-        .Field("lookHeight", &ChaseCamera::lookHeight)
-        .Field("smoothTime", &ChaseCamera::smoothTime);
+    b.MB_FIELD(distance).MB_FIELD(height).MB_FIELD(lookHeight).MB_FIELD(smoothTime);
 }
 
 REGISTER_CLASS(ChaseCamera, eng::Behaviour);
