@@ -21,7 +21,7 @@ void DailyRewardDoubleWork::DailyRewardDouble()
 
 void DailyRewardDoubleWork::Bind(eng::Binder<DailyRewardDoubleWork>& b)
 {
-    b.Op("DailyRewardDouble", &DailyRewardDoubleWork::DailyRewardDouble);
+    b.MB_OP(DailyRewardDouble);
 }
 
 REGISTER_CLASS(DailyRewardDoubleWork, eng::Behaviour);

@@ -20,7 +20,7 @@ void FreeCashScript::FreeCashVideoShow()
 
 void FreeCashScript::Bind(eng::Binder<FreeCashScript>& b)
 {
-    b.Op("FreeCashVideoShow", &FreeCashScript::FreeCashVideoShow);
+    b.MB_OP(FreeCashVideoShow);
 }
 
 REGISTER_CLASS(FreeCashScript, eng::Behaviour);

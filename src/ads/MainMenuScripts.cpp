@@ -14,7 +14,7 @@ void MainMenuScripts::MainMenuPlay()
 
 void MainMenuScripts::Bind(eng::Binder<MainMenuScripts>& b)
 {
-    b.Op("MainMenuPlay", &MainMenuScripts::MainMenuPlay);
+    b.MB_OP(MainMenuPlay);
 }
 
 REGISTER_CLASS(MainMenuScripts, eng::Behaviour);

@@ -47,8 +47,7 @@ void OnRewardedComplete::RewardWatchedVideo()
 
 void OnRewardedComplete::Bind(eng::Binder<OnRewardedComplete>& b)
 {
-    b.Op("GiveReward", &OnRewardedComplete::GiveReward)
-        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+    b.MB_OP(GiveReward).MB_STATIC(instance);
 }
 
 REGISTER_CLASS(OnRewardedComplete, eng::Behaviour);

@@ -134,9 +134,7 @@ void VideoAdsController::HandleShowResult(eng::VideoShowResult result)
 
 void VideoAdsController::Bind(eng::Binder<VideoAdsController>& b)
 {
-    b.Field("enableTestMode", &VideoAdsController::enableTestMode)
-        .Op("_ShowAd", &VideoAdsController::_ShowAd)
-        .Static("isNative", [] { return eng::detail::WriteValue(isNative); });
+    b.MB_FIELD(enableTestMode).MB_OP(_ShowAd).MB_STATIC(isNative);
 }
 
 REGISTER_CLASS(VideoAdsController, eng::Behaviour);
