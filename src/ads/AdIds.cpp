@@ -1,6 +1,7 @@
 #include "ads/AdIds.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 

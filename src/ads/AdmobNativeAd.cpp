@@ -4,6 +4,7 @@
 #include "ads/AdsLoader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace game

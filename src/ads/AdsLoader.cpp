@@ -8,6 +8,7 @@
 #include "ads/VideoAdsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/PlayerPrefs.h"

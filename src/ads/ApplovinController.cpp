@@ -5,6 +5,7 @@
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 

@@ -5,6 +5,7 @@
 #include "ads/AdsPlatform.h"
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Registry.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Earning.h"
 #include "profile/ProfileKeys.h"

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
+#include "platform/engine/Registry.h"
 
 namespace game
 {

@@ -3,6 +3,7 @@
 #include "ads/AdsLoader.h"
 #include "flow/LoadingManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace game

@@ -4,6 +4,7 @@
 #include "ads/AdsLoader.h"
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 

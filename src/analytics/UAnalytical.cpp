@@ -1,6 +1,7 @@
 #include "analytics/UAnalytical.h"
 
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
 namespace game

@@ -1,6 +1,7 @@
 #include "bike/BikeControl.h"
 
 #include "platform/engine/Errors.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"

@@ -1,5 +1,7 @@
 #include "bike/BikeRecords.h"
 
+#include "platform/engine/Registry.h"
+
 namespace game
 {
 

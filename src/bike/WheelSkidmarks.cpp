@@ -1,6 +1,7 @@
 #include "bike/WheelSkidmarks.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"

@@ -1,7 +1,9 @@
 #include "flow/LoadingManager.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 #include <fmt/format.h>

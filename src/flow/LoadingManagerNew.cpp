@@ -1,6 +1,8 @@
 #include "flow/LoadingManagerNew.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>

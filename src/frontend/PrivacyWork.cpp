@@ -3,6 +3,7 @@
 #include "flow/LoadingSplashPrivacy.h"
 #include "platform/device/OpenAddress.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"

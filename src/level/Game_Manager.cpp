@@ -2,6 +2,7 @@
 
 #include "level/LevelChoice.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Transform.h"
 
 #include <algorithm>

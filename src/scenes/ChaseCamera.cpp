@@ -1,6 +1,7 @@
 #include "scenes/ChaseCamera.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -20,16 +21,10 @@
 namespace eng
 {
 
-using Json = nlohmann::json;
 class Component;
 class GameObject;
 
 // ---- value codecs: how a field's type reads and writes as JSON ----
-
-// Enumerations list their names in order: template <> struct EnumNames<Gear> { static constexpr
-// std::array<const char*, 3> names = {"Reverse", "Neutral", "First"}; };
-template <typename E>
-struct EnumNames;
 
 template <typename T, typename = void>
 struct HasEnumNames : std::false_type
@@ -48,9 +43,6 @@ GameObject* FindObjectByPath(std::string_view path);
 std::string PathOf(const GameObject* object);
 
 [[noreturn]] void ThrowWrongType(std::string_view expected, const Json& got);
-
-template <typename T, typename = void>
-struct Codec; // specialised per type
 
 template <>
 struct Codec<int>

@@ -1,6 +1,7 @@
 #include "AdsTestSupport.h"
 
 #include "ads/AdmobNativeAd.h"
+#include "platform/engine/Registry.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveObject.h"
 #include "platform/render/RenderSystem.h"
