@@ -1,6 +1,7 @@
 #include "flow/LoadingManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Button.h"
 #include "scenes/BuildList.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 #include "ads/AdIds.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 
@@ -38,14 +39,14 @@ void AdIds::LoadFromSettings()
 
 void AdIds::Bind(eng::Binder<AdIds>& b)
 {
-    b.Field("AdmobAppId", &AdIds::AdmobAppId)
-        .Field("AdmobBannerId", &AdIds::AdmobBannerId)
-        .Field("AdmobInterstitialId", &AdIds::AdmobInterstitialId)
-        .Field("AdmobRewardedVideoId", &AdIds::AdmobRewardedVideoId)
-        .Field("AdmobNativeId", &AdIds::AdmobNativeId)
-        .Field("VideoAdId", &AdIds::VideoAdId)
-        .Field("IronSourceAdId", &AdIds::IronSourceAdId)
-        .Static("_instance", [] { return eng::detail::WriteValue(_instance); });
+    b.MB_FIELD(AdmobAppId)
+        .MB_FIELD(AdmobBannerId)
+        .MB_FIELD(AdmobInterstitialId)
+        .MB_FIELD(AdmobRewardedVideoId)
+        .MB_FIELD(AdmobNativeId)
+        .MB_FIELD(VideoAdId)
+        .MB_FIELD(IronSourceAdId)
+        .MB_STATIC(_instance);
 }
 
 REGISTER_CLASS(AdIds, eng::Behaviour);

@@ -5,6 +5,7 @@
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 #include <fmt/format.h>
@@ -272,20 +273,20 @@ void AdmobController::HandleAdLeftApplication(const eng::AdmobEventArgs&)
 
 void AdmobController::Bind(eng::Binder<AdmobController>& b)
 {
-    b.Op("_ShowInterstitial", &AdmobController::_ShowInterstitial)
-        .Op("_ShowRewardBasedVideo", &AdmobController::_ShowRewardBasedVideo)
-        .Op("RequestInterstitial", &AdmobController::RequestInterstitial)
-        .Op("RequestRewardBasedVideo", &AdmobController::RequestRewardBasedVideo)
-        .Op("ShowBanner_Top", &AdmobController::ShowBanner_Top)
-        .Op("ShowBanner_TopLeft", &AdmobController::ShowBanner_TopLeft)
-        .Op("ShowBanner_TopRight", &AdmobController::ShowBanner_TopRight)
-        .Op("ShowBanner_Bottom", &AdmobController::ShowBanner_Bottom)
-        .Op("ShowBanner_BottomLeft", &AdmobController::ShowBanner_BottomLeft)
-        .Op("ShowBanner_BottomRight", &AdmobController::ShowBanner_BottomRight)
-        .Op("ShowBanner_Center", &AdmobController::ShowBanner_Center)
-        .Op("HideBanner", &AdmobController::HideBanner)
-        .Op("DestroyBanner", &AdmobController::DestroyBanner)
-        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+    b.MB_OP(_ShowInterstitial)
+        .MB_OP(_ShowRewardBasedVideo)
+        .MB_OP(RequestInterstitial)
+        .MB_OP(RequestRewardBasedVideo)
+        .MB_OP(ShowBanner_Top)
+        .MB_OP(ShowBanner_TopLeft)
+        .MB_OP(ShowBanner_TopRight)
+        .MB_OP(ShowBanner_Bottom)
+        .MB_OP(ShowBanner_BottomLeft)
+        .MB_OP(ShowBanner_BottomRight)
+        .MB_OP(ShowBanner_Center)
+        .MB_OP(HideBanner)
+        .MB_OP(DestroyBanner)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(AdmobController, eng::Behaviour);

@@ -4,6 +4,7 @@
 #include "ads/AdsLoader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace game
@@ -99,17 +100,17 @@ void AdmobNativeAd::OnClick()
 
 void AdmobNativeAd::Bind(eng::Binder<AdmobNativeAd>& b)
 {
-    b.Field("IconRenderer", &AdmobNativeAd::IconRenderer)
-        .Field("ArrayTexture", &AdmobNativeAd::ArrayTexture)
-        .Field("Title", &AdmobNativeAd::Title)
-        .Field("ButtonTitle", &AdmobNativeAd::ButtonTitle)
-        .Field("Store", &AdmobNativeAd::Store)
-        .Field("Stars", &AdmobNativeAd::Stars)
-        .Field("StarActiveColor", &AdmobNativeAd::StarActiveColor)
-        .Field("StarInactiveColor", &AdmobNativeAd::StarInactiveColor)
-        .Field("isDebug", &AdmobNativeAd::isDebug)
-        .ReadOnly("unifiedNativeAdLoaded", &AdmobNativeAd::unifiedNativeAdLoaded)
-        .Op("OnClick", &AdmobNativeAd::OnClick);
+    b.MB_FIELD(IconRenderer)
+        .MB_FIELD(ArrayTexture)
+        .MB_FIELD(Title)
+        .MB_FIELD(ButtonTitle)
+        .MB_FIELD(Store)
+        .MB_FIELD(Stars)
+        .MB_FIELD(StarActiveColor)
+        .MB_FIELD(StarInactiveColor)
+        .MB_FIELD(isDebug)
+        .MB_READONLY(unifiedNativeAdLoaded)
+        .MB_OP(OnClick);
 }
 
 REGISTER_CLASS(AdmobNativeAd, eng::Behaviour);

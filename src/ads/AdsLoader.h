@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analytics/UAnalytical.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Registry.h"
 
 #include <string>
 #include <vector>

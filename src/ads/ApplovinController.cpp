@@ -5,6 +5,7 @@
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 
@@ -155,11 +156,11 @@ void ApplovinController::onAppLovinEventReceived(std::string ev)
 
 void ApplovinController::Bind(eng::Binder<ApplovinController>& b)
 {
-    b.Field("IsPreloadingRewardedVideo", &ApplovinController::IsPreloadingRewardedVideo)
-        .Op("_ShowInterstitial", &ApplovinController::_ShowInterstitial)
-        .Op("_ShowRewardedInterstitial", &ApplovinController::_ShowRewardedInterstitial)
-        .Op("onAppLovinEventReceived", &ApplovinController::onAppLovinEventReceived)
-        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+    b.MB_FIELD(IsPreloadingRewardedVideo)
+        .MB_OP(_ShowInterstitial)
+        .MB_OP(_ShowRewardedInterstitial)
+        .MB_OP(onAppLovinEventReceived)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(ApplovinController, eng::Behaviour);

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Registry.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 
@@ -21,7 +22,7 @@ void DailyRewardDoubleWork::DailyRewardDouble()
 
 void DailyRewardDoubleWork::Bind(eng::Binder<DailyRewardDoubleWork>& b)
 {
-    b.Op("DailyRewardDouble", &DailyRewardDoubleWork::DailyRewardDouble);
+    b.MB_OP(DailyRewardDouble);
 }
 
 REGISTER_CLASS(DailyRewardDoubleWork, eng::Behaviour);

@@ -5,6 +5,7 @@
 #include "ads/AdsPlatform.h"
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
@@ -202,12 +203,12 @@ void FilesAdsManager::showRewardedVideoAd()
 
 void FilesAdsManager::Bind(eng::Binder<FilesAdsManager>& b)
 {
-    b.Field("_isRewardedAvailable", &FilesAdsManager::_isRewardedAvailable)
-        .Op("_showInterstitialAd", &FilesAdsManager::_showInterstitialAd)
-        .Op("_showRewardedVideoAd", &FilesAdsManager::_showRewardedVideoAd)
-        .Op("showInterstitialAd", &FilesAdsManager::showInterstitialAd)
-        .Op("showRewardedVideoAd", &FilesAdsManager::showRewardedVideoAd)
-        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+    b.MB_FIELD(_isRewardedAvailable)
+        .MB_OP(_showInterstitialAd)
+        .MB_OP(_showRewardedVideoAd)
+        .MB_OP(showInterstitialAd)
+        .MB_OP(showRewardedVideoAd)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(FilesAdsManager, eng::Behaviour);

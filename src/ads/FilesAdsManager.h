@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ads/IronSourceSdk.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Registry.h"
 
 namespace game
 {

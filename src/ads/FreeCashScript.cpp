@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Registry.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 
@@ -20,7 +21,7 @@ void FreeCashScript::FreeCashVideoShow()
 
 void FreeCashScript::Bind(eng::Binder<FreeCashScript>& b)
 {
-    b.Op("FreeCashVideoShow", &FreeCashScript::FreeCashVideoShow);
+    b.MB_OP(FreeCashVideoShow);
 }
 
 REGISTER_CLASS(FreeCashScript, eng::Behaviour);

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
+#include "platform/engine/Registry.h"
 
 namespace game
 {
@@ -26,9 +27,7 @@ void GameOverScript::GO_RestartPlay()
 
 void GameOverScript::Bind(eng::Binder<GameOverScript>& b)
 {
-    b.Op("GOHome", &GameOverScript::GOHome)
-        .Op("GO_NextPlay", &GameOverScript::GO_NextPlay)
-        .Op("GO_RestartPlay", &GameOverScript::GO_RestartPlay);
+    b.MB_OP(GOHome).MB_OP(GO_NextPlay).MB_OP(GO_RestartPlay);
 }
 
 REGISTER_CLASS(GameOverScript, eng::Behaviour);

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
+#include "platform/engine/Registry.h"
 
 namespace game
 {
@@ -14,7 +15,7 @@ void MainMenuScripts::MainMenuPlay()
 
 void MainMenuScripts::Bind(eng::Binder<MainMenuScripts>& b)
 {
-    b.Op("MainMenuPlay", &MainMenuScripts::MainMenuPlay);
+    b.MB_OP(MainMenuPlay);
 }
 
 REGISTER_CLASS(MainMenuScripts, eng::Behaviour);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/Earning.h"
 #include "profile/ProfileKeys.h"
@@ -47,8 +48,7 @@ void OnRewardedComplete::RewardWatchedVideo()
 
 void OnRewardedComplete::Bind(eng::Binder<OnRewardedComplete>& b)
 {
-    b.Op("GiveReward", &OnRewardedComplete::GiveReward)
-        .Static("instance", [] { return eng::detail::WriteValue(instance); });
+    b.MB_OP(GiveReward).MB_STATIC(instance);
 }
 
 REGISTER_CLASS(OnRewardedComplete, eng::Behaviour);

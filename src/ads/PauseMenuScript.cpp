@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
+#include "platform/engine/Registry.h"
 
 namespace game
 {
@@ -31,10 +32,7 @@ void PauseMenuScript::Next_Scene()
 
 void PauseMenuScript::Bind(eng::Binder<PauseMenuScript>& b)
 {
-    b.Op("PauseMenuPlay", &PauseMenuScript::PauseMenuPlay)
-        .Op("PauseMenu_HomePlay", &PauseMenuScript::PauseMenu_HomePlay)
-        .Op("PauseMenu_RestartPlay", &PauseMenuScript::PauseMenu_RestartPlay)
-        .Op("Next_Scene", &PauseMenuScript::Next_Scene);
+    b.MB_OP(PauseMenuPlay).MB_OP(PauseMenu_HomePlay).MB_OP(PauseMenu_RestartPlay).MB_OP(Next_Scene);
 }
 
 REGISTER_CLASS(PauseMenuScript, eng::Behaviour);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 namespace game
 {

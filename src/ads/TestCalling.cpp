@@ -3,6 +3,7 @@
 #include "ads/AdsLoader.h"
 #include "flow/LoadingManager.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace game
@@ -101,22 +102,22 @@ void TestCalling::LoadTestWithLoading()
 
 void TestCalling::Bind(eng::Binder<TestCalling>& b)
 {
-    b.Field("DebugText", &TestCalling::DebugText)
-        .Op("MainMenu_Ads", &TestCalling::MainMenu_Ads)
-        .Op("PauseMenuAds", &TestCalling::PauseMenuAds)
-        .Op("Pause_RestartAds", &TestCalling::Pause_RestartAds)
-        .Op("Pause_HomeAds", &TestCalling::Pause_HomeAds)
-        .Op("GameOver_HomeAds", &TestCalling::GameOver_HomeAds)
-        .Op("GameOver_NextAds", &TestCalling::GameOver_NextAds)
-        .Op("GameOver_RestartAds", &TestCalling::GameOver_RestartAds)
-        .Op("FreeCash", &TestCalling::FreeCash)
-        .Op("ClearDebugText", &TestCalling::ClearDebugText)
-        .Op("LoadTest", &TestCalling::LoadTest)
-        .Op("LoadGameOver", &TestCalling::LoadGameOver)
-        .Op("LoadMainMenu", &TestCalling::LoadMainMenu)
-        .Op("LoadPause", &TestCalling::LoadPause)
-        .Op("LoadTest2WithLoading", &TestCalling::LoadTest2WithLoading)
-        .Op("LoadTestWithLoading", &TestCalling::LoadTestWithLoading);
+    b.MB_FIELD(DebugText)
+        .MB_OP(MainMenu_Ads)
+        .MB_OP(PauseMenuAds)
+        .MB_OP(Pause_RestartAds)
+        .MB_OP(Pause_HomeAds)
+        .MB_OP(GameOver_HomeAds)
+        .MB_OP(GameOver_NextAds)
+        .MB_OP(GameOver_RestartAds)
+        .MB_OP(FreeCash)
+        .MB_OP(ClearDebugText)
+        .MB_OP(LoadTest)
+        .MB_OP(LoadGameOver)
+        .MB_OP(LoadMainMenu)
+        .MB_OP(LoadPause)
+        .MB_OP(LoadTest2WithLoading)
+        .MB_OP(LoadTestWithLoading);
 }
 
 REGISTER_CLASS(TestCalling, eng::Behaviour);

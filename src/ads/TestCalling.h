@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Registry.h"
 #include "platform/ui/Text.h"
 
 #include <string>

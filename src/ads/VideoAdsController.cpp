@@ -4,6 +4,7 @@
 #include "ads/AdsLoader.h"
 #include "ads/OnRewardedComplete.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 
@@ -134,9 +135,7 @@ void VideoAdsController::HandleShowResult(eng::VideoShowResult result)
 
 void VideoAdsController::Bind(eng::Binder<VideoAdsController>& b)
 {
-    b.Field("enableTestMode", &VideoAdsController::enableTestMode)
-        .Op("_ShowAd", &VideoAdsController::_ShowAd)
-        .Static("isNative", [] { return eng::detail::WriteValue(isNative); });
+    b.MB_FIELD(enableTestMode).MB_OP(_ShowAd).MB_STATIC(isNative);
 }
 
 REGISTER_CLASS(VideoAdsController, eng::Behaviour);

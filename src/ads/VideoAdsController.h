@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ads/VideoAdSdk.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "analytics/UAnalytical.h"
 
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 
 #include <algorithm>
@@ -90,19 +91,19 @@ void UAnalytical::NextFromMissionResultEventLog()
 
 void UAnalytical::Bind(eng::Binder<UAnalytical>& b)
 {
-    b.Field("TotalGamePlayTime", &UAnalytical::TotalGamePlayTime)
-        .Op("LogEvent", &UAnalytical::LogEvent)
-        .Op("ConvertToTime", &UAnalytical::ConvertToTime)
-        .Op("GameQuitLogEvent", &UAnalytical::GameQuitLogEvent)
-        .Op("OpenGarageEventLog", &UAnalytical::OpenGarageEventLog)
-        .Op("OpenShopEventLog", &UAnalytical::OpenShopEventLog)
-        .Op("MissionOrLevelStartedEventLog", &UAnalytical::MissionOrLevelStartedEventLog)
-        .Op("MissionResultEventLog", &UAnalytical::MissionResultEventLog)
-        .Op("ItemPurchaseEventLog", &UAnalytical::ItemPurchaseEventLog)
-        .Op("PauseEventLog", &UAnalytical::PauseEventLog)
-        .Op("BackToMenuFromPauseEventLog", &UAnalytical::BackToMenuFromPauseEventLog)
-        .Op("BackToMenuFromMissionResultEventLog", &UAnalytical::BackToMenuFromMissionResultEventLog)
-        .Op("NextFromMissionResultEventLog", &UAnalytical::NextFromMissionResultEventLog);
+    b.MB_FIELD(TotalGamePlayTime)
+        .MB_OP(LogEvent)
+        .MB_OP(ConvertToTime)
+        .MB_OP(GameQuitLogEvent)
+        .MB_OP(OpenGarageEventLog)
+        .MB_OP(OpenShopEventLog)
+        .MB_OP(MissionOrLevelStartedEventLog)
+        .MB_OP(MissionResultEventLog)
+        .MB_OP(ItemPurchaseEventLog)
+        .MB_OP(PauseEventLog)
+        .MB_OP(BackToMenuFromPauseEventLog)
+        .MB_OP(BackToMenuFromMissionResultEventLog)
+        .MB_OP(NextFromMissionResultEventLog);
 }
 
 REGISTER_CLASS(UAnalytical, eng::Behaviour);

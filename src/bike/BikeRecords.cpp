@@ -1,5 +1,7 @@
 #include "bike/BikeRecords.h"
 
+#include "platform/engine/Registry.h"
+
 namespace game
 {
 
@@ -7,95 +9,84 @@ using namespace eng;
 
 void ConnectWheel::Bind(Binder<ConnectWheel>& b)
 {
-    b.Field("wheelFront", &ConnectWheel::wheelFront)
-        .Field("wheelBack", &ConnectWheel::wheelBack)
-        .Field("AxleFront", &ConnectWheel::AxleFront)
-        .Field("AxleBack", &ConnectWheel::AxleBack);
+    b.MB_FIELD(wheelFront).MB_FIELD(wheelBack).MB_FIELD(AxleFront).MB_FIELD(AxleBack);
 }
 
 void WheelSetting::Bind(Binder<WheelSetting>& b)
 {
-    b.Field("Radius", &WheelSetting::Radius)
-        .Field("Weight", &WheelSetting::Weight)
-        .Field("Distance", &WheelSetting::Distance);
+    b.MB_FIELD(Radius).MB_FIELD(Weight).MB_FIELD(Distance);
 }
 
 void BikeWheels::Bind(Binder<BikeWheels>& b)
 {
-    b.Field("wheels", &BikeWheels::wheels).Field("setting", &BikeWheels::setting);
+    b.MB_FIELD(wheels).MB_FIELD(setting);
 }
 
 void WheelComponent::Bind(Binder<WheelComponent>& b)
 {
-    b.Field("wheel", &WheelComponent::wheel)
-        .Field("axle", &WheelComponent::axle)
-        .Field("collider", &WheelComponent::collider)
-        .Field("startPos", &WheelComponent::startPos)
-        .Field("rotation", &WheelComponent::rotation)
-        .Field("maxSteer", &WheelComponent::maxSteer)
-        .Field("drive", &WheelComponent::drive)
-        .Field("pos_y", &WheelComponent::pos_y);
+    b.MB_FIELD(wheel)
+        .MB_FIELD(axle)
+        .MB_FIELD(collider)
+        .MB_FIELD(startPos)
+        .MB_FIELD(rotation)
+        .MB_FIELD(maxSteer)
+        .MB_FIELD(drive)
+        .MB_FIELD(pos_y);
 }
 
 void BikeLights::Bind(Binder<BikeLights>& b)
 {
-    b.Field("brakeLights", &BikeLights::brakeLights);
+    b.MB_FIELD(brakeLights);
 }
 
 void BikeSounds::Bind(Binder<BikeSounds>& b)
 {
-    b.Field("IdleEngine", &BikeSounds::IdleEngine)
-        .Field("LowEngine", &BikeSounds::LowEngine)
-        .Field("HighEngine", &BikeSounds::HighEngine)
-        .Field("lowCrash", &BikeSounds::lowCrash)
-        .Field("nitro", &BikeSounds::nitro)
-        .Field("switchGear", &BikeSounds::switchGear);
+    b.MB_FIELD(IdleEngine)
+        .MB_FIELD(LowEngine)
+        .MB_FIELD(HighEngine)
+        .MB_FIELD(lowCrash)
+        .MB_FIELD(nitro)
+        .MB_FIELD(switchGear);
 }
 
 void BikeParticles::Bind(Binder<BikeParticles>& b)
 {
-    b.Field("brakeParticlePrefab", &BikeParticles::brakeParticlePrefab)
-        .Field("shiftParticle1", &BikeParticles::shiftParticle1)
-        .Field("shiftParticle2", &BikeParticles::shiftParticle2);
+    b.MB_FIELD(brakeParticlePrefab).MB_FIELD(shiftParticle1).MB_FIELD(shiftParticle2);
 }
 
 void HitGround::Bind(Binder<HitGround>& b)
 {
-    b.Field("tag", &HitGround::tag)
-        .Field("grounded", &HitGround::grounded)
-        .Field("brakeSound", &HitGround::brakeSound)
-        .Field("groundSound", &HitGround::groundSound)
-        .Field("brakeColor", &HitGround::brakeColor);
+    b.MB_FIELD(tag).MB_FIELD(grounded).MB_FIELD(brakeSound).MB_FIELD(groundSound).MB_FIELD(brakeColor);
 }
 
 void BikeSetting::Bind(Binder<BikeSetting>& b)
 {
-    b.Field("showNormalGizmos", &BikeSetting::showNormalGizmos)
-        .Field("hitGround", &BikeSetting::hitGround)
-        .Field("bikerMan", &BikeSetting::bikerMan)
-        .Field("cameraSwitchView", &BikeSetting::cameraSwitchView)
-        .Field("MainBody", &BikeSetting::MainBody)
-        .Field("bikeSteer", &BikeSetting::bikeSteer)
-        .Field("maxWheelie", &BikeSetting::maxWheelie)
-        .Field("speedWheelie", &BikeSetting::speedWheelie)
-        .Field("slipBrake", &BikeSetting::slipBrake)
-        .Field("springs", &BikeSetting::springs)
-        .Field("dampers", &BikeSetting::dampers)
-        .Field("bikePower", &BikeSetting::bikePower)
-        .Field("shiftPower", &BikeSetting::shiftPower)
-        .Field("brakePower", &BikeSetting::brakePower)
-        .Field("shiftCentre", &BikeSetting::shiftCentre)
+    b.MB_FIELD(showNormalGizmos)
+        .MB_FIELD(hitGround)
+        .MB_FIELD(bikerMan)
+        .MB_FIELD(cameraSwitchView)
+        .MB_FIELD(MainBody)
+        .MB_FIELD(bikeSteer)
+        .MB_FIELD(maxWheelie)
+        .MB_FIELD(speedWheelie)
+        .MB_FIELD(slipBrake)
+        .MB_FIELD(springs)
+        .MB_FIELD(dampers)
+        .MB_FIELD(bikePower)
+        .MB_FIELD(shiftPower)
+        .MB_FIELD(brakePower)
+        .MB_FIELD(shiftCentre)
         // The steering lock divides by speed / maxSteerAngle, limited to 1 .. maxSteerAngle.
-        .Field("maxSteerAngle", &BikeSetting::maxSteerAngle, FieldLimits::AtLeast(1.0))
-        .Field("maxTurn", &BikeSetting::maxTurn)
-        .Field("shiftDownRPM", &BikeSetting::shiftDownRPM)
-        .Field("shiftUpRPM", &BikeSetting::shiftUpRPM)
-        .Field("idleRPM", &BikeSetting::idleRPM)
-        .Field("stiffness", &BikeSetting::stiffness)
-        .Field("automaticGear", &BikeSetting::automaticGear)
-        .Field("gears", &BikeSetting::gears)
-        .Field("LimitBackwardSpeed", &BikeSetting::LimitBackwardSpeed)
-        .Field("LimitForwardSpeed", &BikeSetting::LimitForwardSpeed);
+        .MB_FIELD(maxSteerAngle, FieldLimits::AtLeast(1.0))
+        .MB_FIELD(maxTurn)
+        .MB_FIELD(shiftDownRPM)
+        .MB_FIELD(shiftUpRPM)
+        .MB_FIELD(idleRPM)
+        .MB_FIELD(stiffness)
+        .MB_FIELD(automaticGear)
+        .MB_FIELD(gears)
+        .MB_FIELD(LimitBackwardSpeed)
+        .MB_FIELD(LimitForwardSpeed);
 }
 
 REGISTER_RECORD(ConnectWheel);

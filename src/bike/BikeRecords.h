@@ -5,8 +5,8 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Types.h"
 #include "platform/physics/WheelCollider.h"

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/VectorMath.h"
@@ -187,25 +188,25 @@ void Skidmarks::RebuildMesh()
 
 void markSection::Bind(Binder<markSection>& b)
 {
-    b.Field("pos", &markSection::pos)
-        .Field("normal", &markSection::normal)
-        .Field("tangent", &markSection::tangent)
-        .Field("posl", &markSection::posl)
-        .Field("posr", &markSection::posr)
-        .Field("intensity", &markSection::intensity)
-        .Field("lastIndex", &markSection::lastIndex, FieldLimits::AtLeast(-1));
+    b.MB_FIELD(pos)
+        .MB_FIELD(normal)
+        .MB_FIELD(tangent)
+        .MB_FIELD(posl)
+        .MB_FIELD(posr)
+        .MB_FIELD(intensity)
+        .MB_FIELD(lastIndex, FieldLimits::AtLeast(-1));
 }
 
 void Skidmarks::Bind(Binder<Skidmarks>& b)
 {
-    b.Field("maxMarks", &Skidmarks::maxMarks)
-        .Field("markWidth", &Skidmarks::markWidth)
-        .Field("groundOffset", &Skidmarks::groundOffset)
-        .Field("numMarks", &Skidmarks::numMarks, FieldLimits::AtLeast(0))
-        .Field("skidmarks", &Skidmarks::skidmarks, FieldLimits::FixedSize())
-        .Field("updated", &Skidmarks::updated)
-        .Field("skidmake", &Skidmarks::skidmake)
-        .Op("AddSkidMark", &Skidmarks::AddSkidMark);
+    b.MB_FIELD(maxMarks)
+        .MB_FIELD(markWidth)
+        .MB_FIELD(groundOffset)
+        .MB_FIELD(numMarks, FieldLimits::AtLeast(0))
+        .MB_FIELD(skidmarks, FieldLimits::FixedSize())
+        .MB_FIELD(updated)
+        .MB_FIELD(skidmake)
+        .MB_OP(AddSkidMark);
 }
 
 REGISTER_RECORD(markSection);

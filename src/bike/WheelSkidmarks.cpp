@@ -1,6 +1,7 @@
 #include "bike/WheelSkidmarks.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -49,11 +50,11 @@ void WheelSkidmarks::FixedUpdate()
 
 void WheelSkidmarks::Bind(Binder<WheelSkidmarks>& b)
 {
-    b.Field("skidCaller", &WheelSkidmarks::skidCaller)
-        .Field("startSlipValue", &WheelSkidmarks::startSlipValue)
-        .Field("skidmarks", &WheelSkidmarks::skidmarks)
-        .Field("lastSkidmark", &WheelSkidmarks::lastSkidmark, FieldLimits::AtLeast(-1))
-        .Field("wheel_col", &WheelSkidmarks::wheel_col);
+    b.MB_FIELD(skidCaller)
+        .MB_FIELD(startSlipValue)
+        .MB_FIELD(skidmarks)
+        .MB_FIELD(lastSkidmark, FieldLimits::AtLeast(-1))
+        .MB_FIELD(wheel_col);
 }
 
 REGISTER_CLASS(WheelSkidmarks, eng::Behaviour);

@@ -1,7 +1,9 @@
 #include "flow/LoadingManager.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -146,17 +148,17 @@ void LoadingManager::ResetWindow()
 
 void LoadingManager::Bind(Binder<LoadingManager>& b)
 {
-    b.Field("loadingBar", &LoadingManager::loadingBar)
-        .Field("LoadButton", &LoadingManager::LoadButton)
-        .Field("LoadingWindow", &LoadingManager::LoadingWindow)
-        .Field("unloadSceneName", &LoadingManager::unloadSceneName)
-        .Field("loadingSceneName", &LoadingManager::loadingSceneName)
+    b.MB_FIELD(loadingBar)
+        .MB_FIELD(LoadButton)
+        .MB_FIELD(LoadingWindow)
+        .MB_FIELD(unloadSceneName)
+        .MB_FIELD(loadingSceneName)
         .Property<bool>(
             "operation", [](const LoadingManager& m) { return m.operation != nullptr; }, nullptr)
-        .Op("LoadLevel", &LoadingManager::LoadLevel)
-        .Op("SwitchScene", &LoadingManager::SwitchScene)
-        .Op("CancelOperation", &LoadingManager::CancelOperation)
-        .Static("instance", [] { return detail::WriteValue(instance); });
+        .MB_OP(LoadLevel)
+        .MB_OP(SwitchScene)
+        .MB_OP(CancelOperation)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(LoadingManager, eng::Behaviour);

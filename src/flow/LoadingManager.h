@@ -1,16 +1,20 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace eng::ui
+{
+class Button;
+}
 
 namespace game
 {

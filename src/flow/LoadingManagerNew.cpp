@@ -1,6 +1,8 @@
 #include "flow/LoadingManagerNew.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/Slider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +77,12 @@ std::string LoadingManagerNew::PercentText(float p)
 
 void LoadingManagerNew::Bind(Binder<LoadingManagerNew>& b)
 {
-    b.Field("loadingImages", &LoadingManagerNew::loadingImages)
-        .Field("loadingBar", &LoadingManagerNew::loadingBar)
-        .Field("loadingText", &LoadingManagerNew::loadingText)
-        .Op("StartLoading", &LoadingManagerNew::StartLoading)
-        .Op("LoadLevel", &LoadingManagerNew::LoadLevel)
-        .Static("instance", [] { return detail::WriteValue(instance); });
+    b.MB_FIELD(loadingImages)
+        .MB_FIELD(loadingBar)
+        .MB_FIELD(loadingText)
+        .MB_OP(StartLoading)
+        .MB_OP(LoadLevel)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(LoadingManagerNew, eng::Behaviour);

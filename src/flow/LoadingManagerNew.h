@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 #include <string>
 #include <vector>
+
+namespace eng::ui
+{
+class Slider;
+}
 
 namespace game
 {

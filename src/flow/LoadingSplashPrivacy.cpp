@@ -1,6 +1,7 @@
 #include "flow/LoadingSplashPrivacy.h"
 
 #include "flow/SceneNames.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 namespace game

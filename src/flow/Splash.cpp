@@ -2,6 +2,7 @@
 
 #include "flow/SceneNames.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -24,6 +25,11 @@ Routine Splash::ShowThenLoadMainMenu()
 {
     co_await WaitForSeconds(kMainMenuDelay);
     Runtime::Current().scenes().LoadScene(kSceneMainMenu);
+}
+
+void Splash::Bind(Binder<Splash>& b)
+{
+    b.MB_FIELD(ClearData);
 }
 
 REGISTER_CLASS(Splash, eng::Behaviour);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 
 namespace game
@@ -18,7 +18,7 @@ public:
 
     void Start() override;
 
-    static void Bind(eng::Binder<Splash>& b) { b.Field("ClearData", &Splash::ClearData); }
+    static void Bind(eng::Binder<Splash>& b);
 
 private:
     eng::Routine ShowThenLoadMainMenu();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/Registry.h"
+#include "platform/engine/BindingFwd.h"
 
 #include <array>
 #include <string>

@@ -3,6 +3,7 @@
 #include "flow/LoadingSplashPrivacy.h"
 #include "platform/device/OpenAddress.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
@@ -68,12 +69,12 @@ void PrivacyWork::VisitWeb()
 
 void PrivacyWork::Bind(Binder<PrivacyWork>& b)
 {
-    b.Field("EmptyObj", &PrivacyWork::EmptyObj)
-        .Field("PrivacyPannel", &PrivacyWork::PrivacyPannel)
-        .Field("SelectedAccountName", &PrivacyWork::SelectedAccountName)
-        .Field("PrivacyURL", &PrivacyWork::PrivacyURL)
-        .Op("AcceptPrivacy", &PrivacyWork::AcceptPrivacy)
-        .Op("VisitWeb", &PrivacyWork::VisitWeb);
+    b.MB_FIELD(EmptyObj)
+        .MB_FIELD(PrivacyPannel)
+        .MB_FIELD(SelectedAccountName)
+        .MB_FIELD(PrivacyURL)
+        .MB_OP(AcceptPrivacy)
+        .MB_OP(VisitWeb);
 }
 
 REGISTER_CLASS(PrivacyWork, eng::Behaviour);

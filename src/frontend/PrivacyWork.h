@@ -1,9 +1,9 @@
 #pragma once
 
 #include "frontend/AccountName.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Registry.h"
 
 #include <string>
 

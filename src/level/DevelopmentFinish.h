@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 namespace game
 {
@@ -13,7 +13,7 @@ class DevelopmentFinish : public eng::Behaviour
 public:
     void Finish();
 
-    static void Bind(eng::Binder<DevelopmentFinish>& b) { b.Op("Finish", &DevelopmentFinish::Finish); }
+    static void Bind(eng::Binder<DevelopmentFinish>& b);
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "level/LevelChoice.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
@@ -110,14 +111,14 @@ void Game_Manager::ChooseVehicle()
 
 void Game_Manager::Bind(Binder<Game_Manager>& b)
 {
-    b.Field("levelNum", &Game_Manager::levelNum)
-        .Field("spawn_Points_Holder", &Game_Manager::spawn_Points_Holder)
-        .Field("parking_Points_Holder", &Game_Manager::parking_Points_Holder)
-        .Field("vehicleList", &Game_Manager::vehicleList)
-        .Field("spawn_Points", &Game_Manager::spawn_Points)
-        .Field("parking_Points", &Game_Manager::parking_Points)
-        .Field("active_Vehicle", &Game_Manager::active_Vehicle)
-        .Static("instance", [] { return detail::WriteValue(instance); });
+    b.MB_FIELD(levelNum)
+        .MB_FIELD(spawn_Points_Holder)
+        .MB_FIELD(parking_Points_Holder)
+        .MB_FIELD(vehicleList)
+        .MB_FIELD(spawn_Points)
+        .MB_FIELD(parking_Points)
+        .MB_FIELD(active_Vehicle)
+        .MB_STATIC(instance);
 }
 
 REGISTER_CLASS(Game_Manager, eng::Behaviour);

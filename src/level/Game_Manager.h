@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Registry.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "scenes/ChaseCamera.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -45,10 +46,7 @@ void ChaseCamera::LateUpdate()
 
 void ChaseCamera::Bind(Binder<ChaseCamera>& b)
 {
-    b.Field("distance", &ChaseCamera::distance)
-        .Field("height", &ChaseCamera::height)
-        .Field("lookHeight", &ChaseCamera::lookHeight)
-        .Field("smoothTime", &ChaseCamera::smoothTime);
+    b.MB_FIELD(distance).MB_FIELD(height).MB_FIELD(lookHeight).MB_FIELD(smoothTime);
 }
 
 REGISTER_CLASS(ChaseCamera, eng::Behaviour);

@@ -4,6 +4,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>

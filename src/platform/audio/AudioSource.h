@@ -2,8 +2,8 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Errors.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -23,16 +24,10 @@
 namespace eng
 {
 
-using Json = nlohmann::json;
 class Component;
 class GameObject;
 
 // ---- value codecs: how a field's type reads and writes as JSON ----
-
-// Enumerations list their names in order: template <> struct EnumNames<Gear> { static constexpr
-// std::array<const char*, 3> names = {"Reverse", "Neutral", "First"}; };
-template <typename E>
-struct EnumNames;
 
 template <typename T, typename = void>
 struct HasEnumNames : std::false_type
@@ -49,13 +44,8 @@ struct HasEnumNames<T, std::void_t<decltype(EnumNames<T>::names)>> : std::true_t
 // same form, with the k-th sibling of a name as Name[k].
 GameObject* FindObjectByPath(std::string_view path);
 std::string PathOf(const GameObject* object);
-Component* ComponentOf(GameObject* object, const std::type_info& type,
-                       const std::function<Component*(GameObject*)>& getter);
 
 [[noreturn]] void ThrowWrongType(std::string_view expected, const Json& got);
-
-template <typename T, typename = void>
-struct Codec; // specialised per type
 
 namespace detail
 {
@@ -387,30 +377,37 @@ struct ClassInfo
 template <typename T>
 const TypeOps& TypeOpsFor();
 
+// A member of the class being bound, picked by name without naming the class: the binder calls
+// the pick with a null pointer of its class and gets &Class::member back. MB_MEMBER makes one.
+template <typename Pick>
+struct MemberPick
+{
+    Pick pick;
+};
+
 // Declares the fields and operations of one class, by member pointer.
 template <typename T>
 class Binder
 {
 public:
-    explicit Binder(ClassInfo& info) : info_(info) {}
+    explicit Binder(ClassInfo& info) : mInfo(info) {}
 
     template <typename V>
     Binder& Field(std::string name, V T::*member)
     {
-        info_.fields.push_back(
+        mInfo.fields.push_back(
             {std::move(name), &TypeOpsFor<V>(),
              [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, false});
         return *this;
     }
-    // A field whose values are checked when set by name: Field("numMarks", &Skidmarks::numMarks,
-    // FieldLimits::AtLeast(0)).
+    // A field whose values are checked when set by name: MB_FIELD(numMarks, FieldLimits::AtLeast(0)).
     template <typename V>
     Binder& Field(std::string name, V T::*member, const FieldLimits& limits);
     template <typename V>
     Binder& ReadOnly(std::string name, V T::*member)
     {
         Field(std::move(name), member);
-        info_.fields.back().readOnly = true;
+        mInfo.fields.back().readOnly = true;
         return *this;
     }
     // A field kept behind accessors (platform components with side effects on write).
@@ -423,12 +420,39 @@ public:
     Binder& Op(std::string name, R (T::*method)(Args...) const);
     Binder& Static(std::string name, std::function<Json()> read)
     {
-        info_.statics.push_back({std::move(name), std::move(read)});
+        mInfo.statics.push_back({std::move(name), std::move(read)});
         return *this;
     }
 
+    // The same bindings with the member picked by MB_MEMBER (the MB_FIELD, MB_READONLY, MB_OP
+    // and MB_STATIC macros below write these).
+    template <typename Pick, typename... Limits>
+    Binder& Field(std::string name, MemberPick<Pick> member, const Limits&... limits)
+    {
+        return Field(std::move(name), Picked(member), limits...);
+    }
+    template <typename Pick>
+    Binder& ReadOnly(std::string name, MemberPick<Pick> member)
+    {
+        return ReadOnly(std::move(name), Picked(member));
+    }
+    template <typename Pick>
+    Binder& Op(std::string name, MemberPick<Pick> member)
+    {
+        return Op(std::move(name), Picked(member));
+    }
+    // A static data member, read-only by name (a script's `instance`).
+    template <typename Pick>
+    Binder& Static(std::string name, MemberPick<Pick> member);
+
 private:
-    ClassInfo& info_;
+    template <typename Pick>
+    static auto Picked(MemberPick<Pick> member)
+    {
+        return member.pick(static_cast<T*>(nullptr));
+    }
+
+    ClassInfo& mInfo;
 };
 
 // Every registered class: scripts, platform components and nested records.
@@ -646,7 +670,7 @@ Binder<T>& Binder<T>::Field(std::string name, V T::*member, const FieldLimits& l
 {
     const TypeOps* type = detail::LimitedTypeOps<V>(name, limits);
     Field(std::move(name), member);
-    info_.fields.back().type = type;
+    mInfo.fields.back().type = type;
     return *this;
 }
 
@@ -675,7 +699,7 @@ Binder<T>& Binder<T>::Property(std::string name, std::function<V(const T&)> get,
         ops->set(*static_cast<T*>(object), value);
     };
     // The "address" of a property is the object itself; its type ops know the accessors.
-    info_.fields.push_back({std::move(name), type, [](void* object) { return object; }, !ops->set});
+    mInfo.fields.push_back({std::move(name), type, [](void* object) { return object; }, !ops->set});
     return *this;
 }
 
@@ -684,7 +708,7 @@ template <typename R, typename... Args>
 Binder<T>& Binder<T>::Op(std::string name, R (T::*method)(Args...))
 {
     constexpr size_t arity = sizeof...(Args);
-    info_.operations.push_back({std::move(name), arity,
+    mInfo.operations.push_back({std::move(name), arity,
                                 [method](void* object, const Json& args) -> Json
                                 {
                                     if (arity > 1 && (!args.is_array() || args.size() != arity))
@@ -718,6 +742,15 @@ template <typename R, typename... Args>
 Binder<T>& Binder<T>::Op(std::string name, R (T::*method)(Args...) const)
 {
     return Op(std::move(name), reinterpret_cast<R (T::*)(Args...)>(method));
+}
+
+template <typename T>
+template <typename Pick>
+Binder<T>& Binder<T>::Static(std::string name, MemberPick<Pick> member)
+{
+    auto* value = Picked(member);
+    static_assert(std::is_pointer_v<decltype(value)>, "MB_STATIC names a static data member");
+    return Static(std::move(name), [value] { return detail::WriteValue(*value); });
 }
 
 template <typename T, typename Parent>
@@ -769,5 +802,21 @@ T* Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>>::FindComponen
         ::eng::ClassRegistry::Instance().RegisterRecord<Type>(#Type, &Type::Bind);                           \
         return true;                                                                                         \
     }()
+
+// Bindings that write each name once: the bound name is the member's own, stringised, and the
+// class is the one being bound, so a renamed member fails to compile until its binding follows.
+//   b.MB_FIELD(levelNum).MB_FIELD(numMarks, FieldLimits::AtLeast(0)).MB_READONLY(rpm)
+//    .MB_OP(AddSkidMark).MB_STATIC(instance);
+// A binding under a name other than the member's (a platform component's private mMaterial bound
+// as "material") is written out: Field("material", &MeshRenderer::mMaterial).
+#define MB_MEMBER(member)                                                                                    \
+    ::eng::MemberPick                                                                                        \
+    {                                                                                                        \
+        []<typename BoundClass>(BoundClass*) { return &BoundClass::member; }                                 \
+    }
+#define MB_FIELD(member, ...) Field(#member, MB_MEMBER(member) __VA_OPT__(, ) __VA_ARGS__)
+#define MB_READONLY(member) ReadOnly(#member, MB_MEMBER(member))
+#define MB_OP(member) Op(#member, MB_MEMBER(member))
+#define MB_STATIC(member) Static(#member, MB_MEMBER(member))
 
 } // namespace eng

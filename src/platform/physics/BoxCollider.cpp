@@ -1,5 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/engine/Registry.h"
+
 namespace eng
 {
 

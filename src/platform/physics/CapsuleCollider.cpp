@@ -1,6 +1,7 @@
 #include "platform/physics/CapsuleCollider.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 
 #include <algorithm>
 #include <cmath>

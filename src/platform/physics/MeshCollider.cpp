@@ -1,5 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
+#include "platform/engine/Registry.h"
+
 namespace eng
 {
 

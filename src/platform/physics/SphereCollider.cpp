@@ -1,5 +1,7 @@
 #include "platform/physics/SphereCollider.h"
 
+#include "platform/engine/Registry.h"
+
 #include <algorithm>
 #include <cmath>
 

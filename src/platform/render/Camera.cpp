@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderSystem.h"

@@ -1,6 +1,7 @@
 #include "platform/render/MeshFilter.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 
 namespace eng
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Registry.h"
 #include "platform/render/Mesh.h"
 
 #include <memory>

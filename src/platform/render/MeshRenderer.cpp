@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/RenderSystem.h"
 

@@ -1,5 +1,7 @@
 #include "platform/render/MotionBlur.h"
 
+#include "platform/engine/Registry.h"
+
 #include <algorithm>
 #include <cmath>
 

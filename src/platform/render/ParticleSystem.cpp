@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/device/WallClock.h"
+#include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Registry.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/engine/Registry.h"
+
 namespace eng::ui
 {
 

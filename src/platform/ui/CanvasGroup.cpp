@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasGroup.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 
 #include <algorithm>
 

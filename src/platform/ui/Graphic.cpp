@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Image.h"
 
+#include "platform/engine/Registry.h"
+
 #include <algorithm>
 
 namespace eng::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/RawImage.h"
 
+#include "platform/engine/Registry.h"
+
 namespace eng::ui
 {
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Selectable.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 

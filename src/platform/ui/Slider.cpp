@@ -1,6 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Registry.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>

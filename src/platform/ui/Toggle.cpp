@@ -1,5 +1,6 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/engine/Registry.h"
 #include "platform/ui/Graphic.h"
 
 namespace eng::ui

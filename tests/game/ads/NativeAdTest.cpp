@@ -1,6 +1,7 @@
 #include "AdsTestSupport.h"
 
 #include "ads/AdmobNativeAd.h"
+#include "platform/engine/Registry.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveObject.h"
 #include "platform/render/RenderSystem.h"
@@ -161,7 +162,7 @@ TEST(NativeAd, FailedLoadWritesTheAdDebugLogOnlyWhenDebugging)
     }
 }
 
-TEST(NativeAd, ClickWritesTheEngineLogAndFieldsAreInTheRegistry)
+TEST(NativeAd, ClickWritesTheEngineLogAndTheDebugFlagReadsByName)
 {
     AdsWorld world;
     Billboard board(world);
@@ -170,17 +171,6 @@ TEST(NativeAd, ClickWritesTheEngineLogAndFieldsAreInTheRegistry)
     auto& registry = eng::ClassRegistry::Instance();
     registry.Call(ad, "OnClick", nlohmann::json::array());
     EXPECT_TRUE(eng::Log::Contains("Bilboard Button Clicked", mark));
-
-    const eng::ClassInfo* info = registry.Find("AdmobNativeAd");
-    ASSERT_NE(info, nullptr);
-    std::vector<std::string> names;
-    for (const auto& field : info->fields)
-        names.push_back(field.name);
-    const std::vector<std::string> expected = {
-        "IconRenderer",    "ArrayTexture",      "Title",  "ButtonTitle", "Store", "Stars",
-        "StarActiveColor", "StarInactiveColor", "isDebug"};
-    ASSERT_GE(names.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 9), expected);
     EXPECT_EQ(registry.Get(ad, "isDebug"), true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "bike/Skidmarks.h"
 #include "bike/WheelSkidmarks.h"
+#include "platform/engine/Registry.h"
 #include "platform/math/VectorMath.h"
 #include "platform/render/MeshFilter.h"
 

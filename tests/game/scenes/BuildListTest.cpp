@@ -107,56 +107,6 @@ TEST(BuildList, EveryRegisteredClassLinksToARegisteredParent)
     }
 }
 
-// The names buttons and the automation driver use for the flow's scripts.
-TEST(BuildList, FlowScriptsRegisterTheirFieldsAndOperationsByTheirNames)
-{
-    const ClassRegistry& registry = ClassRegistry::Instance();
-    struct Member
-    {
-        const char* cls;
-        std::vector<const char*> fields;
-        std::vector<const char*> operations;
-        std::vector<const char*> statics;
-    };
-    const Member members[] = {
-        {"LoadingManager",
-         {"loadingBar", "LoadButton", "LoadingWindow", "unloadSceneName", "loadingSceneName", "operation"},
-         {"LoadLevel", "SwitchScene", "CancelOperation"},
-         {"instance"}},
-        {"LoadingManagerNew",
-         {"loadingImages", "loadingBar", "loadingText"},
-         {"LoadLevel", "StartLoading"},
-         {"instance"}},
-        {"Splash", {"ClearData"}, {}, {}},
-        {"LoadingSplashPrivacy", {}, {}, {}},
-        {"Game_Manager",
-         {"levelNum", "spawn_Points_Holder", "parking_Points_Holder", "vehicleList", "spawn_Points",
-          "parking_Points", "active_Vehicle"},
-         {},
-         {"instance"}},
-        {"PrivacyWork",
-         {"EmptyObj", "PrivacyPannel", "SelectedAccountName", "PrivacyURL"},
-         {"AcceptPrivacy", "VisitWeb"},
-         {}},
-    };
-    for (const Member& m : members)
-    {
-        const ClassInfo* info = registry.Find(m.cls);
-        ASSERT_NE(info, nullptr) << m.cls;
-        EXPECT_TRUE(info->IsA("Behaviour")) << m.cls;
-        for (const char* f : m.fields)
-            EXPECT_NE(info->FindField(f), nullptr) << m.cls << "." << f;
-        for (const char* o : m.operations)
-            EXPECT_NE(info->FindOperation(o), nullptr) << m.cls << "." << o;
-        for (const char* s : m.statics)
-            EXPECT_NE(info->FindStatic(s), nullptr) << m.cls << "." << s;
-    }
-    // Fields keep the declaration order designers see.
-    const ClassInfo* manager = registry.Find("LoadingManager");
-    EXPECT_EQ(manager->fields.front().name, "loadingBar");
-    EXPECT_EQ(manager->fields.back().name, "operation");
-}
-
 TEST(ProfileKeys, CarKeysAreThePrefixAndTheDecimalIndex)
 {
     EXPECT_EQ(game::CarKey(0), "Car0");

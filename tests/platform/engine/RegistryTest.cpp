@@ -17,10 +17,7 @@ struct Setting
 {
     float maxWheelie = 40.0f;
     std::vector<int> ratios{1, 2};
-    static void Bind(Binder<Setting>& b)
-    {
-        b.Field("maxWheelie", &Setting::maxWheelie).Field("ratios", &Setting::ratios);
-    }
+    static void Bind(Binder<Setting>& b) { b.MB_FIELD(maxWheelie).MB_FIELD(ratios); }
 };
 
 class Sample : public Behaviour
@@ -43,18 +40,18 @@ public:
 
     static void Bind(Binder<Sample>& b)
     {
-        b.Field("levelNum", &Sample::levelNum)
-            .Field("sceneName", &Sample::sceneName)
-            .Field("gear", &Sample::gear)
-            .Field("offset", &Sample::offset)
-            .Field("turn", &Sample::turn)
-            .Field("tint", &Sample::tint)
-            .Field("Price", &Sample::Price)
-            .Field("bikeSetting", &Sample::bikeSetting)
-            .Field("window", &Sample::window)
-            .Op("Press", &Sample::Press)
-            .Op("Add", &Sample::Add)
-            .Op("Echo", &Sample::Echo)
+        b.MB_FIELD(levelNum)
+            .MB_FIELD(sceneName)
+            .MB_FIELD(gear)
+            .MB_FIELD(offset)
+            .MB_FIELD(turn)
+            .MB_FIELD(tint)
+            .MB_FIELD(Price)
+            .MB_FIELD(bikeSetting)
+            .MB_FIELD(window)
+            .MB_OP(Press)
+            .MB_OP(Add)
+            .MB_OP(Echo)
             .Static("answer", [] { return Json(42); });
     }
 };
