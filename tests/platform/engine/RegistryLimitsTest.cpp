@@ -9,11 +9,11 @@ using namespace eng;
 
 namespace registrylimitstest
 {
-struct Gauge
+struct DialFace
 {
     float reading = 0.5f;
     std::vector<int> slots{0, 0, 0};
-    static void Bind(Binder<Gauge>& b)
+    static void Bind(Binder<DialFace>& b)
     {
         b.MB_FIELD(reading, FieldLimits::Between(0.0, 1.0)).MB_FIELD(slots, FieldLimits::FixedSize());
     }
@@ -40,13 +40,13 @@ public:
 
 private:
     int count = 2;
-    Gauge gauge;
-    std::vector<Gauge> rings{Gauge{}, Gauge{}};
+    DialFace gauge;
+    std::vector<DialFace> rings{DialFace{}, DialFace{}};
     int serial = 17;
 };
 int Dial::made = 0;
 
-REGISTER_RECORD(Gauge);
+REGISTER_RECORD(DialFace);
 REGISTER_CLASS(Dial, Behaviour);
 } // namespace registrylimitstest
 
@@ -93,7 +93,7 @@ TEST(RegistryMacros, LimitsDeclaredOnTheBindingAreCheckedEverywhereAFieldIsSetBy
         {"count", -1, "count -1 is below the smallest accepted value 0"},
         {"count", 0, ""},
         {"gauge.reading", 1.25, "reading 1.25 is above the largest accepted value 1"},
-        {"gauge.reading", std::numeric_limits<double>::infinity(), "reading inf is not a finite number"},
+        {"gauge.reading", std::numeric_limits<double>::infinity(), "expected a number in the float range"},
         {"gauge.reading", 1.0, ""},
         {"gauge", {{"reading", -0.5}}, "reading -0.5 is below the smallest accepted value 0"},
         {"gauge.slots", Json::array({1, 2}), "slots holds a fixed 3 elements, got 2"},
