@@ -7,6 +7,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 
 namespace eng
@@ -241,6 +243,13 @@ void ClassRegistry::Link() const
         auto found = classes_.find(info->parentName);
         info->parent = found == classes_.end() ? nullptr : found->second.get();
     }
+}
+
+void ClassRegistry::ClaimName(const std::string& name) const
+{
+    if (classes_.find(name) == classes_.end()) return;
+    std::fprintf(stderr, "ClassRegistry: the class name '%s' is registered twice\n", name.c_str());
+    std::abort();
 }
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) const

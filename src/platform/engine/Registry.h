@@ -467,6 +467,9 @@ public:
     void RegisterRecord(std::string name, void (*bind)(Binder<T>&));
 
     const ClassInfo* Find(std::string_view name) const;
+    // A class name is registered once: a second registration under the same name would leave the
+    // first type pointing at a freed description, so it stops the program at start-up.
+    void ClaimName(const std::string& name) const;
     const ClassInfo* ForType(std::type_index type) const;
     // The most derived registered class of a component (null when none is registered).
     const ClassInfo* For(Component* component) const;
@@ -756,6 +759,7 @@ Binder<T>& Binder<T>::Static(std::string name, MemberPick<Pick> member)
 template <typename T, typename Parent>
 void ClassRegistry::Register(std::string name, void (*bind)(Binder<T>&))
 {
+    ClaimName(name);
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = typeid(T);
@@ -771,6 +775,7 @@ void ClassRegistry::Register(std::string name, void (*bind)(Binder<T>&))
 template <typename T>
 void ClassRegistry::RegisterRecord(std::string name, void (*bind)(Binder<T>&))
 {
+    ClaimName(name);
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = typeid(T);

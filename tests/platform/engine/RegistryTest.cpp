@@ -171,3 +171,20 @@ TEST(Registry, PathsPickSiblingsByIndexAndReachInactiveObjects)
     EXPECT_EQ(FindObjectByPath("Root/Item[2]"), nullptr);
     EXPECT_EQ(FindObjectByPath("Root/Item[x]"), nullptr);
 }
+
+namespace registrytest
+{
+class SecondSample : public Behaviour
+{
+};
+} // namespace registrytest
+
+// Two classes under one name would leave the first pointing at a freed description; the second
+// registration stops the program instead.
+TEST(RegistryDeathTest, AClassNameRegisteredTwiceStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto registerTwice = []
+    { ClassRegistry::Instance().Register<registrytest::SecondSample, Behaviour>("Sample", nullptr); };
+    EXPECT_DEATH(registerTwice(), "the class name 'Sample' is registered twice");
+}
