@@ -1,6 +1,7 @@
 // The bike's physics step on flat street, its heap allocations in steady riding, and a
 // skid-mark mesh rebuild over a full ring.
 
+#include "AllocationCounter.h"
 #include "bike/BikeControl.h"
 #include "bike/Skidmarks.h"
 #include "platform/engine/GameObject.h"
@@ -11,46 +12,7 @@
 #include "platform/render/MeshFilter.h"
 #include "scenes/BikeCatalogue.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-// Counts every heap allocation of the process, so a benchmark can report allocations per step.
-// GCC pairs its own inlined operator new with these deletes and warns; the pair here is malloc/free
-// on both sides.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace
-{
-std::atomic<uint64_t> gAllocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -92,14 +54,14 @@ void BM_BikePhysicsStep(benchmark::State& state)
 {
     RidingBike ride;
     uint64_t steps = 0;
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
     {
         ride.runtime.Step(kStep); // one frame holding exactly one fixed step
         ++steps;
     }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps));
+    state.counters["allocs_per_step"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(steps));
 }
 BENCHMARK(BM_BikePhysicsStep);
 
@@ -127,7 +89,7 @@ void BM_SkidmarkRebuildFullRing(benchmark::State& state)
             marks->AddSkidMark(eng::Vec3(0.01f * static_cast<float>(i), 0.0f, 0.3f * static_cast<float>(i)),
                                eng::Vec3(0.0f, 1.0f, 0.0f), 0.8f, last);
     marks->LateUpdate();
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = bench::AllocationCount();
     uint64_t rebuilds = 0;
     for (auto _ : state)
     {
@@ -135,8 +97,8 @@ void BM_SkidmarkRebuildFullRing(benchmark::State& state)
         marks->LateUpdate();
         ++rebuilds;
     }
-    state.counters["allocs_per_rebuild"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(rebuilds));
+    state.counters["allocs_per_rebuild"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(rebuilds));
 }
 BENCHMARK(BM_SkidmarkRebuildFullRing);
 

@@ -1,11 +1,21 @@
 // Frame cost of the GL renderer through a headless context: a scene of ~500 boxes at 1280×720
 // for each quality level, and a UI canvas of 200 quads and 50 text runs. Real time includes
 // waiting for the GL work (glFinish); "submit_ms" is the CPU time spent building and issuing the
-// frame, before the wait.
+// frame, before the wait. A headless run's frame after a screenshot has been taken shows what the
+// game loop pays for frames nobody looks at ("frames_drawn" counts the frames the GL device drew).
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GLRenderDevice.h"
+#include "platform/render/PrimitiveObject.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/SpriteFactory.h"
 #include "platform/render/Window.h"
@@ -161,5 +171,41 @@ void BM_UiCanvas(benchmark::State& state)
     RunFrames(state, *device, frame);
 }
 BENCHMARK(BM_UiCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A headless run (no window) at 1280x720: a camera over 200 boxes. One screenshot asks for the
+// GL device; the frames the game steps after it are timed.
+void BM_HeadlessFrameAfterScreenshot(benchmark::State& state)
+{
+    Log::SetEchoToStderr(false);
+    QualitySettings::SetQualityLevel(1);
+    RuntimeOptions options;
+    options.width = 1280;
+    options.height = 720;
+    Runtime runtime(options);
+    RenderSystem& render = runtime.Service<RenderSystem>();
+    runtime.scenes().AddToBuild("Bench", [](SceneBuild&) {});
+    runtime.scenes().LoadScene(0);
+    runtime.Step(0.0f);
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition(Vec3(0.0f, 6.0f, -30.0f));
+    camera->AddComponent<Camera>();
+    for (int i = 0; i < 200; ++i)
+        CreatePrimitive(PrimitiveType::Cube, "Box")
+            ->transform()
+            ->SetPosition(Vec3(float(i % 20 - 10) * 3.0f, 0.5f, float(i / 20) * 3.0f));
+    if (!render.RequireGl())
+    {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    render.RenderNow(); // the screenshot
+    for (int i = 0; i < 10; ++i)
+        runtime.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        runtime.Step(1.0f / 60.0f);
+    state.counters["frames_drawn"] = double(render.framesDrawn());
+}
+BENCHMARK(BM_HeadlessFrameAfterScreenshot)->Unit(benchmark::kMicrosecond);
 
 } // namespace

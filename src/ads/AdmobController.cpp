@@ -27,8 +27,31 @@ void AdmobController::Start()
         return;
     }
     instance = this;
+    // Every request checks the SDK object it needs, so a set-up that failed (or never ran) leaves
+    // AdMob a network with nothing ready and the sequencer moves on to the next one.
+    const AdIds* ids = AdIds::_instance.Get();
+    if (ids == nullptr)
+    {
+        eng::Log::Error("AdmobController: no AdIds in the scene; AdMob is not set up and its requests miss");
+        return;
+    }
+    mInterstitialId = ids->AdmobInterstitialId;
+    mRewardedVideoId = ids->AdmobRewardedVideoId;
+    try
+    {
+        SetUp(*ids);
+    }
+    catch (const std::exception& error)
+    {
+        eng::Log::Error(std::string("AdmobController: set-up failed, what it did not make misses: ") +
+                        error.what());
+    }
+}
+
+void AdmobController::SetUp(const AdIds& ids)
+{
     eng::AdmobSdk& sdk = Sdk();
-    sdk.Initialize(AdIds::_instance->AdmobAppId);
+    sdk.Initialize(ids.AdmobAppId);
     request_reward = eng::AdmobRequest{};
     request_Inter = eng::AdmobRequest{};
     request_Banner = eng::AdmobRequest{};
@@ -52,15 +75,14 @@ void AdmobController::Start()
     rewardBasedVideo->OnAdClosed = bind(&AdmobController::HandleRewardBasedVideoClosed);
     rewardBasedVideo->OnAdLeavingApplication = bind(&AdmobController::HandleRewardBasedVideoLeftApplication);
 
-    interstitial = sdk.CreateInterstitial(AdIds::_instance->AdmobInterstitialId);
+    interstitial = sdk.CreateInterstitial(mInterstitialId);
     interstitial->OnAdLoaded = bind(&AdmobController::HandleInterstitialLoaded);
     interstitial->OnAdFailedToLoad = bind(&AdmobController::HandleInterstitialFailedToLoad);
     interstitial->OnAdOpening = bind(&AdmobController::HandleInterstitialOpened);
     interstitial->OnAdClosed = bind(&AdmobController::HandleInterstitialClosed);
     interstitial->OnAdLeavingApplication = bind(&AdmobController::HandleInterstitialLeftApplication);
 
-    bannerView =
-        sdk.CreateBanner(AdIds::_instance->AdmobBannerId, eng::AdmobSize::Banner, eng::AdmobPosition::Bottom);
+    bannerView = sdk.CreateBanner(ids.AdmobBannerId, eng::AdmobSize::Banner, eng::AdmobPosition::Bottom);
     bannerView->OnAdLoaded = bind(&AdmobController::HandleAdLoaded);
     bannerView->OnAdFailedToLoad = bind(&AdmobController::HandleAdFailedToLoad);
     bannerView->OnAdOpening = bind(&AdmobController::HandleAdOpened);
@@ -73,17 +95,26 @@ void AdmobController::Start()
     RequestInterstitial();
 }
 
+bool AdmobController::Missing(bool present, const char* what)
+{
+    if (present) return false;
+    eng::Log::Warning(std::string("AdmobController: AdMob is not set up; there is no ") + what);
+    return true;
+}
+
 void AdmobController::RequestRewardBasedVideo()
 {
-    rewardBasedVideo->LoadAd(request_reward, AdIds::_instance->AdmobRewardedVideoId);
+    if (Missing(rewardBasedVideo != nullptr, "rewarded video")) return;
+    rewardBasedVideo->LoadAd(request_reward, mRewardedVideoId);
 }
 
 void AdmobController::RequestInterstitial()
 {
+    if (Missing(interstitial != nullptr, "interstitial")) return;
     // A fresh interstitial object for every load, as the SDK expects; the old one goes quiet.
     auto handlers = *interstitial;
     interstitial->Destroy();
-    interstitial = Sdk().CreateInterstitial(AdIds::_instance->AdmobInterstitialId);
+    interstitial = Sdk().CreateInterstitial(mInterstitialId);
     interstitial->OnAdLoaded = handlers.OnAdLoaded;
     interstitial->OnAdFailedToLoad = handlers.OnAdFailedToLoad;
     interstitial->OnAdOpening = handlers.OnAdOpening;
@@ -94,6 +125,11 @@ void AdmobController::RequestInterstitial()
 
 bool AdmobController::_ShowInterstitial()
 {
+    if (Missing(interstitial != nullptr, "interstitial"))
+    {
+        AdsLoader::DebugLog("Admob interstitial not available yet.");
+        return false;
+    }
     if (interstitial->IsLoaded())
     {
         interstitial->Show();
@@ -107,6 +143,7 @@ bool AdmobController::_ShowInterstitial()
 
 bool AdmobController::_ShowRewardBasedVideo()
 {
+    if (Missing(rewardBasedVideo != nullptr, "rewarded video")) return false;
     if (rewardBasedVideo->IsLoaded())
     {
         rewardBasedVideo->Show();
@@ -119,17 +156,20 @@ bool AdmobController::_ShowRewardBasedVideo()
 
 void AdmobController::ShowBannerAt(eng::AdmobPosition position)
 {
+    if (Missing(bannerView != nullptr, "banner")) return;
     bannerView->SetPosition(position);
     bannerView->Show();
 }
 
 void AdmobController::HideBanner()
 {
+    if (Missing(bannerView != nullptr, "banner")) return;
     bannerView->Hide();
 }
 
 void AdmobController::DestroyBanner()
 {
+    if (Missing(bannerView != nullptr, "banner")) return;
     bannerView->Destroy();
 }
 
@@ -190,7 +230,7 @@ void AdmobController::HandleRewardBasedVideoRewarded(const eng::AdmobReward& arg
 {
     eng::Log::Info(
         fmt::format("HandleRewardBasedVideoRewarded event received for {} {}", args.amount, args.type));
-    OnRewardedComplete::instance->GiveReward();
+    OnRewardedComplete::RewardWatchedVideo();
     AdsLoader::DebugLog("Google Mobile Rewarded Ad Give Reward Event Received: " + args.ToString());
 }
 

@@ -6,9 +6,12 @@
 #include "platform/engine/Registry.h"
 
 #include <memory>
+#include <string>
 
 namespace game
 {
+
+class AdIds;
 
 // AdMob adapter: keeps an interstitial and a rewarded video requested ahead, the one banner, and
 // reports a watched rewarded video to the reward handler.
@@ -60,8 +63,15 @@ public:
     static void Bind(eng::Binder<AdmobController>& b);
 
 private:
+    void SetUp(const AdIds& ids);
+    // True, with a log line, when `what` was never made because the set-up failed.
+    static bool Missing(bool present, const char* what);
     void ShowBannerAt(eng::AdmobPosition position);
     eng::AdmobSdk& Sdk();
+
+    // Ids kept from the set-up, so later loads do not depend on AdIds staying alive.
+    std::string mInterstitialId;
+    std::string mRewardedVideoId;
 };
 
 } // namespace game

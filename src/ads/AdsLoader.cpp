@@ -26,6 +26,17 @@ eng::Ref<AdsLoader> AdsLoader::instance;
 namespace
 {
 
+// An entry as quoted in an error line: remote text may be long or not even text, so at most
+// 40 bytes, and anything but printable ASCII shown as '?'.
+std::string Quoted(const std::string& text)
+{
+    constexpr size_t kShown = 40;
+    std::string shown = text.substr(0, kShown);
+    for (char& c : shown)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return "'" + shown + (text.size() > kShown ? "...'" : "'");
+}
+
 // A decimal integer with optional blanks around it and an optional sign, in 32-bit range.
 int ParseEntry(const std::string& text)
 {
@@ -36,19 +47,28 @@ int ParseEntry(const std::string& text)
         --end;
     bool negative = false;
     if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == end) throw std::invalid_argument("'" + text + "' is not a whole number");
+    if (i == end) throw std::invalid_argument(Quoted(text) + " is not a whole number");
     long long value = 0;
     for (; i < end; ++i)
     {
         if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            throw std::invalid_argument("'" + text + "' is not a whole number");
+            throw std::invalid_argument(Quoted(text) + " is not a whole number");
         value = value * 10 + (text[i] - '0');
         if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            throw std::out_of_range("'" + text + "' is out of range");
+            throw std::out_of_range(Quoted(text) + " is out of range");
     }
     value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max()) throw std::out_of_range("'" + text + "' is out of range");
+    if (value > std::numeric_limits<int>::max()) throw std::out_of_range(Quoted(text) + " is out of range");
     return static_cast<int>(value);
+}
+
+// The live adapter, or nullptr with a log line: a network whose adapter is missing counts as one
+// with nothing ready, so a rotation goes on to the next position.
+template <typename T>
+T* Live(T* adapter, const char* network)
+{
+    if (adapter == nullptr) eng::Log::Warning(std::string("AdsLoader: there is no ") + network + " adapter");
+    return adapter;
 }
 
 int Advance(int counter)
@@ -114,6 +134,14 @@ void AdsLoader::ParseSequences()
     std::vector<int>* rows[] = {&MainMenuSequence,        &PauseMenuSequence,    &PauseRestartSequence,
                                 &PauseHomeSequence,       &GameOverHomeSequence, &GameOverNextSequence,
                                 &GameOverRestartSequence, &FreeCashSequence};
+    // Codes that name no network are kept (such a position shows no ad) and reported in one line.
+    std::string noNetwork;
+    auto reportNoNetwork = [&]
+    {
+        if (!noNetwork.empty())
+            eng::Log::Warning("AdsSequence: entries that name no network (codes 0 to 3), kept as no ad:" +
+                              noNetwork);
+    };
     for (size_t j = 0; j < splitstr.size(); ++j)
     {
         try
@@ -122,10 +150,16 @@ void AdsLoader::ParseSequences()
         }
         catch (const std::exception& error)
         {
+            reportNoNetwork();
             throw std::runtime_error("entry " + std::to_string(j) + ": " + error.what());
         }
-        if (j < 32) (*rows[j / 4])[j % 4] = intSequence[j];
+        if (j >= 32) continue; // parsed but not used
+        (*rows[j / 4])[j % 4] = intSequence[j];
+        if (intSequence[j] < 0 || intSequence[j] > 3)
+            noNetwork += (noNetwork.empty() ? " entry " : ", entry ") + std::to_string(j) + " = " +
+                         std::to_string(intSequence[j]);
     }
+    reportNoNetwork();
     const char* labels[] = {"MainMenuSequence: ",        "PauseMenuSequence: ",    "PauseRestartSequence: ",
                             "PauseHomeSequence: ",       "GameOverHomeSequence: ", "GameOverNextSequence: ",
                             "GameOverRestartSequence: ", "FreeCashSequence: "};
@@ -200,13 +234,13 @@ bool AdsLoader::RequestInterstitialAd(int adid)
     switch (adid)
     {
     case 0:
-        return AdmobController::instance->_ShowInterstitial();
+        return Admob() != nullptr && Admob()->_ShowInterstitial();
     case 1:
-        return ApplovinController::instance->_ShowInterstitial();
+        return Applovin() != nullptr && Applovin()->_ShowInterstitial();
     case 2:
-        return eng::Ref<VideoAdsController>(FindVideoAds())->_ShowAd("video");
+        return VideoAds() != nullptr && VideoAds()->_ShowAd("video");
     case 3:
-        return FilesAdsManager::instance->_showInterstitialAd();
+        return IronSource() != nullptr && IronSource()->_showInterstitialAd();
     default:
         return false;
     }
@@ -217,22 +251,37 @@ bool AdsLoader::RequestVideoAd(int adid)
     switch (adid)
     {
     case 0:
-        return AdmobController::instance->_ShowRewardBasedVideo();
+        return Admob() != nullptr && Admob()->_ShowRewardBasedVideo();
     case 1:
-        return ApplovinController::instance->_ShowRewardedInterstitial();
+        return Applovin() != nullptr && Applovin()->_ShowRewardedInterstitial();
     case 2:
-        return eng::Ref<VideoAdsController>(FindVideoAds())->_ShowAd("rewardedVideo");
+        return VideoAds() != nullptr && VideoAds()->_ShowAd("rewardedVideo");
     case 3:
-        return FilesAdsManager::instance->_showRewardedVideoAd();
+        return IronSource() != nullptr && IronSource()->_showRewardedVideoAd();
     default:
         return false;
     }
 }
 
-VideoAdsController* AdsLoader::FindVideoAds() const
+AdmobController* AdsLoader::Admob() const
+{
+    return Live(AdmobController::instance.Get(), "AdMob");
+}
+
+ApplovinController* AdsLoader::Applovin() const
+{
+    return Live(ApplovinController::instance.Get(), "AppLovin");
+}
+
+VideoAdsController* AdsLoader::VideoAds() const
 {
     // The video adapter has no static instance; it sits on the sequencer's object.
-    return gameObject()->GetComponent<VideoAdsController>();
+    return Live(gameObject()->GetComponent<VideoAdsController>(), "video network");
+}
+
+FilesAdsManager* AdsLoader::IronSource() const
+{
+    return Live(FilesAdsManager::instance.Get(), "ironSource");
 }
 
 template <typename F>
@@ -303,47 +352,47 @@ void AdsLoader::DoubleDailyReward()
 
 void AdsLoader::ShowBanner_Top()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_Top();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_Top();
 }
 
 void AdsLoader::ShowBanner_TopLeft()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_TopLeft();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_TopLeft();
 }
 
 void AdsLoader::ShowBanner_TopRight()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_TopRight();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_TopRight();
 }
 
 void AdsLoader::ShowBanner_Bottom()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_Bottom();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_Bottom();
 }
 
 void AdsLoader::ShowBanner_BottomLeft()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_BottomLeft();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_BottomLeft();
 }
 
 void AdsLoader::ShowBanner_BottomRight()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_BottomRight();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_BottomRight();
 }
 
 void AdsLoader::ShowBanner_Center()
 {
-    if (BannersAllowed()) AdmobController::instance->ShowBanner_Center();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->ShowBanner_Center();
 }
 
 void AdsLoader::HideBanner()
 {
-    if (BannersAllowed()) AdmobController::instance->HideBanner();
+    if (BannersAllowed() && Admob() != nullptr) Admob()->HideBanner();
 }
 
 void AdsLoader::DestroyBanners()
 {
-    AdmobController::instance->DestroyBanner();
+    if (Admob() != nullptr) Admob()->DestroyBanner();
 }
 
 bool AdsLoader::BannersAllowed() const
@@ -354,12 +403,12 @@ bool AdsLoader::BannersAllowed() const
 void AdsLoader::ShowAdmob_Onnly()
 {
     if (!IsPhonePlatform()) return;
-    if (!AdmobController::instance->_ShowInterstitial()) eng::Log::Info("Ad not available");
+    if (Admob() == nullptr || !Admob()->_ShowInterstitial()) eng::Log::Info("Ad not available");
 }
 
 void AdsLoader::ShowAdmob_Rewarded()
 {
-    if (IsPhonePlatform()) AdmobController::instance->_ShowRewardBasedVideo();
+    if (IsPhonePlatform() && Admob() != nullptr) Admob()->_ShowRewardBasedVideo();
 }
 
 void AdsLoader::ShowApplovinBannerAd()
@@ -377,32 +426,32 @@ void AdsLoader::ShowApplovinBannerAd()
 
 void AdsLoader::ShowApplovinInterstitialAd()
 {
-    if (IsPhonePlatform()) ApplovinController::instance->_ShowInterstitial();
+    if (IsPhonePlatform() && Applovin() != nullptr) Applovin()->_ShowInterstitial();
 }
 
 void AdsLoader::ShowApplovinRewarded()
 {
-    if (IsPhonePlatform()) ApplovinController::instance->_ShowRewardedInterstitial();
+    if (IsPhonePlatform() && Applovin() != nullptr) Applovin()->_ShowRewardedInterstitial();
 }
 
 void AdsLoader::ShowVideoAds_VideoAd()
 {
-    if (IsPhonePlatform()) eng::Ref<VideoAdsController>(FindVideoAds())->_ShowAd("video");
+    if (IsPhonePlatform() && VideoAds() != nullptr) VideoAds()->_ShowAd("video");
 }
 
 void AdsLoader::ShowVideoAds_RewardedVideo()
 {
-    if (IsPhonePlatform()) eng::Ref<VideoAdsController>(FindVideoAds())->_ShowAd("rewardedVideo");
+    if (IsPhonePlatform() && VideoAds() != nullptr) VideoAds()->_ShowAd("rewardedVideo");
 }
 
 void AdsLoader::ShowIronSourceInterstitial()
 {
-    if (IsPhonePlatform()) FilesAdsManager::instance->_showInterstitialAd();
+    if (IsPhonePlatform() && IronSource() != nullptr) IronSource()->_showInterstitialAd();
 }
 
 void AdsLoader::ShowIronSourceRewarded()
 {
-    if (IsPhonePlatform()) FilesAdsManager::instance->_showRewardedVideoAd();
+    if (IsPhonePlatform() && IronSource() != nullptr) IronSource()->_showRewardedVideoAd();
 }
 
 void AdsLoader::Log(std::string lg)

@@ -11,6 +11,9 @@
 namespace game
 {
 
+class AdmobController;
+class ApplovinController;
+class FilesAdsManager;
 class VideoAdsController;
 
 // The game's one ad service: named placements choose an ad network by a per-placement sequence
@@ -119,8 +122,14 @@ private:
     template <typename F>
     void Guarded(const char* placement, F&& body);
     bool BannersAllowed() const;
-    VideoAdsController* FindVideoAds() const;
+    // The adapters, or nullptr with a log line when one is missing.
+    AdmobController* Admob() const;
+    ApplovinController* Applovin() const;
+    VideoAdsController* VideoAds() const;
+    FilesAdsManager* IronSource() const;
     void LogContentView(const std::string& parameter, const std::string& value);
+    // A custom event through `Analyticals`; without a recorder it is logged and dropped.
+    void RecordEvent(const std::string& message);
 };
 
 } // namespace game

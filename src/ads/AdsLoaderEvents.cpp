@@ -1,11 +1,20 @@
 // The sequencer's analytics event operations and the social SDK callbacks.
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
+#include "platform/engine/Log.h"
 
 #include <fmt/format.h>
 
 namespace game
 {
+
+void AdsLoader::RecordEvent(const std::string& message)
+{
+    if (UAnalytical* recorder = Analyticals.Get())
+        recorder->LogEvent(message);
+    else
+        eng::Log::Warning("AdsLoader: no analytics recorder is set; event not recorded: " + message);
+}
 
 std::string AdsLoader::ConvertToTime(float Seconds)
 {
@@ -19,64 +28,64 @@ void AdsLoader::LogContentView(const std::string& parameter, const std::string& 
 
 void AdsLoader::GameQuitLogEvent()
 {
-    Analyticals->LogEvent("GameQuit_GameplayTime: " + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("GameQuit_GameplayTime: " + ConvertToTime(TotalGamePlayTime));
 }
 
 void AdsLoader::OpenGarageEventLog()
 {
-    Analyticals->LogEvent("GarageOpened" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("GarageOpened" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "Garage Opened");
 }
 
 void AdsLoader::OpenShopEventLog()
 {
-    Analyticals->LogEvent("ShopOpened:" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("ShopOpened:" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "Shop Opened");
 }
 
 void AdsLoader::MissionOrLevelStartedEventLog(int)
 {
     // The mission number is not part of this event name.
-    Analyticals->LogEvent("MissionStarted" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("MissionStarted" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_level", "Mission or Level Started");
 }
 
 void AdsLoader::MissionResultEventLog(int LevelScore, bool IsMissionSuccessful)
 {
-    Analyticals->LogEvent("MissionComplete_Score:" + std::to_string(LevelScore) +
-                          "Mission Status:" + (IsMissionSuccessful ? " Successfull" : " Failed"));
+    RecordEvent("MissionComplete_Score:" + std::to_string(LevelScore) +
+                "Mission Status:" + (IsMissionSuccessful ? " Successfull" : " Failed"));
     SocialLogAppEvent("fb_mobile_level_achieved", static_cast<float>(LevelScore),
                       {{"fb_description", "Mission or Level Complete"}});
 }
 
 void AdsLoader::ItemPurchaseEventLog(std::string ItemName, int ItemPrice)
 {
-    Analyticals->LogEvent("ItemPurchased_Name:" + ItemName + "_ItemPrice:" + std::to_string(ItemPrice));
+    RecordEvent("ItemPurchased_Name:" + ItemName + "_ItemPrice:" + std::to_string(ItemPrice));
     SocialLogAppEvent("fb_mobile_purchase", static_cast<float>(ItemPrice),
                       {{"fb_description", "Item or feature Purchased"}});
 }
 
 void AdsLoader::PauseEventLog()
 {
-    Analyticals->LogEvent("GamePaused_AtGameTime:" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("GamePaused_AtGameTime:" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "Game Paused");
 }
 
 void AdsLoader::BackToMenuFromPauseEventLog()
 {
-    Analyticals->LogEvent("BackToMenuFromPause_GameTime:" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("BackToMenuFromPause_GameTime:" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "Left game play from pause");
 }
 
 void AdsLoader::BackToMenuFromMissionResultEventLog()
 {
-    Analyticals->LogEvent("BackToMenuFromMission_GameTime:" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("BackToMenuFromMission_GameTime:" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "back to menu from mission or level complete screen");
 }
 
 void AdsLoader::NextFromMissionResultEventLog()
 {
-    Analyticals->LogEvent("NextMissionFromGameOver_GameTime" + ConvertToTime(TotalGamePlayTime));
+    RecordEvent("NextMissionFromGameOver_GameTime" + ConvertToTime(TotalGamePlayTime));
     LogContentView("fb_description", "back to menu from mission or level complete screen");
 }
 

@@ -13,6 +13,7 @@
 #include "ads/VideoAdsController.h"
 #include "analytics/UAnalytical.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
@@ -103,7 +104,7 @@ Script* BuildDemoScene(const char* name)
     auto* rect = buttons->AddComponent<eng::ui::RectTransform>();
     rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rect->SetSizeDelta({0.0f, 0.0f});
-    buttons->SetLayer(5);
+    buttons->SetLayer(eng::layers::UI);
     OperationButtons(script, buttons->transform(), {0.0f, 0.0f});
     return script;
 }
@@ -127,7 +128,7 @@ void BuildTestScreen()
     auto* rect = buttons->AddComponent<eng::ui::RectTransform>();
     rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
     rect->SetSizeDelta({0.0f, 0.0f});
-    buttons->SetLayer(5);
+    buttons->SetLayer(eng::layers::UI);
     OperationButtons(screen, buttons->transform(), {-330.0f, 0.0f});
     // Last, so it covers the grid while it is up.
     kit::LoadingWindow(canvas->transform());

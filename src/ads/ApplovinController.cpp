@@ -9,6 +9,7 @@
 #include "platform/engine/Settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace game
@@ -47,14 +48,29 @@ std::vector<std::string> SplitBar(const std::string& text)
     return pieces;
 }
 
-double ParseAmount(const std::string& text)
+// A plain decimal number: blanks around it, an optional sign, digits with an optional fraction
+// ("10", "-2.5", ".5"). No exponent, no hexadecimal, no "nan" or "inf": the SDK sends plain
+// amounts, so anything else is a damaged event and must not pay.
+bool IsPlainDecimal(const std::string& text)
 {
-    size_t used = 0;
-    double value = std::stod(text, &used); // throws on no digits
-    while (used < text.size() && std::isspace(static_cast<unsigned char>(text[used])))
-        ++used;
-    if (used != text.size()) throw std::invalid_argument("reward amount '" + text + "' is not a number");
-    return value;
+    size_t i = 0, end = text.size();
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < end; ++i)
+    {
+        if (std::isdigit(static_cast<unsigned char>(text[i])))
+            ++digits;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
 }
 
 } // namespace
@@ -128,10 +144,12 @@ void ApplovinController::onAppLovinEventReceived(std::string ev)
     if (ev.find("REWARDAPPROVEDINFO") == std::string::npos) return;
     std::vector<std::string> pieces = SplitBar(ev);
     if (pieces.size() < 2) throw std::out_of_range("AppLovin reward event without an amount: " + ev);
-    ParseAmount(pieces[1]); // the amount itself is not used
+    // The amount itself is not used; it only has to be one.
+    if (!IsPlainDecimal(pieces[1]))
+        throw std::invalid_argument("AppLovin reward amount '" + pieces[1] + "' is not a number");
     if (pieces.size() < 3) throw std::out_of_range("AppLovin reward event without a currency: " + ev);
     AdsLoader::DebugLog("AppLovin Event Received: " + ev);
-    OnRewardedComplete::instance->GiveReward();
+    OnRewardedComplete::RewardWatchedVideo();
     Sdk().LoadRewardedInterstitial();
 }
 

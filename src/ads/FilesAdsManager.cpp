@@ -36,8 +36,16 @@ void FilesAdsManager::Awake()
 
 void FilesAdsManager::Start()
 {
+    const AdIds* ids = AdIds::_instance.Get();
+    if (ids == nullptr)
+    {
+        // Left uninitialised, the SDK reports nothing ready, so every request misses.
+        eng::Log::Error(
+            "FilesAdsManager: no AdIds in the scene; ironSource is not set up and its requests miss");
+        return;
+    }
     eng::IronSourceSdk& sdk = Sdk();
-    const std::string& key = AdIds::_instance->IronSourceAdId;
+    const std::string& key = ids->IronSourceAdId;
     sdk.Init(key, eng::IronSourceAdUnit::RewardedVideo);
     sdk.Init(key, eng::IronSourceAdUnit::Interstitial);
     sdk.LoadInterstitial();
@@ -134,7 +142,7 @@ void FilesAdsManager::AttachEvents(eng::IronSourceEvents& events)
     {
         if (!live()) return;
         Callback("RewardedVideoAdRewardedEvent", placement.rewardName);
-        OnRewardedComplete::instance->GiveReward();
+        OnRewardedComplete::RewardWatchedVideo();
         AdsLoader::DebugLog("IronSource Rewarded Ad Give Reward Event Received.");
     };
     events.onRewardedVideoAdShowFailed = [live](const eng::IronSourceError& error)

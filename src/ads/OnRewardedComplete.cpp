@@ -1,7 +1,9 @@
 #include "ads/OnRewardedComplete.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "profile/Earning.h"
 #include "profile/ProfileKeys.h"
 
 namespace game
@@ -25,13 +27,22 @@ void OnRewardedComplete::GiveReward()
     if (PlayerPrefs::GetInt(kFreeCash) == 1)
     {
         PlayerPrefs::SetInt(kFreeCash, 0);
-        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + kFreeCashReward);
+        AddToEarning(kFreeCashReward);
     }
     if (PlayerPrefs::GetInt(kDoubleDailyReward) == 1)
     {
-        PlayerPrefs::SetInt(kEarning, PlayerPrefs::GetInt(kEarning) + PlayerPrefs::GetInt(kDailyGet));
+        AddToEarning(PlayerPrefs::GetInt(kDailyGet));
         PlayerPrefs::SetInt(kDoubleDailyReward, 0);
     }
+}
+
+void OnRewardedComplete::RewardWatchedVideo()
+{
+    if (OnRewardedComplete* handler = instance.Get())
+        handler->GiveReward();
+    else
+        eng::Log::Error("OnRewardedComplete: a rewarded video was watched but there is no reward handler; "
+                        "the due rewards wait for the next video");
 }
 
 void OnRewardedComplete::Bind(eng::Binder<OnRewardedComplete>& b)

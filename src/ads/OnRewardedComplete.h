@@ -16,6 +16,9 @@ public:
 
     void Awake() override;
     void GiveReward();
+    // What the adapters call when a rewarded video was watched: GiveReward on the live handler.
+    // Without one nothing is paid (logged); the flags stay set, so the next watched video pays.
+    static void RewardWatchedVideo();
 
     static void Bind(eng::Binder<OnRewardedComplete>& b);
 };

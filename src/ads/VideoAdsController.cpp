@@ -41,13 +41,15 @@ void VideoAdsController::Start()
         AdsLoader::DebugLog("Movira Ads is already initialized.");
         return;
     }
-    if (AdIds::_instance->VideoAdId.empty())
+    const AdIds* ids = AdIds::_instance.Get();
+    if (ids == nullptr) eng::Log::Error("VideoAdsController: no AdIds in the scene; the game id is missing");
+    if (ids == nullptr || ids->VideoAdId.empty())
     {
         AdsLoader::DebugLog(
             "The game ID value is not set. A valid game ID is required to initialize Movira Ads.");
         return;
     }
-    sdk.Initialize(AdIds::_instance->VideoAdId, enableTestMode);
+    sdk.Initialize(ids->VideoAdId, enableTestMode);
     StartCoroutine(LogWhenInitialized());
 }
 
@@ -116,7 +118,7 @@ void VideoAdsController::HandleShowResult(eng::VideoShowResult result)
         if (isNative)
             isNative = false;
         else
-            OnRewardedComplete::instance->GiveReward();
+            OnRewardedComplete::RewardWatchedVideo();
         break;
     case eng::VideoShowResult::Skipped:
         AdsLoader::DebugLog("Movira Ad Skipped - No Reward.");

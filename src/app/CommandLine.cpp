@@ -1,48 +1,262 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace app
 {
 
 namespace
 {
-bool ParseNumber(const std::string& text, double& out)
+// The largest screen the renderer is asked for (8K UHD); larger sizes take gigabytes of targets.
+constexpr int kMaxWidth = 7680;
+constexpr int kMaxHeight = 4320;
+constexpr int kMinSide = 16;
+// A headless run or a screenshot period longer than a day is a typing mistake, not a plan.
+constexpr double kMaxRunSeconds = 24.0 * 3600.0;
+
+// A plain decimal number (no sign prefix "+", no "inf" or "nan", nothing after it).
+std::optional<double> ParseFinite(std::string_view text)
 {
-    try
+    double out = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(out)) return std::nullopt;
+    return out;
+}
+
+template <typename Int>
+std::optional<Int> ParseWhole(std::string_view text)
+{
+    Int out = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return out;
+}
+
+// Seconds in (min, max] (or [min, max] with `allowMin`), written into `out`.
+std::string ReadSeconds(std::string_view option, const std::string& text, double min, double max,
+                        bool allowMin, double& out)
+{
+    std::optional<double> seconds = ParseFinite(text);
+    bool inRange = seconds && *seconds <= max && (allowMin ? *seconds >= min : *seconds > min);
+    if (!inRange)
+        return fmt::format("{} needs seconds {} {} up to {}, not '{}'", option, allowMin ? "from" : "above",
+                           min, max, text);
+    out = *seconds;
+    return "";
+}
+
+std::string ReadSize(CommandLine& line, const std::string& text)
+{
+    size_t x = text.find('x');
+    std::optional<int> w = x == std::string::npos ? std::nullopt : ParseWhole<int>(text.substr(0, x));
+    std::optional<int> h = x == std::string::npos ? std::nullopt : ParseWhole<int>(text.substr(x + 1));
+    if (!w || !h || *w < kMinSide || *h < kMinSide || *w > kMaxWidth || *h > kMaxHeight)
+        return fmt::format("--size needs WxH such as 1280x720, each side from {} up to {}x{}, not '{}'",
+                           kMinSide, kMaxWidth, kMaxHeight, text);
+    line.width = *w;
+    line.height = *h;
+    return "";
+}
+
+bool IsAddress(std::string_view source)
+{
+    return source.starts_with("http://") || source.starts_with("https://");
+}
+
+// A file is taken relative to the working folder and must exist; an http(s) address is kept.
+std::string ReadRemoteConfig(CommandLine& line, const std::string& text)
+{
+    if (IsAddress(text))
     {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size();
+        line.remoteConfig = text;
+        return "";
     }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    if (text.empty() || text.find("://") != std::string::npos)
+        return fmt::format("--remote-config needs a file or an http(s) address, not '{}'", text);
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(text, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec))
+        return fmt::format("--remote-config: there is no file '{}'", text);
+    line.remoteConfig = file.string();
+    return "";
+}
+
+// A settings file that exists and holds a JSON object; anything else would run on the defaults.
+std::string ReadSettingsFile(const std::string& text, std::filesystem::path& out)
+{
+    std::error_code ec;
+    if (text.empty() || !std::filesystem::is_regular_file(text, ec))
+        return fmt::format("--settings: there is no file '{}'", text);
+    std::ifstream in(text);
+    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return fmt::format("--settings: '{}' is not a JSON object", text);
+    out = text;
+    return "";
+}
+
+// An output file whose folder exists.
+std::string ReadOutputFile(std::string_view option, const std::string& text, std::filesystem::path& out)
+{
+    std::filesystem::path file = text;
+    std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ec;
+    if (text.empty() || !file.has_filename() || !std::filesystem::is_directory(folder, ec))
+        return fmt::format("{} needs a file in an existing folder, not '{}'", option, text);
+    out = file;
+    return "";
+}
+
+std::string ReadFolder(std::string_view option, const std::string& text, std::filesystem::path& out)
+{
+    if (text.empty()) return fmt::format("{} needs a folder, not an empty name", option);
+    out = text;
+    return "";
+}
+
+Option Flag(std::string_view name, std::string_view help, bool CommandLine::*field)
+{
+    return {name,
+            {},
+            help,
+            [field](CommandLine& line, std::span<const std::string>)
+            {
+                line.*field = true;
+                return std::string();
+            }};
+}
+
+std::vector<Option> BuildOptions()
+{
+    using Values = std::span<const std::string>;
+    return {
+        Flag("--headless", "no window and no sound device (offscreen rendering)", &CommandLine::headless),
+        Flag("--automation", "read JSON commands on standard input (with --headless)",
+             &CommandLine::automation),
+        {"--settings",
+         {"FILE"},
+         "settings file replacing the default settings.json",
+         [](CommandLine& line, Values v) { return ReadSettingsFile(v[0], line.settingsFile); }},
+        {"--data-dir",
+         {"DIR"},
+         "persistent data folder (default $XDG_DATA_HOME/<package id>)",
+         [](CommandLine& line, Values v) { return ReadFolder("--data-dir", v[0], line.dataDir); }},
+        {"--seed",
+         {"N"},
+         "seed of every random stream (default 1)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<uint64_t> seed = ParseWhole<uint64_t>(v[0]);
+             if (!seed) return fmt::format("--seed needs a whole number from 0 to 2^64-1, not '{}'", v[0]);
+             line.seed = *seed;
+             return std::string();
+         }},
+        {"--size",
+         {"WxH"},
+         "screen size (default 1280x720)",
+         [](CommandLine& line, Values v) { return ReadSize(line, v[0]); }},
+        Flag("--fullscreen", "fullscreen window", &CommandLine::fullscreen),
+        Flag("--clear-data", "clear the profile before the first scene, as a fresh install",
+             &CommandLine::clearData),
+        {"--frame-time",
+         {"S"},
+         "automation: real seconds per frame (default 1/60, at most 1)",
+         [](CommandLine& line, Values v)
+         {
+             double seconds = 0;
+             std::string error = ReadSeconds("--frame-time", v[0], 0.0, 1.0, false, seconds);
+             if (error.empty()) line.frameTime = static_cast<float>(seconds);
+             return error;
+         }},
+        Flag("--accept-consent", "headless runs: accept the privacy panel when it shows",
+             &CommandLine::acceptConsent),
+        {"--seconds",
+         {"S"},
+         "headless run length without automation (default 10, at most a day)",
+         [](CommandLine& line, Values v)
+         {
+             double seconds = 0;
+             std::string error = ReadSeconds("--seconds", v[0], 0.0, kMaxRunSeconds, true, seconds);
+             if (error.empty()) line.runSeconds = seconds;
+             return error;
+         }},
+        {"--remote-config",
+         {"SRC"},
+         "remote configuration file or http(s) address",
+         [](CommandLine& line, Values v) { return ReadRemoteConfig(line, v[0]); }},
+        {"--platform",
+         {"NAME"},
+         "running platform: android (default), ios, editor (ads silent)",
+         [](CommandLine& line, Values v)
+         {
+             if (v[0] != "android" && v[0] != "ios" && v[0] != "editor")
+                 return fmt::format("--platform needs android, ios or editor, not '{}'", v[0]);
+             line.platform = v[0];
+             return std::string();
+         }},
+        {"--scene",
+         {"NAME"},
+         "start in this scene instead of the first of the build",
+         [](CommandLine& line, Values v)
+         {
+             if (v[0].empty()) return std::string("--scene needs a scene name");
+             line.startScene = v[0];
+             return std::string();
+         }},
+        {"--record-audio",
+         {"FILE"},
+         "render the sound mix into a WAV file",
+         [](CommandLine& line, Values v)
+         { return ReadOutputFile("--record-audio", v[0], line.recordAudio); }},
+        {"--screenshot-every",
+         {"S", "DIR"},
+         "save a PNG of the frame every S seconds into DIR",
+         [](CommandLine& line, Values v)
+         {
+             double seconds = 0;
+             std::string error =
+                 ReadSeconds("--screenshot-every", v[0], 0.001, kMaxRunSeconds, true, seconds);
+             if (error.empty()) error = ReadFolder("--screenshot-every", v[1], line.screenshotDir);
+             if (error.empty()) line.screenshotEvery = static_cast<float>(seconds);
+             return error;
+         }},
+        Flag("--help", "this text", &CommandLine::help),
+    };
+}
+
+const Option* FindOption(std::string_view name)
+{
+    if (name == "-h") name = "--help";
+    for (const Option& option : Options())
+        if (option.name == name) return &option;
+    return nullptr;
 }
 } // namespace
 
+const std::vector<Option>& Options()
+{
+    static const std::vector<Option> options = BuildOptions();
+    return options;
+}
+
 std::string UsageText()
 {
-    return "usage: motorbike [options]\n"
-           "  --headless              no window and no sound device (offscreen rendering)\n"
-           "  --automation            read JSON commands on standard input (with --headless)\n"
-           "  --settings FILE         settings file replacing config/settings.json\n"
-           "  --data-dir DIR          persistent data folder (default $XDG_DATA_HOME/<package id>)\n"
-           "  --seed N                seed of every random stream (default 1)\n"
-           "  --size WxH              screen size (default 1280x720)\n"
-           "  --fullscreen            fullscreen window\n"
-           "  --clear-data            clear the profile at the splash, as a fresh install\n"
-           "  --frame-time S          automation: real seconds per frame (default 1/60)\n"
-           "  --accept-consent        headless runs: accept the privacy panel when it shows\n"
-           "  --seconds S             headless run length without automation (default 10)\n"
-           "  --remote-config SRC     remote configuration file or http(s) address\n"
-           "  --platform NAME         running platform: android (default), ios, editor (ads silent)\n"
-           "  --scene NAME            start in this scene instead of the first of the build\n"
-           "  --record-audio FILE     render the sound mix into a WAV file\n"
-           "  --screenshot-every S DIR  save a PNG of the frame every S seconds into DIR\n"
-           "  --help                  this text\n";
+    std::string text = "usage: motorbike [options]\n";
+    for (const Option& option : Options())
+    {
+        std::string synopsis(option.name);
+        for (std::string_view value : option.valueNames)
+            synopsis += fmt::format(" {}", value);
+        text += fmt::format("  {:<26}{}\n", synopsis, option.help);
+    }
+    return text;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -50,134 +264,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i)
     {
-        const std::string& arg = args[i];
-        auto value = [&](const char* what) -> const std::string*
+        const Option* option = FindOption(args[i]);
+        if (option == nullptr)
         {
-            if (i + 1 >= args.size())
-            {
-                error = fmt::format("{} needs {}", arg, what);
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (arg == "--headless")
-            line.headless = true;
-        else if (arg == "--automation")
-            line.automation = true;
-        else if (arg == "--clear-data")
-            line.clearData = true;
-        else if (arg == "--accept-consent")
-            line.acceptConsent = true;
-        else if (arg == "--frame-time")
-        {
-            const std::string* v = value("seconds per frame");
-            double seconds = 0;
-            if (v == nullptr) return std::nullopt;
-            if (!ParseNumber(*v, seconds) || seconds <= 0 || seconds > 1)
-            {
-                error = fmt::format("--frame-time needs seconds per frame between 0 and 1, not '{}'", *v);
-                return std::nullopt;
-            }
-            line.frameTime = static_cast<float>(seconds);
-        }
-        else if (arg == "--fullscreen")
-            line.fullscreen = true;
-        else if (arg == "--help" || arg == "-h")
-            line.help = true;
-        else if (arg == "--settings")
-        {
-            const std::string* v = value("a file");
-            if (v == nullptr) return std::nullopt;
-            line.settingsFile = *v;
-        }
-        else if (arg == "--data-dir")
-        {
-            const std::string* v = value("a folder");
-            if (v == nullptr) return std::nullopt;
-            line.dataDir = *v;
-        }
-        else if (arg == "--record-audio")
-        {
-            const std::string* v = value("a WAV file");
-            if (v == nullptr) return std::nullopt;
-            line.recordAudio = *v;
-        }
-        else if (arg == "--remote-config")
-        {
-            const std::string* v = value("a file or an http(s) address");
-            if (v == nullptr) return std::nullopt;
-            line.remoteConfig = *v;
-        }
-        else if (arg == "--platform")
-        {
-            const std::string* v = value("android, ios or editor");
-            if (v == nullptr) return std::nullopt;
-            line.platform = *v;
-        }
-        else if (arg == "--scene")
-        {
-            const std::string* v = value("a scene name");
-            if (v == nullptr) return std::nullopt;
-            line.startScene = *v;
-        }
-        else if (arg == "--seed")
-        {
-            const std::string* v = value("a number");
-            if (v == nullptr) return std::nullopt;
-            auto result = std::from_chars(v->data(), v->data() + v->size(), line.seed);
-            if (result.ec != std::errc() || result.ptr != v->data() + v->size())
-            {
-                error = fmt::format("--seed needs a whole number, not '{}'", *v);
-                return std::nullopt;
-            }
-        }
-        else if (arg == "--size")
-        {
-            const std::string* v = value("WxH");
-            if (v == nullptr) return std::nullopt;
-            int w = 0;
-            int h = 0;
-            if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 16384 || h > 16384)
-            {
-                error = fmt::format("--size needs WxH such as 1280x720, not '{}'", *v);
-                return std::nullopt;
-            }
-            line.width = w;
-            line.height = h;
-        }
-        else if (arg == "--seconds")
-        {
-            const std::string* v = value("a number of seconds");
-            double seconds = 0;
-            if (v == nullptr) return std::nullopt;
-            if (!ParseNumber(*v, seconds) || seconds < 0)
-            {
-                error = fmt::format("--seconds needs a non-negative number, not '{}'", *v);
-                return std::nullopt;
-            }
-            line.runSeconds = seconds;
-        }
-        else if (arg == "--screenshot-every")
-        {
-            const std::string* seconds = value("seconds and a folder");
-            if (seconds == nullptr) return std::nullopt;
-            const std::string* dir = value("a folder");
-            if (dir == nullptr) return std::nullopt;
-            double s = 0;
-            if (!ParseNumber(*seconds, s) || s <= 0)
-            {
-                error =
-                    fmt::format("--screenshot-every needs a positive number of seconds, not '{}'", *seconds);
-                return std::nullopt;
-            }
-            line.screenshotEvery = static_cast<float>(s);
-            line.screenshotDir = *dir;
-        }
-        else
-        {
-            error = fmt::format("unknown option '{}'", arg);
+            error = fmt::format("unknown option '{}'", args[i]);
             return std::nullopt;
         }
+        size_t count = option->valueNames.size();
+        if (args.size() - i - 1 < count)
+        {
+            error = fmt::format("{} needs {}", option->name, fmt::join(option->valueNames, " "));
+            return std::nullopt;
+        }
+        error = option->apply(line, std::span<const std::string>(args).subspan(i + 1, count));
+        if (!error.empty()) return std::nullopt;
+        i += count;
     }
     if (line.automation && !line.headless)
     {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app
@@ -27,13 +30,26 @@ struct CommandLine
     std::optional<double> runSeconds; // headless without automation: how long to run
     std::string startScene;
     std::string remoteConfig; // replaces the settings' remote configuration source
-    std::string platform;     // running platform: "android", "ios" or "editor"
+    std::string platform;     // replaces the settings' running platform: android, ios or editor
     bool help = false;
     bool acceptConsent = false;     // headless runs: accept the privacy panel when it shows
     float frameTime = 1.0f / 60.0f; // automation: real seconds per frame
 };
 
-// Parses argv; on a bad argument returns nullopt and sets `error`.
+// One option of the table the parser and the usage text both read. `apply` reads the option's
+// `values` (as many as `valueNames` lists) into the command line and returns why they are
+// refused, or "" when they are taken.
+struct Option
+{
+    std::string_view name;
+    std::vector<std::string_view> valueNames;
+    std::string_view help;
+    std::function<std::string(CommandLine&, std::span<const std::string> values)> apply;
+};
+
+const std::vector<Option>& Options();
+
+// Parses argv; on a bad argument returns nullopt and sets `error`, which names the option.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 

@@ -1,15 +1,17 @@
 #include "app/GameSetup.h"
 
+#include "app/SettingsSchema.h"
 #include "platform/ads/AdOverlayDrawing.h"
-
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/ServiceCommands.h"
+#include "platform/device/DesktopDevices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
-#include "platform/input/SdlInputDevice.h"
+#include "platform/math/Random.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
@@ -17,11 +19,11 @@
 #include "platform/services/RemoteConfig.h"
 #include "scenes/BuildList.h"
 
-#include <SDL.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace app
 {
@@ -32,14 +34,24 @@ namespace
 class ScreenshotTimer
 {
 public:
-    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder)) {}
+    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder))
+    {
+        if (every_ <= 0.0f) return;
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        if (!ec) return;
+        // Said once, instead of once per screenshot that cannot be written.
+        eng::Log::Error(fmt::format("Screenshot: cannot create '{}': {}; no screenshots are saved",
+                                    folder_.string(), ec.message()));
+        every_ = 0.0f;
+    }
 
     void Tick(eng::Runtime& runtime, float frameTime)
     {
         if (every_ <= 0.0f) return;
         elapsed_ += frameTime;
         if (elapsed_ + 1e-6f < every_) return;
-        elapsed_ -= every_;
+        elapsed_ = std::fmod(elapsed_, every_); // a period shorter than a frame saves once a frame
         auto& render = runtime.Service<eng::RenderSystem>();
         if (!render.RequireGl()) return;
         render.RenderNow();
@@ -54,6 +66,15 @@ private:
     float elapsed_ = 0.0f;
     int count_ = 0;
 };
+
+// {"cmd":"random","stream":"particles"}: the next value of a seeded stream, read from a copy so
+// the game's own draws are unchanged.
+nlohmann::json PeekRandom(const nlohmann::json& command)
+{
+    std::string stream = eng::AutomationDriver::RequireString(command, "stream");
+    eng::Random copy = eng::Random::For(stream);
+    return {{"stream", stream}, {"seed", eng::Random::GlobalSeed()}, {"value", copy.NextU64()}};
+}
 
 void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 {
@@ -74,32 +95,55 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 }
 } // namespace
 
-void SetUpGame(eng::Runtime& runtime, const CommandLine& line)
+void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line)
 {
+    eng::Settings& settings = runtime.settings();
+    settings.ApplySchema(GameSettingsSchema());
+    // The command line wins over the settings file; both values are read when their services
+    // start, which is after this.
+    if (!line.platform.empty()) settings.Set("/runningPlatform", line.platform);
+    if (!line.remoteConfig.empty()) settings.Set("/services/remoteConfig/source", line.remoteConfig);
+    if (line.clearData)
+    {
+        // Before any scene reads the profile, so the run is a fresh install.
+        runtime.prefs().DeleteAll();
+        eng::Log::Info("--clear-data: the profile is cleared");
+    }
+}
+
+std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
+{
+    eng::SceneManager& scenes = runtime.scenes();
+    game::RegisterBuildList(scenes);
+    if (!line.startScene.empty() && scenes.BuildIndexOf(line.startScene) < 0)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i)
+            names.push_back(scenes.BuildName(i));
+        return fmt::format("--scene: there is no scene '{}' (the build has: {})", line.startScene,
+                           fmt::join(names, ", "));
+    }
     ConfigureSound(runtime, line);
     eng::InstallAdDrawing(runtime);
     // Remote values are read (or their refresh started) before any scene asks for them.
     runtime.Service<eng::RemoteConfig>();
-    eng::SceneManager& scenes = runtime.scenes();
-    game::RegisterBuildList(scenes);
     if (scenes.sceneCountInBuildSettings() == 0)
     {
         eng::Log::Info("motorbike: the build list is empty");
-        return;
+        return "";
     }
-    if (!line.startScene.empty() && scenes.BuildIndexOf(line.startScene) < 0)
-        eng::Log::Error(
-            fmt::format("motorbike: there is no scene '{}'; starting at the first scene", line.startScene));
-    if (!line.startScene.empty() && scenes.BuildIndexOf(line.startScene) >= 0)
+    if (!line.startScene.empty())
         scenes.LoadScene(line.startScene);
     else
         scenes.LoadScene(0);
+    return "";
 }
 
 void InstallAutomationCommands(eng::AutomationDriver& driver)
 {
     eng::AddServiceCommands(driver);
     eng::InstallRenderCommands(driver);
+    driver.RegisterCommand("random", &PeekRandom);
 }
 
 int RunHeadless(eng::Runtime& runtime, const CommandLine& line)
@@ -152,24 +196,14 @@ int RunDesktop(eng::Runtime& runtime, const CommandLine& line)
             error.c_str());
         return 1;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        eng::Log::Warning(fmt::format("Gamepads are unavailable: {}", SDL_GetError()));
-
     auto& render = runtime.Service<eng::RenderSystem>();
     render.AttachWindow(*window);
-    eng::SdlInputDevice devices(runtime.input());
+    eng::DesktopDevices devices(*window, runtime.input());
     ScreenshotTimer screenshots(line.screenshotEvery, line.screenshotDir);
-
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
     while (!runtime.quitRequested())
     {
-        bool open =
-            window->PumpEvents([&](const SDL_Event& event) { devices.Handle(event, window->Height()); });
-        if (!open) break; // closing the window quits as the game's own quit does
-        uint64_t now = SDL_GetPerformanceCounter();
-        float frameTime = static_cast<float>(static_cast<double>(now - last) / frequency);
-        last = now;
+        if (!devices.PumpEvents()) break; // closing the window quits as the game's own quit does
+        float frameTime = devices.NextFrameTime();
         runtime.Step(frameTime); // renders and presents at the display's refresh (vsync)
         screenshots.Tick(runtime, frameTime);
     }

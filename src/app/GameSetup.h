@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 
+#include <string>
+
 namespace eng
 {
 class Runtime;
@@ -11,8 +13,12 @@ class AutomationDriver;
 namespace app
 {
 
-// Fills the build list and loads the first scene (or --scene).
-void SetUpGame(eng::Runtime& runtime, const CommandLine& line);
+// Checks the settings against the game's schema, then lets the command line override them
+// (running platform, remote-config source) and clears the profile for --clear-data.
+void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line);
+// Fills the build list and loads the first scene (or --scene). Returns why it cannot start
+// (an unknown --scene), or "".
+std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line);
 // Adds the commands of the UI, renderer and ad layers to the driver.
 void InstallAutomationCommands(eng::AutomationDriver& driver);
 // A headless run of --seconds (10 by default) at 60 frames a second.

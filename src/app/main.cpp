@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -20,6 +21,18 @@ std::filesystem::path DefaultDataDir(const std::string& packageId)
     if (xdg != nullptr && *xdg != '\0') return std::filesystem::path(xdg) / packageId;
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / packageId;
+}
+
+// The package id names the default data folder. Read quietly: the runtime loads the same file
+// and reports what is wrong with it, once.
+std::string PackageIdOf(const std::filesystem::path& settingsFile)
+{
+    std::ifstream in(settingsFile.empty() ? eng::Settings::DefaultFile() : settingsFile);
+    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_object() && document.contains("packageId") && document["packageId"].is_string() &&
+        !document["packageId"].get<std::string>().empty())
+        return document["packageId"].get<std::string>();
+    return "com.studio.motorbike";
 }
 
 // Reads commands until end of input (which quits) or until the game quits by itself.
@@ -55,14 +68,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The settings name the package, whose folder is the default data folder.
-    eng::Settings probe;
-    probe.Load(line->settingsFile);
     eng::RuntimeOptions options;
     options.settingsFile = line->settingsFile;
-    options.dataDir = line->dataDir.empty()
-                          ? DefaultDataDir(probe.GetString("/packageId", "com.studio.motorbike"))
-                          : line->dataDir;
+    options.dataDir = line->dataDir.empty() ? DefaultDataDir(PackageIdOf(line->settingsFile)) : line->dataDir;
     options.seed = line->seed;
     options.headless = line->headless;
     options.automation = line->automation;
@@ -72,9 +80,14 @@ int main(int argc, char** argv)
     int status = 0;
     {
         eng::Runtime runtime(options);
-        if (line->clearData) runtime.settings().Set("/clearData", true);
-        app::SetUpGame(runtime, *line);
-        if (line->automation)
+        app::ApplyCommandLine(runtime, *line);
+        std::string refused = app::SetUpGame(runtime, *line);
+        if (!refused.empty())
+        {
+            std::fprintf(stderr, "motorbike: %s\n", refused.c_str());
+            status = 2;
+        }
+        else if (line->automation)
             status = RunAutomation(runtime, line->frameTime);
         else if (line->headless)
             status = app::RunHeadless(runtime, *line);

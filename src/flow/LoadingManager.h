@@ -31,6 +31,7 @@ public:
     std::shared_ptr<eng::AsyncOperation> operation; // the running background load
 
     void Awake() override;
+    void OnDestroy() override;
 
     void LoadLevel(std::string LoadSceneName, std::string UnloadSceneName);
     void SwitchScene();
@@ -44,6 +45,9 @@ public:
 
 private:
     eng::Routine LoadAsync(std::string sceneName);
+    void ShowProgress(float progress);
+    bool LoadRunning() const;
+    void ResetProgress();
     void ResetWindow();
 
     eng::RoutineHandle loadRoutine_;

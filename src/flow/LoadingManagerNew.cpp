@@ -44,7 +44,8 @@ Routine LoadingManagerNew::Dots()
     for (size_t i = 0; i < loadingImages.size(); ++i)
     {
         co_await WaitForSeconds(kDotInterval);
-        if (loadingImages[i]) loadingImages[i]->gameObject()->SetActive(true);
+        // The list can change during the wait (it is a field anyone can set).
+        if (i < loadingImages.size() && loadingImages[i]) loadingImages[i]->gameObject()->SetActive(true);
     }
 }
 
@@ -57,11 +58,12 @@ Routine LoadingManagerNew::LoadAsync(std::string name)
 {
     std::shared_ptr<AsyncOperation> operation = Runtime::Current().scenes().LoadSceneAsync(name);
     if (!operation) co_return; // not in the build list; the scene manager logged it
-    while (!operation->isDone())
+    // A load dropped by a newer one (or an at-once load) never finishes; its display stops.
+    while (!operation->isDone() && !operation->cancelled())
     {
         float p = std::clamp(operation->progress() / kHeldProgress, 0.0f, 1.0f);
-        loadingBar->SetValue(p);
-        loadingText->SetText(PercentText(p));
+        if (loadingBar) loadingBar->SetValue(p);
+        if (loadingText) loadingText->SetText(PercentText(p));
         co_await NextFrame();
     }
 }

@@ -31,6 +31,8 @@ public:
 
 private:
     void SetUp();
+    void ChooseLevel(int levelCount);
+    void ChooseVehicle();
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "bike/Skidmarks.h"
 #include "level/Game_Manager.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -20,10 +21,6 @@ using namespace eng;
 
 namespace
 {
-constexpr int kGroundLayer = 0;
-constexpr int kObstacleLayer = 8;
-constexpr int kBikeLayer = 10;
-
 // Bike-space geometry shared by every model. The root sits 0.5 m above the ground at rest;
 // each visible wheel starts at the top of its suspension travel, 0.35 m above the ground.
 constexpr float kWheelBase = 1.4f;  // m between the axles
@@ -123,7 +120,7 @@ Transform* Wheel(const char* axleName, const char* wheelName, Transform* root, f
 {
     Transform* axle = Empty(axleName, root, Vec3(0.0f, kWheelTop, z));
     Transform* wheel = Empty(wheelName, axle, Vec3(0.0f));
-    wheel->gameObject()->SetLayer(kBikeLayer);
+    wheel->gameObject()->SetLayer(layers::Bike);
     auto* solid = wheel->gameObject()->AddComponent<SphereCollider>();
     solid->SetRadius(radius);
     solid->SetEnabled(false);
@@ -171,7 +168,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     GameObject* bike = GameObject::Create(model.name, parent);
     bike->SetActive(false);
     bike->SetTag("Player");
-    bike->SetLayer(kBikeLayer);
+    bike->SetLayer(layers::Bike);
     Transform* root = bike->transform();
     root->SetPosition(position);
 
@@ -257,19 +254,19 @@ void BuildProvingGround(Transform* parent)
     GameObject* dirt = Part(PrimitiveType::Cube, "Dirt", ground, Vec3(40.0f, -0.48f, -650.0f),
                             Vec3(50.0f, 1.0f, 200.0f), Color(0.5f, 0.38f, 0.25f, 1.0f));
     dirt->SetTag("dirt");
-    dirt->SetLayer(kGroundLayer);
+    dirt->SetLayer(layers::Ground);
     dirt->AddComponent<BoxCollider>();
     // A ramp on the dirt, 1.5 m high over 8 m, rising toward +Z.
     GameObject* ramp = Part(PrimitiveType::Cube, "Ramp", ground, Vec3(40.0f, 0.25f, -640.0f),
                             Vec3(4.0f, 1.0f, 8.5f), Color(0.6f, 0.6f, 0.55f, 1.0f));
     ramp->SetTag("street");
-    ramp->SetLayer(kGroundLayer);
+    ramp->SetLayer(layers::Ground);
     ramp->transform()->SetLocalRotation(Quaternion::Euler(-10.0f, 0.0f, 0.0f));
     ramp->AddComponent<BoxCollider>();
     // A wall across the far end of the dirt field.
     GameObject* wall = Part(PrimitiveType::Cube, "Wall", ground, Vec3(40.0f, 1.5f, -552.0f),
                             Vec3(40.0f, 3.0f, 1.0f), Color(0.7f, 0.3f, 0.25f, 1.0f));
-    wall->SetLayer(kObstacleLayer);
+    wall->SetLayer(layers::Obstacle);
     wall->AddComponent<BoxCollider>();
 
     GameObject* marks = GameObject::Create("Skidmarks", parent);

@@ -3,6 +3,7 @@
 #include "flow/LoadingManager.h"
 #include "level/DevelopmentFinish.h"
 #include "level/Game_Manager.h"
+#include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
@@ -26,8 +27,6 @@ using namespace eng;
 
 namespace
 {
-constexpr int kGroundLayer = 0;
-constexpr int kTriggerLayer = 9;
 constexpr float kGroundSize = 2000.0f; // m, square
 constexpr float kRoadWidth = 12.0f;    // m
 constexpr float kRoadLength = 1600.0f; // m, centred on the origin along +Z
@@ -65,13 +64,13 @@ void BuildGamePlay(SceneBuild& build)
         {
             layout->ground = GameObject::Create("Ground");
             layout->ground->SetTag("grass");
-            layout->ground->SetLayer(kGroundLayer);
+            layout->ground->SetLayer(layers::Ground);
             layout->ground->transform()->SetLocalScale(Vec3(kGroundSize, 1.0f, kGroundSize));
             // A slab 1 m thick whose top is the plane y = 0.
             layout->ground->AddComponent<BoxCollider>()->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
             layout->road = GameObject::Create("Road");
             layout->road->SetTag("street");
-            layout->road->SetLayer(kGroundLayer);
+            layout->road->SetLayer(layers::Ground);
             layout->road->transform()->SetPosition(Vec3(0.0f, 0.01f, 0.0f));
             layout->road->transform()->SetLocalScale(Vec3(kRoadWidth, 1.0f, kRoadLength));
             // 2 cm thick, 1 cm proud of the grass, so wheels on it report the street surface.
@@ -92,7 +91,7 @@ void BuildGamePlay(SceneBuild& build)
             // level as a crash. The trigger reaches below the surface so a bike cannot skip it.
             GameObject* water = GameObject::Create("Water");
             water->SetTag("Water");
-            water->SetLayer(kTriggerLayer);
+            water->SetLayer(layers::Trigger);
             water->transform()->SetPosition(Vec3(-30.0f, 0.0f, -700.0f));
             water->transform()->SetLocalScale(Vec3(24.0f, 3.0f, 40.0f));
             auto* pond = water->AddComponent<BoxCollider>();
@@ -119,7 +118,7 @@ void BuildGamePlay(SceneBuild& build)
                 parking->transform()->SetPosition(Vec3(2.0f, 0.0f, parkingZ));
                 GameObject* end = GameObject::Create("EndPoint", parking->transform());
                 end->SetTag("EndPoint");
-                end->SetLayer(kTriggerLayer);
+                end->SetLayer(layers::Trigger);
                 end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
                 auto* trigger = end->AddComponent<BoxCollider>();
                 trigger->SetIsTrigger(true);

@@ -1,6 +1,7 @@
 #include "scenes/UiKit.h"
 
 #include "flow/LoadingManager.h"
+#include "platform/engine/Layers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -23,7 +24,7 @@ GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, 
     auto* rect = object->AddComponent<ui::RectTransform>();
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
-    object->SetLayer(5); // UI
+    object->SetLayer(eng::layers::UI);
     return object;
 }
 } // namespace
@@ -33,7 +34,7 @@ GameObject* Canvas(const std::string& name)
     GameObject* object = GameObject::Create(name);
     object->AddComponent<ui::RectTransform>();
     object->AddComponent<ui::Canvas>();
-    object->SetLayer(5);
+    object->SetLayer(eng::layers::UI);
     return object;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 
+#include <fmt/format.h>
 #include <stdexcept>
 
 namespace eng
@@ -22,16 +23,19 @@ bool ReadBool(const Settings& settings, const std::string& pointer, bool fallbac
     return fallback;
 }
 
-float ReadSeconds(const Settings& settings, const std::string& pointer, float fallback)
+} // namespace
+
+float AdSdkBase::ReadSeconds(const Settings& settings, const std::string& pointer, float fallback)
 {
     const nlohmann::json* value = settings.Find(pointer);
     if (value == nullptr) return fallback;
-    if (value->is_number() && value->get<double>() >= 0.0) return value->get<float>();
-    Log::Warning("Setting " + pointer + " is not a number of seconds >= 0; using the default");
+    // Compared as a double: a huge value would not fit the float it is kept in.
+    if (value->is_number() && value->get<double>() >= 0.0 && value->get<double>() <= kMaxSeconds)
+        return value->get<float>();
+    Log::Warning(fmt::format("Setting {} is not a number of seconds from 0 to {}; using the default", pointer,
+                             kMaxSeconds));
     return fallback;
 }
-
-} // namespace
 
 AdSdkBase::AdSdkBase(Runtime& runtime, std::string network)
     : mRuntime(runtime), mOverlay(runtime.Service<AdOverlay>()), mNetwork(std::move(network))
@@ -55,7 +59,12 @@ void AdSdkBase::SetFill(AdKind kind, bool ready, std::optional<float> latency)
     AdFill& fill = mFill[Index(kind)];
     fill.ready = ready;
     fill.outcome = ready;
-    if (latency && *latency >= 0.0f) fill.latency = *latency;
+    if (!latency) return;
+    if (*latency >= 0.0f && *latency <= kMaxSeconds)
+        fill.latency = *latency;
+    else
+        Log::Warning(fmt::format("{} {}: a load latency of {} s is out of range; keeping {} s", mNetwork,
+                                 AdKindName(kind), *latency, fill.latency));
 }
 
 void AdSdkBase::CheckFault()

@@ -14,6 +14,7 @@ namespace eng
 {
 
 class Runtime;
+class Settings;
 
 // What every ad SDK stand-in shares: a fill model per kind, loads that complete after their
 // latency in an input phase, callbacks posted for the next input phase, and a fault switch that
@@ -28,12 +29,18 @@ class AdSdkBase : public EngineSystem
 public:
     AdSdkBase(Runtime& runtime, std::string network);
 
+    // The longest load latency or ad a setting or the driver may ask for; more is a mistake.
+    static constexpr float kMaxSeconds = 3600.0f;
+    // An optional setting of seconds in 0..kMaxSeconds; anything else is the fallback, with a warning.
+    static float ReadSeconds(const Settings& settings, const std::string& pointer, float fallback);
+
     int Order() const override { return -90; }
     void OnInputPhase() override;
 
     const std::string& network() const { return mNetwork; }
     const AdFill& fill(AdKind kind) const { return mFill[Index(kind)]; }
-    // Sets the ad loaded now and the outcome of later loads; a latency, when given, for later loads.
+    // Sets the ad loaded now and the outcome of later loads; a latency, when given, for later loads
+    // (one outside 0..kMaxSeconds, NaN included, is refused with a warning).
     virtual void SetFill(AdKind kind, bool ready, std::optional<float> latency = std::nullopt);
     // The next call made on this SDK throws a std::runtime_error with `message`.
     void FailNextCall(std::string message) { mFault = std::move(message); }

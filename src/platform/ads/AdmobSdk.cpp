@@ -63,14 +63,7 @@ AdmobSdk::AdmobSdk(Runtime& runtime) : AdSdkBase(runtime, "admob")
     }
     mNativeFill.ready = ready;
     mNativeFill.outcome = ready;
-    if (const nlohmann::json* value = settings.Find("/ads/admob/native/latency"))
-    {
-        if (value->is_number() && value->get<double>() >= 0.0)
-            mNativeFill.latency = value->get<float>();
-        else
-            Log::Warning(
-                "Setting /ads/admob/native/latency is not a number of seconds >= 0; using the default");
-    }
+    mNativeFill.latency = ReadSeconds(settings, "/ads/admob/native/latency", mNativeFill.latency);
 }
 
 void AdmobSdk::Initialize(const std::string& appId)
@@ -227,7 +220,11 @@ void AdmobSdk::SetNativeFill(bool ready, std::optional<float> latency, std::opti
 {
     mNativeFill.ready = ready;
     mNativeFill.outcome = ready;
-    if (latency && *latency >= 0.0f) mNativeFill.latency = *latency;
+    if (latency && *latency >= 0.0f && *latency <= kMaxSeconds)
+        mNativeFill.latency = *latency;
+    else if (latency)
+        Log::Warning(fmt::format("admob native: a load latency of {} s is out of range; keeping {} s",
+                                 *latency, mNativeFill.latency));
     if (failMessage) mNativeFailMessage = std::move(*failMessage);
 }
 

@@ -13,8 +13,7 @@ VideoAdSdk::VideoAdSdk(Runtime& runtime) : AdSdkBase(runtime, "video")
 {
     const Settings& settings = runtime.settings();
     if (settings.Has("/ads/video/supported")) mSupported = settings.GetBool("/ads/video/supported", true);
-    if (settings.Has("/ads/video/initSeconds"))
-        mInitRemaining = std::max(0.0f, settings.GetFloat("/ads/video/initSeconds", 0.5f));
+    mInitRemaining = ReadSeconds(settings, "/ads/video/initSeconds", mInitRemaining);
 }
 
 void VideoAdSdk::Initialize(const std::string& gameId, bool testMode)

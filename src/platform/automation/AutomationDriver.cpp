@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 namespace eng
 {
@@ -363,28 +365,38 @@ Json AutomationDriver::SetPref(const Json& command)
     if ((std::string_view(field) == "int" && !value.is_number_integer()) ||
         (std::string_view(field) == "string" && !value.is_string()))
         throw RegistryError(fmt::format("'{}' has the wrong type", field));
+    if (value.is_number_integer() &&
+        (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())
+                                    : value.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                          value.get<int64_t>() > std::numeric_limits<int>::max()))
+        throw RegistryError(fmt::format("'{}' is outside the range of a 32-bit int", field));
+    PreferenceStore& store = PlayerPrefs::Store();
+    bool persisted = false;
     if (value.is_number_integer())
-        PlayerPrefs::SetInt(key, value.get<int>());
+        persisted = store.SetInt(key, value.get<int>());
     else if (value.is_string())
-        PlayerPrefs::SetString(key, value.get<std::string>());
+        persisted = store.SetString(key, value.get<std::string>());
     else if (value.is_boolean())
-        PlayerPrefs::SetInt(key, value.get<bool>() ? 1 : 0);
+        persisted = store.SetInt(key, value.get<bool>() ? 1 : 0);
     else
         throw RegistryError("a preference value is an integer or a string");
-    return Json{{"ok", true}};
+    return Json{{"persisted", persisted}, {"state", PreferenceStore::StateName(store.CurrentState())}};
 }
 
 Json AutomationDriver::Prefs(const Json&)
 {
     Json prefs = Json::object();
-    for (const PreferenceStore::Entry& entry : PlayerPrefs::Store().Entries())
+    const PreferenceStore& store = PlayerPrefs::Store();
+    for (const PreferenceStore::Entry& entry : store.Entries())
     {
         if (entry.type == PreferenceStore::ValueType::Int)
             prefs[entry.key] = entry.intValue;
         else
             prefs[entry.key] = entry.stringValue;
     }
-    return Json{{"prefs", prefs}};
+    return Json{{"prefs", prefs},
+                {"state", PreferenceStore::StateName(store.CurrentState())},
+                {"held", store.HeldChanges()}};
 }
 
 Json AutomationDriver::Load(const Json& command)
@@ -435,7 +447,8 @@ Json AutomationDriver::Scene(const Json&)
                 {"timeScale", runtime_.time().timeScale},
                 {"volume", runtime_.Service<AudioSystem>().masterVolume()},
                 {"time", runtime_.time().time},
-                {"frame", runtime_.time().frameCount}};
+                {"frame", runtime_.time().frameCount},
+                {"framesDrawn", runtime_.Service<RenderSystem>().framesDrawn()}};
 }
 
 Json AutomationDriver::Find(const Json& command)

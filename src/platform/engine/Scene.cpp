@@ -149,7 +149,7 @@ void SceneManager::LoadScene(std::string_view name)
         Log::Error(fmt::format("Scene '{}' couldn't be loaded because it is not in the build list", name));
         return;
     }
-    pendingAtOnce_ = index;
+    LoadScene(index);
 }
 
 void SceneManager::LoadScene(int buildIndex)
@@ -160,6 +160,7 @@ void SceneManager::LoadScene(int buildIndex)
                                buildIndex, buildList_.size()));
         return;
     }
+    DropBackground(fmt::format("the at-once load of '{}' replaces it", BuildName(buildIndex)));
     pendingAtOnce_ = buildIndex;
 }
 
@@ -182,44 +183,45 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex)
                                buildIndex, buildList_.size()));
         return nullptr;
     }
-    auto operation = std::make_shared<AsyncOperation>();
     const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
+    DropBackground(fmt::format("a new background load of '{}' replaces it", entry.name));
+    auto operation = std::make_shared<AsyncOperation>();
     operation->sceneName_ = entry.name;
     operation->scene_ = std::make_unique<Scene>(entry.name, buildIndex);
     operation->build_ = std::make_unique<SceneBuild>(*operation->scene_);
     operation->builder_ = entry.builder;
-    operations_.push_back(operation);
+    background_ = operation;
     return operation;
 }
 
 bool SceneManager::UnloadSceneAsync(std::string_view name)
 {
-    for (auto& operation : operations_)
-    {
-        if (operation->sceneName_ == name && !operation->isDone_)
-        {
-            CancelLoad(operation);
-            return true;
-        }
-    }
-    return false;
+    if (!background_ || background_->sceneName_ != name) return false;
+    DropBackground("it was unloaded");
+    return true;
 }
 
 void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation)
 {
-    if (!operation || operation->isDone_) return;
-    auto it = std::find(operations_.begin(), operations_.end(), operation);
-    if (it == operations_.end()) return;
-    DropOperation(*operation);
-    operations_.erase(it);
+    if (operation && operation == background_) DropBackground("it was cancelled");
 }
 
-void SceneManager::DropOperation(AsyncOperation& operation)
+void SceneManager::DropBackground(std::string_view reason)
 {
+    if (!background_) return;
+    std::shared_ptr<AsyncOperation> operation = std::move(background_);
+    Log::Warning(fmt::format("Scene manager: the background load of '{}' was dropped: {}",
+                             operation->sceneName_, reason));
     // Nothing in a scene that never activated has woken, so it goes without callbacks.
-    operation.cancelled_ = true;
-    operation.build_.reset();
-    operation.scene_.reset();
+    operation->cancelled_ = true;
+    if (operation->build_) droppedBuilds_.push_back(std::move(operation->build_));
+    if (operation->scene_) dropped_.push_back(std::move(operation->scene_));
+}
+
+void SceneManager::FreeDropped()
+{
+    droppedBuilds_.clear();
+    dropped_.clear();
 }
 
 void SceneManager::RunWithTarget(Scene* scene, const std::function<void()>& work)
@@ -249,36 +251,34 @@ std::unique_ptr<Scene> SceneManager::BuildNow(int buildIndex)
 
 void SceneManager::StepBackgroundLoad()
 {
-    // One bounded slice per real frame, for the oldest load still building.
-    for (auto& operation : operations_)
+    // Held here: a drop from inside the build must not free the builder while it runs.
+    std::shared_ptr<AsyncOperation> operation = background_;
+    if (!operation || operation->isDone_) return;
+    AsyncOperation& op = *operation;
+    if (!op.builderRan_)
     {
-        if (operation->isDone_ || !operation->scene_) continue;
-        AsyncOperation& op = *operation;
-        if (!op.builderRan_)
-        {
-            op.builderRan_ = true;
-            RunWithTarget(op.scene_.get(), [&] { op.builder_(*op.build_); });
-        }
-        else if (op.slicesDone_ < op.build_->slices_.size())
-        {
-            RunWithTarget(op.scene_.get(), [&] { op.build_->slices_[op.slicesDone_](); });
-            ++op.slicesDone_;
-        }
-        else
-        {
-            continue; // built; waiting for activation
-        }
-        size_t total = 1 + op.build_->slices_.size();
-        size_t done = 1 + op.slicesDone_;
-        // Exactly 0.9 once built, whatever the rounding of the fraction: scripts wait for 0.9.
-        op.progress_ = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
-        return;
+        op.builderRan_ = true;
+        RunWithTarget(op.scene_.get(), [&] { op.builder_(*op.build_); });
     }
+    else if (op.slicesDone_ < op.build_->slices_.size())
+    {
+        RunWithTarget(op.scene_.get(), [&] { op.build_->slices_[op.slicesDone_](); });
+        ++op.slicesDone_;
+    }
+    else
+    {
+        return; // built; waiting for activation
+    }
+    if (op.cancelled_) return;
+    size_t total = 1 + op.build_->slices_.size();
+    size_t done = 1 + op.slicesDone_;
+    // Exactly 0.9 once built, whatever the rounding of the fraction: scripts wait for 0.9.
+    op.progress_ = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
 }
 
 bool SceneManager::HasPendingWork() const
 {
-    return pendingAtOnce_ >= 0 || !operations_.empty();
+    return pendingAtOnce_ >= 0 || background_ != nullptr;
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene, double gameTime)
@@ -311,34 +311,33 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene, double gameTime)
 
 void SceneManager::ProcessActivations(double gameTime)
 {
-    // A held background load that is built and allowed activates now.
-    for (size_t i = 0; i < operations_.size(); ++i)
-    {
-        auto operation = operations_[i];
-        bool built = operation->builderRan_ && operation->slicesDone_ >= operation->build_->slices_.size();
-        if (built && operation->allowSceneActivation_)
-        {
-            operations_.erase(operations_.begin() + static_cast<long>(i));
-            operation->build_.reset();
-            Activate(std::move(operation->scene_), gameTime);
-            operation->progress_ = 1.0f;
-            operation->isDone_ = true;
-            break;
-        }
-    }
     if (pendingAtOnce_ >= 0)
     {
         int index = pendingAtOnce_;
         pendingAtOnce_ = -1;
+        // A background load asked after the at-once load in this frame goes with the old scene.
+        DropBackground(fmt::format("the at-once load of '{}' replaces it", BuildName(index)));
+        FreeDropped();
         Activate(BuildNow(index), gameTime);
+        return;
     }
+    FreeDropped();
+    // A held background load that is built and allowed activates now.
+    std::shared_ptr<AsyncOperation> operation = background_;
+    if (!operation || !operation->builderRan_ || operation->slicesDone_ < operation->build_->slices_.size() ||
+        !operation->allowSceneActivation_)
+        return;
+    background_.reset();
+    operation->build_.reset();
+    Activate(std::move(operation->scene_), gameTime);
+    operation->progress_ = 1.0f;
+    operation->isDone_ = true;
 }
 
 void SceneManager::UnloadAll()
 {
-    for (auto& operation : operations_)
-        DropOperation(*operation);
-    operations_.clear();
+    DropBackground("the game is closing");
+    FreeDropped();
     auto destroyScene = [](Scene* scene)
     {
         if (scene == nullptr) return;

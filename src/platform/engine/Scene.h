@@ -117,14 +117,23 @@ public:
     // The scene that new objects go into: one being built, else the active one.
     Scene* TargetScene() const;
 
+    // At most one background load exists. An at-once load, or a new background load, drops the
+    // one held (logged): the load reads cancelled, and what it built is freed at the end of the
+    // frame without ever waking. An at-once load asked in a frame wins over any background load of
+    // that frame, whichever was asked first.
+
     // Replaces the active scene at the end of this frame. Unknown names log an error.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
+    // Null (logged) for a scene outside the build list, which leaves a running load alone.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Drops a background load of `name` that has not activated yet, with all it built.
+    // Drops the background load of `name` if it has not activated yet, with all it built.
     bool UnloadSceneAsync(std::string_view name);
+    // Drops `operation` if it is the running background load; anything else is a no-op.
     void CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
+    // The running background load, or null.
+    const AsyncOperation* backgroundLoad() const { return background_.get(); }
 
     // Runtime hooks.
     void StepBackgroundLoad();                // one bounded slice per real frame
@@ -142,14 +151,19 @@ private:
     std::unique_ptr<Scene> BuildNow(int buildIndex);
     void RunWithTarget(Scene* scene, const std::function<void()>& work);
     void Activate(std::unique_ptr<Scene> scene, double gameTime);
-    void DropOperation(AsyncOperation& operation);
+    void DropBackground(std::string_view reason);
+    void FreeDropped();
 
     std::vector<BuildEntry> buildList_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Scene*> buildTargets_;
     int pendingAtOnce_ = -1;
-    std::vector<std::shared_ptr<AsyncOperation>> operations_;
+    std::shared_ptr<AsyncOperation> background_;
+    // Scenes of dropped loads; freed at the end of the frame, since a drop can come from code
+    // running inside that scene's build.
+    std::vector<std::unique_ptr<Scene>> dropped_;
+    std::vector<std::unique_ptr<SceneBuild>> droppedBuilds_;
 };
 
 } // namespace eng

@@ -1,9 +1,11 @@
 #include "platform/input/Input.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 namespace eng
 {
@@ -92,16 +94,31 @@ InputState::InputState()
 
 void InputState::SetAxisBindings(std::vector<AxisBinding> axes)
 {
-    axes_ = std::move(axes);
-    for (const AxisBinding& axis : axes_)
-        axisStates_.try_emplace(axis.name);
+    mAxes = std::move(axes);
+    for (const AxisBinding& axis : mAxes)
+        Axis(axis.name);
 }
 
 void InputState::SetButtonBindings(std::vector<ButtonBinding> buttons)
 {
-    buttons_ = std::move(buttons);
-    for (const ButtonBinding& button : buttons_)
-        buttonStates_.try_emplace(button.name);
+    mButtons = std::move(buttons);
+    for (const ButtonBinding& button : mButtons)
+        Button(button.name);
+}
+
+// ---- injection ----
+
+void InputState::Queue(Event event, std::string_view name)
+{
+    event.nameStart = mEventNames.size();
+    event.nameLength = name.size();
+    mEventNames.append(name);
+    mQueue.push_back(event);
+}
+
+std::string_view InputState::NameOf(const Event& event) const
+{
+    return std::string_view(mEventNames).substr(event.nameStart, event.nameLength);
 }
 
 void InputState::InjectKey(KeyCode key, bool down)
@@ -110,34 +127,31 @@ void InputState::InjectKey(KeyCode key, bool down)
     e.type = Event::Type::Key;
     e.key = key;
     e.down = down;
-    queue_.push_back(std::move(e));
+    Queue(e, {});
 }
 
 void InputState::InjectAxisOverride(std::string_view axis, std::optional<float> value)
 {
     Event e;
     e.type = Event::Type::AxisOverride;
-    e.name = std::string(axis);
     e.value = value;
-    queue_.push_back(std::move(e));
+    Queue(e, axis);
 }
 
 void InputState::InjectButtonOverride(std::string_view button, std::optional<bool> held)
 {
     Event e;
     e.type = Event::Type::ButtonOverride;
-    e.name = std::string(button);
     e.held = held;
-    queue_.push_back(std::move(e));
+    Queue(e, button);
 }
 
 void InputState::InjectAnalog(std::string_view axis, float value)
 {
     Event e;
     e.type = Event::Type::Analog;
-    e.name = std::string(axis);
-    e.value = std::clamp(value, -1.0f, 1.0f);
-    queue_.push_back(std::move(e));
+    e.value = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    Queue(e, axis);
 }
 
 void InputState::InjectPointer(int id, Vec2 position, PointerPhase phase)
@@ -145,7 +159,7 @@ void InputState::InjectPointer(int id, Vec2 position, PointerPhase phase)
     Event e;
     e.type = Event::Type::Pointer;
     e.pointer = Pointer{id, position, phase};
-    queue_.push_back(std::move(e));
+    Queue(e, {});
 }
 
 void InputState::InjectBack()
@@ -157,27 +171,36 @@ void InputState::InjectBack()
 std::vector<KeyCode> InputState::TakeKeyPresses()
 {
     std::vector<KeyCode> presses;
-    std::vector<Event> kept;
-    for (Event& e : queue_)
-    {
-        if (e.type == Event::Type::Key)
-        {
-            if (e.down) presses.push_back(e.key);
-        }
-        else if (e.type != Event::Type::Pointer)
-        {
-            kept.push_back(std::move(e));
-        }
-    }
-    queue_.swap(kept);
+    for (const Event& e : mQueue)
+        if (e.type == Event::Type::Key && e.down) presses.push_back(e.key);
+    // The kept events still name their slices of mEventNames, which stays as it is.
+    auto dropped = [](const Event& e)
+    { return e.type == Event::Type::Key || e.type == Event::Type::Pointer; };
+    mQueue.erase(std::remove_if(mQueue.begin(), mQueue.end(), dropped), mQueue.end());
     return presses;
+}
+
+// ---- the input phase ----
+
+InputState::AxisState& InputState::Axis(std::string_view name)
+{
+    auto found = mAxisStates.find(name);
+    if (found != mAxisStates.end()) return found->second;
+    return mAxisStates.emplace(std::string(name), AxisState{}).first->second;
+}
+
+InputState::ButtonState& InputState::Button(std::string_view name)
+{
+    auto found = mButtonStates.find(name);
+    if (found != mButtonStates.end()) return found->second;
+    return mButtonStates.emplace(std::string(name), ButtonState{}).first->second;
 }
 
 void InputState::ApplyKey(KeyCode key, bool down)
 {
     auto index = static_cast<size_t>(key);
-    if (index == 0 || index >= keys_.size()) return;
-    KeyState& state = keys_[index];
+    if (index == 0 || index >= mKeys.size()) return;
+    KeyState& state = mKeys[index];
     if (down && !state.held)
     {
         state.held = true;
@@ -190,24 +213,63 @@ void InputState::ApplyKey(KeyCode key, bool down)
     }
 }
 
+void InputState::ApplyPointer(const Pointer& pointer)
+{
+    auto held = std::find_if(mHeldPointers.begin(), mHeldPointers.end(),
+                             [&](const Pointer& p) { return p.id == pointer.id; });
+    if (pointer.phase == PointerPhase::Ended)
+    {
+        if (held != mHeldPointers.end()) mHeldPointers.erase(held);
+        mEndedPointers.push_back(pointer);
+        return;
+    }
+    if (held == mHeldPointers.end())
+    {
+        // A move of a pointer that is not pressed (a hovering mouse) is no touch.
+        if (pointer.phase != PointerPhase::Began) return;
+        if (mHeldPointers.size() >= kMaxHeldPointers)
+        {
+            if (!mWarnedTooManyPointers)
+                Log::Warning(fmt::format("Input: more than {} pointers held at once; pointer {} ignored",
+                                         kMaxHeldPointers, pointer.id));
+            mWarnedTooManyPointers = true;
+            return;
+        }
+        mHeldPointers.push_back(pointer);
+        return;
+    }
+    // A press that also moved within this frame still shows as a press.
+    const bool began = held->phase == PointerPhase::Began || pointer.phase == PointerPhase::Began;
+    held->position = pointer.position;
+    held->phase = began ? PointerPhase::Began : PointerPhase::Moved;
+}
+
+void InputState::CollectPointers()
+{
+    mPointers.assign(mHeldPointers.begin(), mHeldPointers.end());
+    mPointers.insert(mPointers.end(), mEndedPointers.begin(), mEndedPointers.end());
+    // By id; a finger lifted and pressed again within one frame lists its end first.
+    std::sort(mPointers.begin(), mPointers.end(),
+              [](const Pointer& a, const Pointer& b)
+              {
+                  if (a.id != b.id) return a.id < b.id;
+                  return a.phase == PointerPhase::Ended && b.phase != PointerPhase::Ended;
+              });
+}
+
 void InputState::BeginFrame(float unscaledDeltaTime)
 {
-    for (KeyState& key : keys_)
+    for (KeyState& key : mKeys)
     {
         key.down = false;
         key.up = false;
     }
     // Pointers that ended last frame are gone; held ones become stationary until moved.
-    pointers_.clear();
-    for (auto& [id, pointer] : heldPointers_)
-    {
+    mEndedPointers.clear();
+    for (Pointer& pointer : mHeldPointers)
         pointer.phase = PointerPhase::Stationary;
-    }
 
-    std::vector<Event> queue;
-    queue.swap(queue_);
-    std::vector<Pointer> ended;
-    for (Event& e : queue)
+    for (const Event& e : mQueue)
     {
         switch (e.type)
         {
@@ -215,52 +277,31 @@ void InputState::BeginFrame(float unscaledDeltaTime)
             ApplyKey(e.key, e.down);
             break;
         case Event::Type::AxisOverride:
-            axisStates_[e.name].override = e.value;
+            Axis(NameOf(e)).override = e.value;
             break;
         case Event::Type::ButtonOverride:
-            buttonStates_[e.name].override = e.held;
+            Button(NameOf(e)).override = e.held;
             break;
         case Event::Type::Analog:
-            axisStates_[e.name].analog = e.value.value_or(0.0f);
+            Axis(NameOf(e)).analog = e.value.value_or(0.0f);
             break;
         case Event::Type::Pointer:
-            if (e.pointer.phase == PointerPhase::Ended)
-            {
-                heldPointers_.erase(e.pointer.id);
-                ended.push_back(e.pointer);
-            }
-            else
-            {
-                auto found = heldPointers_.find(e.pointer.id);
-                if (found == heldPointers_.end())
-                {
-                    // A move of a pointer that is not pressed (a hovering mouse) is no touch.
-                    if (e.pointer.phase == PointerPhase::Began)
-                        heldPointers_.emplace(e.pointer.id, e.pointer);
-                }
-                else
-                {
-                    // A press that also moved within this frame still shows as a press.
-                    Pointer& held = found->second;
-                    bool beganThisFrame = held.phase == PointerPhase::Began;
-                    held.position = e.pointer.position;
-                    held.phase = (beganThisFrame || e.pointer.phase == PointerPhase::Began) ? PointerPhase::Began
-                                                                                           : PointerPhase::Moved;
-                }
-            }
+            ApplyPointer(e.pointer);
             break;
         }
     }
-    for (auto& [id, pointer] : heldPointers_)
-        pointers_.push_back(pointer);
-    for (const Pointer& pointer : ended)
-        pointers_.push_back(pointer);
-    std::sort(pointers_.begin(), pointers_.end(),
-              [](const Pointer& a, const Pointer& b) { return a.id < b.id; });
+    mQueue.clear();
+    mEventNames.clear();
+    CollectPointers();
+    UpdateAxes(unscaledDeltaTime);
+    UpdateButtons();
+}
 
-    for (const AxisBinding& axis : axes_)
+void InputState::UpdateAxes(float unscaledDeltaTime)
+{
+    for (const AxisBinding& axis : mAxes)
     {
-        AxisState& state = axisStates_[axis.name];
+        AxisState& state = Axis(axis.name);
         float keys = 0.0f;
         for (KeyCode key : axis.positive)
             keys += GetKey(key) ? 1.0f : 0.0f;
@@ -291,12 +332,11 @@ void InputState::BeginFrame(float unscaledDeltaTime)
             state.value = MoveTowardsValue(state.value, 0.0f, axis.gravity * unscaledDeltaTime);
         }
     }
-    UpdateButtons();
 }
 
 void InputState::UpdateButtons()
 {
-    for (auto& [name, state] : buttonStates_)
+    for (auto& [name, state] : mButtonStates)
     {
         bool held = false;
         if (state.override)
@@ -305,7 +345,7 @@ void InputState::UpdateButtons()
         }
         else
         {
-            for (const ButtonBinding& binding : buttons_)
+            for (const ButtonBinding& binding : mButtons)
             {
                 if (binding.name != name) continue;
                 for (KeyCode key : binding.keys)
@@ -320,55 +360,55 @@ void InputState::UpdateButtons()
 
 float InputState::GetAxis(std::string_view axis) const
 {
-    auto found = axisStates_.find(std::string(axis));
-    return found == axisStates_.end() ? 0.0f : found->second.value;
+    auto found = mAxisStates.find(axis);
+    return found == mAxisStates.end() ? 0.0f : found->second.value;
 }
 
 float InputState::GetAxisRaw(std::string_view axis) const
 {
-    auto found = axisStates_.find(std::string(axis));
-    return found == axisStates_.end() ? 0.0f : found->second.raw;
+    auto found = mAxisStates.find(axis);
+    return found == mAxisStates.end() ? 0.0f : found->second.raw;
 }
 
 bool InputState::GetKey(KeyCode key) const
 {
     auto index = static_cast<size_t>(key);
-    return index < keys_.size() && keys_[index].held;
+    return index < mKeys.size() && mKeys[index].held;
 }
 
 bool InputState::GetKeyDown(KeyCode key) const
 {
     auto index = static_cast<size_t>(key);
-    return index < keys_.size() && keys_[index].down;
+    return index < mKeys.size() && mKeys[index].down;
 }
 
 bool InputState::GetKeyUp(KeyCode key) const
 {
     auto index = static_cast<size_t>(key);
-    return index < keys_.size() && keys_[index].up;
+    return index < mKeys.size() && mKeys[index].up;
 }
 
 bool InputState::GetButton(std::string_view button) const
 {
-    auto found = buttonStates_.find(std::string(button));
-    return found != buttonStates_.end() && found->second.held;
+    auto found = mButtonStates.find(button);
+    return found != mButtonStates.end() && found->second.held;
 }
 
 bool InputState::GetButtonDown(std::string_view button) const
 {
-    auto found = buttonStates_.find(std::string(button));
-    return found != buttonStates_.end() && found->second.down;
+    auto found = mButtonStates.find(button);
+    return found != mButtonStates.end() && found->second.down;
 }
 
 bool InputState::GetButtonUp(std::string_view button) const
 {
-    auto found = buttonStates_.find(std::string(button));
-    return found != buttonStates_.end() && found->second.up;
+    auto found = mButtonStates.find(button);
+    return found != mButtonStates.end() && found->second.up;
 }
 
 bool InputState::anyKeyDown() const
 {
-    return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.down; });
+    return std::any_of(mKeys.begin(), mKeys.end(), [](const KeyState& k) { return k.down; });
 }
 
 float Input::GetAxis(std::string_view axis)

@@ -122,7 +122,9 @@ struct Pointer
 };
 
 // The input state of the engine core. Devices and the automation driver feed it through the
-// Inject calls; what is injected shows in the next frame's input phase (BeginFrame).
+// Inject calls; what is injected shows in the next frame's input phase (BeginFrame). The queue,
+// the names it carries and the pointer lists keep their storage from frame to frame, so a steady
+// stream of events allocates nothing once the first frames have sized them.
 class InputState
 {
 public:
@@ -130,7 +132,7 @@ public:
 
     void SetAxisBindings(std::vector<AxisBinding> axes);
     void SetButtonBindings(std::vector<ButtonBinding> buttons);
-    const std::vector<AxisBinding>& axisBindings() const { return axes_; }
+    const std::vector<AxisBinding>& axisBindings() const { return mAxes; }
 
     // Injection (queued).
     void InjectKey(KeyCode key, bool down);
@@ -161,8 +163,8 @@ public:
     bool GetButtonDown(std::string_view button) const;
     bool GetButtonUp(std::string_view button) const;
     bool backKeyDown() const { return GetKeyDown(KeyCode::Escape); }
-    // Pointers this frame (began, moved/stationary while held, ended).
-    const std::vector<Pointer>& pointers() const { return pointers_; }
+    // Pointers this frame (began, moved/stationary while held, ended), by id.
+    const std::vector<Pointer>& pointers() const { return mPointers; }
     bool anyKeyDown() const;
 
 private:
@@ -198,23 +200,44 @@ private:
         } type = Type::Key;
         KeyCode key = KeyCode::None;
         bool down = false;
-        std::string name;
+        size_t nameStart = 0; // the axis or button name: a slice of mEventNames
+        size_t nameLength = 0;
         std::optional<float> value;
         std::optional<bool> held;
         Pointer pointer;
     };
+    // Finds by string_view without building a std::string per lookup.
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    // Ten fingers on a phone; more held pointers are refused rather than searched every frame.
+    static constexpr size_t kMaxHeldPointers = 32;
+    template <typename State>
+    using NamedStates = std::unordered_map<std::string, State, NameHash, std::equal_to<>>;
 
+    void Queue(Event event, std::string_view name);
+    std::string_view NameOf(const Event& event) const;
+    AxisState& Axis(std::string_view name);
+    ButtonState& Button(std::string_view name);
     void ApplyKey(KeyCode key, bool down);
+    void ApplyPointer(const Pointer& pointer);
+    void CollectPointers();
+    void UpdateAxes(float unscaledDeltaTime);
     void UpdateButtons();
 
-    std::vector<AxisBinding> axes_;
-    std::vector<ButtonBinding> buttons_;
-    std::array<KeyState, static_cast<size_t>(KeyCode::Count)> keys_{};
-    std::unordered_map<std::string, AxisState> axisStates_;
-    std::unordered_map<std::string, ButtonState> buttonStates_;
-    std::vector<Event> queue_;
-    std::vector<Pointer> pointers_;
-    std::unordered_map<int, Pointer> heldPointers_;
+    std::vector<AxisBinding> mAxes;
+    std::vector<ButtonBinding> mButtons;
+    std::array<KeyState, static_cast<size_t>(KeyCode::Count)> mKeys{};
+    NamedStates<AxisState> mAxisStates;
+    NamedStates<ButtonState> mButtonStates;
+    std::vector<Event> mQueue;
+    std::string mEventNames;             // the names of the queued events, end to end
+    std::vector<Pointer> mPointers;      // this frame's, sorted by id
+    std::vector<Pointer> mHeldPointers;  // pressed and not yet lifted, a handful at most
+    std::vector<Pointer> mEndedPointers; // lifted this frame
+    bool mWarnedTooManyPointers = false;
 };
 
 // Static access for scripts.

@@ -25,7 +25,7 @@ float Stick(Sint16 raw)
 
 SdlInputDevice::~SdlInputDevice()
 {
-    for (auto& [id, controller] : controllers_)
+    for (auto& [id, controller] : mControllers)
         SDL_GameControllerClose(controller);
 }
 
@@ -88,10 +88,10 @@ KeyCode SdlInputDevice::KeyFromScancode(SDL_Scancode scancode)
 
 void SdlInputDevice::UpdateSticks()
 {
-    input_.InjectAnalog("Horizontal", stickX_);
+    mInput.InjectAnalog("Horizontal", mStickX);
     // Triggers win over the stick when pressed: right trigger throttle, left trigger brake.
-    float vertical = (throttle_ > 0.0f || brake_ > 0.0f) ? throttle_ - brake_ : stickY_;
-    input_.InjectAnalog("Vertical", vertical);
+    float vertical = (mThrottle > 0.0f || mBrake > 0.0f) ? mThrottle - mBrake : mStickY;
+    mInput.InjectAnalog("Vertical", vertical);
 }
 
 void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
@@ -103,7 +103,7 @@ void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
     {
         if (event.key.repeat != 0) return;
         KeyCode key = KeyFromScancode(event.key.keysym.scancode);
-        if (key != KeyCode::None) input_.InjectKey(key, event.type == SDL_KEYDOWN);
+        if (key != KeyCode::None) mInput.InjectKey(key, event.type == SDL_KEYDOWN);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -111,16 +111,16 @@ void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
     {
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
         Vec2 position(static_cast<float>(event.button.x), static_cast<float>(windowHeight - event.button.y));
-        mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
-        input_.InjectPointer(0, position, mouseDown_ ? PointerPhase::Began : PointerPhase::Ended);
+        mMouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+        mInput.InjectPointer(0, position, mMouseDown ? PointerPhase::Began : PointerPhase::Ended);
         return;
     }
     case SDL_MOUSEMOTION:
-        if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID)
+        if (mMouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
         {
             Vec2 position(static_cast<float>(event.motion.x),
                           static_cast<float>(windowHeight - event.motion.y));
-            input_.InjectPointer(0, position, PointerPhase::Moved);
+            mInput.InjectPointer(0, position, PointerPhase::Moved);
         }
         return;
     case SDL_CONTROLLERDEVICEADDED:
@@ -133,18 +133,18 @@ void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
             return;
         }
         SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-        controllers_[id] = controller;
+        mControllers[id] = controller;
         Log::Info(fmt::format("Gamepad connected: {}", SDL_GameControllerName(controller)));
         return;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
     {
-        auto found = controllers_.find(event.cdevice.which);
-        if (found != controllers_.end())
+        auto found = mControllers.find(event.cdevice.which);
+        if (found != mControllers.end())
         {
             SDL_GameControllerClose(found->second);
-            controllers_.erase(found);
-            stickX_ = stickY_ = throttle_ = brake_ = 0.0f;
+            mControllers.erase(found);
+            mStickX = mStickY = mThrottle = mBrake = 0.0f;
             UpdateSticks();
         }
         return;
@@ -153,16 +153,16 @@ void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
         switch (event.caxis.axis)
         {
         case SDL_CONTROLLER_AXIS_LEFTX:
-            stickX_ = Stick(event.caxis.value);
+            mStickX = Stick(event.caxis.value);
             break;
         case SDL_CONTROLLER_AXIS_LEFTY:
-            stickY_ = -Stick(event.caxis.value); // SDL's stick y grows downwards
+            mStickY = -Stick(event.caxis.value); // SDL's stick y grows downwards
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            throttle_ = std::fmax(0.0f, Stick(event.caxis.value));
+            mThrottle = std::fmax(0.0f, Stick(event.caxis.value));
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            brake_ = std::fmax(0.0f, Stick(event.caxis.value));
+            mBrake = std::fmax(0.0f, Stick(event.caxis.value));
             break;
         default:
             return;
@@ -198,7 +198,7 @@ void SdlInputDevice::Handle(const SDL_Event& event, int windowHeight)
         default:
             return;
         }
-        input_.InjectKey(key, down);
+        mInput.InjectKey(key, down);
         return;
     }
     default:

@@ -17,7 +17,7 @@ enum class KeyCode;
 class SdlInputDevice
 {
 public:
-    explicit SdlInputDevice(InputState& input) : input_(input) {}
+    explicit SdlInputDevice(InputState& input) : mInput(input) {}
     ~SdlInputDevice();
 
     // `windowHeight` turns SDL's top-left mouse position into pixels from the bottom-left.
@@ -28,13 +28,13 @@ public:
 private:
     void UpdateSticks();
 
-    InputState& input_;
-    std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers_;
-    float stickX_ = 0.0f;
-    float stickY_ = 0.0f;
-    float throttle_ = 0.0f;
-    float brake_ = 0.0f;
-    bool mouseDown_ = false;
+    InputState& mInput;
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> mControllers;
+    float mStickX = 0.0f;
+    float mStickY = 0.0f;
+    float mThrottle = 0.0f;
+    float mBrake = 0.0f;
+    bool mMouseDown = false;
 };
 
 } // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Layers.h"
 #include "platform/physics/PhysicsTypes.h"
 
 #include <limits>
@@ -23,8 +24,7 @@ struct RaycastHit
     GameObject* root = nullptr;     // the root object of the collider's hierarchy
 };
 
-constexpr uint32_t kIgnoreRaycastLayer = 2;
-constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+constexpr uint32_t kDefaultRaycastLayers = ~layers::Mask(layers::IgnoreRaycast);
 
 // Scene queries and world settings for scripts, on the current runtime's physics.
 class Physics

@@ -56,6 +56,11 @@ void PlayerPrefs::DeleteKey(std::string_view key)
     Store().DeleteKey(key);
 }
 
+void PlayerPrefs::Save()
+{
+    Store().Flush();
+}
+
 void PlayerPrefs::DeleteAll()
 {
     Store().DeleteAll();

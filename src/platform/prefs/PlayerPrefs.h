@@ -24,8 +24,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Every write is already durable when it returns, so there is nothing left to flush.
-    static void Save() {}
+    // Writes land as they are made; this only retries a store that was locked or full and
+    // writes the changes held in memory since.
+    static void Save();
 };
 
 } // namespace eng

@@ -3,10 +3,12 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace eng
 {
@@ -18,7 +20,8 @@ namespace
 // the text "12" never turns into the number 12.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)";
-constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
+// A table scan, never the key index: rows stay readable when only the index is damaged.
+constexpr const char* kSelectAll = "SELECT key, value FROM prefs NOT INDEXED";
 constexpr const char* kPut = "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
@@ -65,6 +68,36 @@ int RunFixed(sqlite3* db, const char* sql, std::string* firstValue = nullptr)
     return rc;
 }
 
+bool FolderIsWritable(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.parent_path();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+}
+
+bool HasLog(const std::filesystem::path& file)
+{
+    std::filesystem::path log = file;
+    log += "-wal";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(log, error);
+    return !error && size > 0;
+}
+
+// "file:" URI for `file`, escaping every byte that could end the path or start a query.
+std::string FileUri(const std::filesystem::path& file, std::string_view query)
+{
+    const std::string path = std::filesystem::absolute(file).string();
+    std::string uri = "file:";
+    for (unsigned char c : path)
+    {
+        const bool plain = std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
 void BindText(sqlite3_stmt* statement, int index, std::string_view text)
 {
     // A default-constructed view has no data pointer, which SQLite would bind as NULL.
@@ -81,27 +114,22 @@ PrefsDatabase::~PrefsDatabase()
 PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
 {
     Close();
-    OpenResult result;
-    int rc = sqlite3_open_v2(file.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK)
+    mFile = file;
+    if (!FolderIsWritable(file))
     {
-        Failure failure = Fail(rc);
-        Close();
+        return OpenReadOnly(file);
+    }
+    OpenResult result;
+    Failure failure = OpenConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (failure.status != Status::Ok)
+    {
         result.status = failure.status;
         result.reason = failure.reason;
         return result;
     }
-    mFile = file;
-    sqlite3_extended_result_codes(mDb, 1);
-    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
-
-    // Until the file has passed its checks, closing must not checkpoint a -wal into it (nor delete
-    // that -wal): a damaged store and its log are moved aside exactly as they were found.
-    sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // SQLite quietly falls back to read-only when the file cannot be opened for writing.
     const bool readOnly = sqlite3_db_readonly(mDb, "main") == 1;
-    Failure failure{Status::Ok, {}};
     if (!readOnly)
     {
         failure = RequireFullSync();
@@ -109,6 +137,12 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     if (failure.status == Status::Ok)
     {
         failure = Check();
+    }
+    if (failure.status == Status::Damaged)
+    {
+        // A damaged index or a broken page elsewhere can leave the table itself readable; those
+        // rows go to the fresh store.
+        ReadRows(result.rows);
     }
     if (failure.status == Status::Ok && !readOnly)
     {
@@ -150,6 +184,70 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::filesystem::path& file)
     }
     sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return result;
+}
+
+PrefsDatabase::OpenResult PrefsDatabase::OpenReadOnly(const std::filesystem::path& file)
+{
+    OpenResult result;
+    result.status = Status::ReadOnly;
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+    {
+        result.reason = "its folder cannot be written and holds no store yet";
+        return result;
+    }
+    // With its -wal and -shm already there, SQLite reads a WAL store read-only as usual. Without
+    // them it cannot build the shared index, but a store closed cleanly has everything in the main
+    // file, and opening that as immutable reads it without any index.
+    Failure failure = OpenConnection(FileUri(file, "mode=ro"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (failure.status == Status::Ok)
+    {
+        failure = Check();
+    }
+    if (failure.status != Status::Ok && failure.status != Status::Damaged)
+    {
+        Close();
+        if (HasLog(file))
+        {
+            Log::Warning(fmt::format("Preference store {}: its -wal cannot be read in a read-only folder; "
+                                     "serving the values last written to the main file",
+                                     file.string()));
+        }
+        failure = OpenConnection(FileUri(file, "immutable=1"), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        if (failure.status == Status::Ok)
+        {
+            failure = Check();
+        }
+    }
+    if (failure.status == Status::Ok || failure.status == Status::Damaged)
+    {
+        Failure read = ReadRows(result.rows);
+        if (failure.status == Status::Ok)
+        {
+            failure = read;
+        }
+    }
+    result.reason = failure.status == Status::Ok ? "its folder cannot be written"
+                                                 : "its folder cannot be written; " + failure.reason;
+    Close();
+    return result;
+}
+
+PrefsDatabase::Failure PrefsDatabase::OpenConnection(const std::string& name, int flags)
+{
+    int rc = sqlite3_open_v2(name.c_str(), &mDb, flags, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        Failure failure = Fail(rc);
+        Close();
+        return failure;
+    }
+    sqlite3_extended_result_codes(mDb, 1);
+    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    // Until the file has passed its checks, closing must not checkpoint a -wal into it (nor delete
+    // that -wal): a damaged store and its log are moved aside exactly as they were found.
+    sqlite3_db_config(mDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return {Status::Ok, {}};
 }
 
 void PrefsDatabase::Close()
@@ -315,60 +413,149 @@ PrefsDatabase::Failure PrefsDatabase::Prepare()
     return {Status::Ok, {}};
 }
 
-std::string PrefsDatabase::Finish(sqlite3_stmt* statement)
+PrefsDatabase::WriteResult PrefsDatabase::Finish(sqlite3_stmt* statement)
 {
-    // Each statement runs in autocommit mode, so it is its own transaction; with WAL and
-    // synchronous=FULL the log is synced before sqlite3_step returns.
+    // Outside Apply each statement runs in autocommit mode, so it is its own transaction; with
+    // WAL and synchronous=FULL the log is synced before sqlite3_step returns.
     int rc = sqlite3_step(statement);
-    std::string error;
+    WriteResult result;
     if (rc != SQLITE_DONE)
     {
-        error = fmt::format("{} (code {})", sqlite3_errmsg(mDb), rc);
+        result = WriteFailure(rc);
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return error;
+    return result;
 }
 
-std::string PrefsDatabase::Put(std::string_view key, int value)
+PrefsDatabase::WriteResult PrefsDatabase::WriteFailure(int code) const
+{
+    const Status status = StatusFor(code);
+    return {status == Status::Ok ? Status::Failed : status,
+            fmt::format("{} (code {})", sqlite3_errmsg(mDb), code)};
+}
+
+PrefsDatabase::WriteResult PrefsDatabase::Write(const Change& change)
+{
+    switch (change.kind)
+    {
+    case Change::Kind::Put:
+        if (const int* number = std::get_if<int>(&change.value))
+        {
+            return Put(change.key, *number);
+        }
+        return Put(change.key, std::get<std::string>(change.value));
+    case Change::Kind::Erase:
+        return Erase(change.key);
+    case Change::Kind::EraseAll:
+        return EraseAll();
+    }
+    return {Status::Failed, "unknown change"};
+}
+
+PrefsDatabase::WriteResult PrefsDatabase::Put(std::string_view key, int value)
 {
     if (mPutStatement == nullptr)
     {
-        return "the store is not open";
+        return {Status::Failed, "the store is not open"};
     }
     BindText(mPutStatement, 1, key);
     sqlite3_bind_int(mPutStatement, 2, value);
     return Finish(mPutStatement);
 }
 
-std::string PrefsDatabase::Put(std::string_view key, std::string_view value)
+PrefsDatabase::WriteResult PrefsDatabase::Put(std::string_view key, std::string_view value)
 {
     if (mPutStatement == nullptr)
     {
-        return "the store is not open";
+        return {Status::Failed, "the store is not open"};
     }
     BindText(mPutStatement, 1, key);
     BindText(mPutStatement, 2, value);
     return Finish(mPutStatement);
 }
 
-std::string PrefsDatabase::Erase(std::string_view key)
+PrefsDatabase::WriteResult PrefsDatabase::Erase(std::string_view key)
 {
     if (mEraseStatement == nullptr)
     {
-        return "the store is not open";
+        return {Status::Failed, "the store is not open"};
     }
     BindText(mEraseStatement, 1, key);
     return Finish(mEraseStatement);
 }
 
-std::string PrefsDatabase::EraseAll()
+PrefsDatabase::WriteResult PrefsDatabase::EraseAll()
 {
     if (mEraseAllStatement == nullptr)
     {
-        return "the store is not open";
+        return {Status::Failed, "the store is not open"};
     }
     return Finish(mEraseAllStatement);
+}
+
+PrefsDatabase::WriteResult PrefsDatabase::Apply(const std::vector<Change>& changes)
+{
+    if (mPutStatement == nullptr)
+    {
+        return {Status::Failed, "the store is not open"};
+    }
+    int rc = RunFixed(mDb, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+    {
+        return WriteFailure(rc);
+    }
+    for (const Change& change : changes)
+    {
+        if (WriteResult result = Write(change); !result.Ok())
+        {
+            RunFixed(mDb, "ROLLBACK");
+            return result;
+        }
+    }
+    rc = RunFixed(mDb, "COMMIT");
+    if (rc != SQLITE_OK)
+    {
+        WriteResult result = WriteFailure(rc);
+        RunFixed(mDb, "ROLLBACK");
+        return result;
+    }
+    return {};
+}
+
+std::string PrefsDatabase::WriteNewStore(const std::filesystem::path& file, const std::vector<Row>& rows)
+{
+    PrefsDatabase store;
+    store.mFile = file;
+    Failure failure = store.OpenConnection(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (failure.status == Status::Ok)
+    {
+        failure = store.RequireFullSync();
+    }
+    if (failure.status == Status::Ok)
+    {
+        if (int rc = RunFixed(store.mDb, kCreateTable); rc != SQLITE_OK)
+        {
+            failure = store.Fail(rc);
+        }
+    }
+    if (failure.status == Status::Ok)
+    {
+        failure = store.Prepare();
+    }
+    if (failure.status != Status::Ok)
+    {
+        return failure.reason;
+    }
+    std::vector<Change> changes;
+    changes.reserve(rows.size());
+    for (const Row& row : rows)
+    {
+        changes.push_back({Change::Kind::Put, row.key, row.value});
+    }
+    // The new file is in rollback-journal mode: once the commit returns, it holds every row by
+    // itself, with no -wal to carry along when it is renamed.
+    return store.Apply(changes).error;
 }
 
 std::string PrefsDatabase::JournalMode() const

@@ -112,4 +112,42 @@ std::string MoveStore(const std::filesystem::path& file, const std::filesystem::
     return {};
 }
 
+std::filesystem::path SalvageName(const std::filesystem::path& file)
+{
+    return WithSuffix(file, ".salvage");
+}
+
+void RemoveSalvage(const std::filesystem::path& salvage)
+{
+    std::error_code error;
+    std::filesystem::remove(WithSuffix(salvage, "-journal"), error);
+    std::filesystem::remove(salvage, error);
+}
+
+std::string PutInPlace(const std::filesystem::path& salvage, const std::filesystem::path& file)
+{
+    std::error_code error;
+    std::filesystem::rename(salvage, file, error);
+    if (error)
+    {
+        return fmt::format("cannot move {}: {}", salvage.string(), error.message());
+    }
+    SyncDirectory(file.parent_path());
+    return {};
+}
+
+bool FinishInterruptedSalvage(const std::filesystem::path& file)
+{
+    const std::filesystem::path salvage = SalvageName(file);
+    std::error_code error;
+    // A copy with a journal beside it never finished its transaction, and the store it came from
+    // was not moved yet (the move waits for the commit), so only a journal-free copy counts.
+    if (std::filesystem::exists(file, error) || !std::filesystem::exists(salvage, error) ||
+        std::filesystem::exists(WithSuffix(salvage, "-journal"), error))
+    {
+        return false;
+    }
+    return PutInPlace(salvage, file).empty();
+}
+
 } // namespace eng::prefs_files

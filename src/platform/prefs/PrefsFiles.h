@@ -25,6 +25,19 @@ std::filesystem::path DamagedName(const std::filesystem::path& file);
 // ever deleted.
 std::string MoveStore(const std::filesystem::path& file, const std::filesystem::path& target);
 
+// Where the rows rescued from a damaged store are written before it is moved aside.
+std::filesystem::path SalvageName(const std::filesystem::path& file);
+
+// Removes a rescue copy and its journal (never the store itself).
+void RemoveSalvage(const std::filesystem::path& salvage);
+
+// Renames a complete rescue copy to `file` and syncs the folder. "" on success, otherwise the reason.
+std::string PutInPlace(const std::filesystem::path& salvage, const std::filesystem::path& file);
+
+// A stop between moving a damaged store aside and putting its rescue copy in place leaves no store
+// and a complete copy: this puts the copy in place. Returns true when it did.
+bool FinishInterruptedSalvage(const std::filesystem::path& file);
+
 } // namespace prefs_files
 
 } // namespace eng

@@ -615,8 +615,9 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
         mBlend.Use();
         glUniform1i(mBlendCurrent, 0);
         glUniform1i(mBlendHistory, 1);
-        glUniform1f(mBlendWeight,
-                    mHistoryValid ? std::clamp(frame.effects.motionBlurAmount, 0.0f, 0.95f) : 0.0f);
+        glUniform1f(mBlendWeight, mHistoryValid && !frame.effects.restartHistory
+                                      ? std::clamp(frame.effects.motionBlurAmount, 0.0f, 0.95f)
+                                      : 0.0f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, mHistory[mHistoryIndex].color);
         glActiveTexture(GL_TEXTURE0);

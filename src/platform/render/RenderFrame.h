@@ -94,6 +94,7 @@ struct ImageEffectsDesc
 {
     bool motionBlur = false;
     float motionBlurAmount = 0.6f; // 0..0.95: share of the previous frame kept in each new one
+    bool restartHistory = false;   // the previous drawn frame is not this one's predecessor
 };
 
 // ---- UI draw list ----

@@ -293,24 +293,48 @@ Camera* RenderSystem::MainCamera() const
 
 void RenderSystem::OnRender()
 {
-    RenderNow();
+    RenderLoopFrame();
 }
 
 void RenderSystem::OnBlockedFrame(float unscaledDeltaTime)
 {
     (void)unscaledDeltaTime;
-    RenderNow();
+    RenderLoopFrame();
+}
+
+bool RenderSystem::DrawsLoopFrames() const
+{
+    // The null device's bookkeeping is cheap and what the tests read; a window shows every frame.
+    return mAttached || !isGl();
+}
+
+void RenderSystem::RenderLoopFrame()
+{
+    if (DrawsLoopFrames())
+    {
+        RenderNow();
+        return;
+    }
+    // Building keeps the uploads current, so a later screenshot uploads only what changed.
+    if (mWindow != nullptr) mWindow->MakeCurrent();
+    SyncSize();
+    BuildFrame(mFrame);
+    mFrameSkipped = true;
 }
 
 void RenderSystem::RenderNow()
 {
+    if (mWindow != nullptr) mWindow->MakeCurrent();
     SyncSize();
     RenderDevice& d = device();
     if (d.QualityLevel() != QualitySettings::GetQualityLevel())
         d.SetQualityLevel(QualitySettings::GetQualityLevel());
     BuildFrame(mFrame);
-    if (mWindow != nullptr) mWindow->MakeCurrent();
+    // The last drawn frame is older than the previous one: motion blur must not smear it in.
+    mFrame.effects.restartHistory = mFrameSkipped;
+    mFrameSkipped = false;
     d.Render(mFrame);
+    if (isGl()) ++mFramesDrawn;
     if (mAttached && mWindow != nullptr) mWindow->SwapBuffers();
 }
 

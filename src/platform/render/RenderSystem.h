@@ -34,6 +34,9 @@ class ParticleSystem;
 // sun, the nearest point lights, every enabled renderer with a mesh, the particles, ambient and
 // fog) plus the UI draw list and the toast on screen, and hands it to the device.
 //
+// On the hidden context nobody sees the loop's frames: they are built (meshes and textures stay
+// uploaded) but only the frames RenderNow asks for (screenshots) are drawn.
+//
 // Components register themselves while enabled, so a frame walks only what draws. Meshes and
 // named textures upload lazily, and again after a change of device.
 class RenderSystem final : public EngineSystem
@@ -67,6 +70,8 @@ public:
     // Builds and renders a frame at once (the screenshot command uses it between frames).
     void RenderNow();
     const RenderFrame& lastFrame() const { return mFrame; }
+    // Frames drawn into pixels by a GL device since the run started (the null device draws none).
+    uint64_t framesDrawn() const { return mFramesDrawn; }
 
     // Textures by name for materials, particles and UI sprites; uploaded on first use.
     void RegisterTexture(std::string name, Image image, TextureOptions options = {});
@@ -123,6 +128,9 @@ private:
     };
 
     void UseDevice(std::unique_ptr<RenderDevice> device, Window* window, std::unique_ptr<Window> hidden);
+    // The render hook of the frame loop: draws, or on the hidden context only builds the frame.
+    void RenderLoopFrame();
+    bool DrawsLoopFrames() const;
     void SyncSize();
     void RefreshSprites();
     void AddSun(RenderFrame& frame, const Vec3& cameraPosition);
@@ -138,6 +146,8 @@ private:
     std::unique_ptr<Window> mHiddenWindow; // the headless context of RequireGl
     bool mAttached = false;                // mWindow is the app's window
     bool mGlFailed = false;                // RequireGl already failed once
+    uint64_t mFramesDrawn = 0;
+    bool mFrameSkipped = false; // a loop frame went undrawn since the last drawn one
 
     RenderSettingsState mSettings;
     RenderFrame mFrame;

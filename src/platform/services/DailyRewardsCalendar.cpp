@@ -1,6 +1,7 @@
 #include "platform/services/DailyRewardsCalendar.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -20,7 +21,6 @@ namespace eng
 namespace
 {
 
-constexpr int kUiLayer = 5;
 constexpr int kColumns = 7;
 const Vec2 kCellSize{180.0f, 180.0f};
 constexpr float kCellGap = 24.0f;
@@ -47,7 +47,7 @@ GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, 
     auto* rect = object->AddComponent<ui::RectTransform>();
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
-    object->SetLayer(kUiLayer);
+    object->SetLayer(layers::UI);
     return object;
 }
 
@@ -152,7 +152,7 @@ bool DailyRewardsCalendar::CanClaim() const
     EnsureLoaded();
     // Any other date than the last claim's counts as a new day, so a clock put right after
     // running ahead does not lock the calendar until that far-off day.
-    return DayCount() > 0 && LocalDate(WallClock::Now()) != mLastClaimDate;
+    return DayCount() > 0 && HasPayout() && LocalDate(WallClock::Now()) != mLastClaimDate;
 }
 
 int DailyRewardsCalendar::Claim()
@@ -163,6 +163,11 @@ int DailyRewardsCalendar::Claim()
         Log::Warning("Daily rewards: no day amounts are set; nothing to claim");
         return 0;
     }
+    if (!HasPayout())
+    {
+        Log::Error("Daily rewards: nowhere to pay a claim (no payout was set); nothing claimed");
+        return 0;
+    }
     std::string today = LocalDate(WallClock::Now());
     if (today == mLastClaimDate)
     {
@@ -171,8 +176,8 @@ int DailyRewardsCalendar::Claim()
     }
     int day = dayIndex();
     int amount = amounts[static_cast<size_t>(day)];
-    PlayerPrefs::SetInt(kEarningKey, PlayerPrefs::GetInt(kEarningKey) + amount);
-    PlayerPrefs::SetInt(kDailyGetKey, amount);
+    mPayout.addToBalance(amount);
+    PlayerPrefs::SetInt(mPayout.lastAmountKey, amount);
     mLastClaimDate = today;
     mDayIndex = (day + 1) % DayCount();
     Save();
@@ -259,7 +264,7 @@ void DailyRewardsCalendar::RefreshPanel()
     if (ui::Button* button = mClaimButton.Get()) button->SetInteractable(canClaim);
     if (ui::Text* status = mStatus.Get())
     {
-        if (DayCount() == 0)
+        if (DayCount() == 0 || !HasPayout())
             status->SetText("No rewards today");
         else if (canClaim)
             status->SetText(

@@ -5,6 +5,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Registry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,8 @@ class Text;
 // A calendar of daily rewards. The scene gives the amount of each day; the player may claim once
 // per local day (the date comes from the wall clock, virtual in automation). Each claim pays the
 // current day's amount and moves to the next day, wrapping after the last one; a missed day
-// does not reset the run. A claim adds the amount to "Earning" and writes it into "DailyGet" in
-// the preference store.
+// does not reset the run. What a claim pays into is handed in by the game (`SetPayout`): the
+// calendar knows no profile key of its own, and claims nothing until it is told.
 //
 // State (the date of the last claim and the day index) lives in a JSON file of the data folder,
 // written atomically after every claim. A damaged state file is logged, moved aside and replaced
@@ -34,12 +35,22 @@ class DailyRewardsCalendar : public Behaviour
 {
 public:
     static constexpr const char* kStateFile = "daily_rewards.json";
-    static constexpr const char* kEarningKey = "Earning";
-    static constexpr const char* kDailyGetKey = "DailyGet";
+
+    // Where a claim pays: `addToBalance` adds the day's amount to the player's balance (the
+    // game's own addition, with its rules at the ends of the range), and the integer preference
+    // `lastAmountKey` keeps the amount claimed last.
+    struct Payout
+    {
+        std::function<void(int amount)> addToBalance;
+        std::string lastAmountKey;
+    };
 
     std::vector<int> amounts; // the amount of each day, in order
 
-    // True when today's reward has not been claimed yet and there is a day to pay.
+    void SetPayout(Payout payout) { mPayout = std::move(payout); }
+
+    // True when today's reward has not been claimed yet, there is a day to pay and somewhere to
+    // pay it.
     bool CanClaim() const;
     // Pays today's amount; returns it, or 0 when nothing could be claimed (with a log line).
     int Claim();
@@ -67,6 +78,9 @@ private:
     void Save();
     void RefreshPanel();
     int DayCount() const { return static_cast<int>(amounts.size()); }
+    bool HasPayout() const { return mPayout.addToBalance && !mPayout.lastAmountKey.empty(); }
+
+    Payout mPayout;
 
     // Read from the state file on first use, which may come through a const accessor.
     mutable bool mLoaded = false;

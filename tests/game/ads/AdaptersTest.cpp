@@ -87,6 +87,17 @@ TEST(AdAdapters, ApplovinRewardEventPaysOnlyWhenOnlineAndWellFormed)
         {"REWARDAPPROVEDINFO|10|coins", true, true, false},
         {"REWARDAPPROVEDINFO|10|coins", false, false, false},
         {"REWARDAPPROVEDINFO|ten|coins", true, false, true},
+        {"REWARDAPPROVEDINFO| -2.5 |coins", true, true, false},
+        {"REWARDAPPROVEDINFO|.5|coins", true, true, false},
+        // Only a plain decimal number is an amount.
+        {"REWARDAPPROVEDINFO|nan|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|inf|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|-infinity|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|0x1p3|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|1e3|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|1.2.3|coins", true, false, true},
+        {"REWARDAPPROVEDINFO|.|coins", true, false, true},
+        {"REWARDAPPROVEDINFO||coins", true, false, true},
         {"REWARDAPPROVEDINFO|10", true, false, true},
         {"LOADEDREWARDED", true, false, false},
     };

@@ -68,6 +68,59 @@ TEST(AdsLoaderSequences, ParsesTheRemoteStringOrFallsBackToTheBuiltInOne)
     EXPECT_EQ(builtIn.loader()->intSequence.back(), 3);
 }
 
+// A code that names no network is kept (its position shows no ad) and reported in one line for the
+// whole string; entries past the 32 that are used are not reported.
+TEST(AdsLoaderSequences, CodesThatNameNoNetworkAreKeptAndLoggedOnce)
+{
+    uint64_t before = eng::Log::LastNumber();
+    std::string remote = "0,7,2,-1";
+    for (int i = 4; i < 34; ++i)
+        remote += i == 33 ? ",9" : ",1";
+    AdsWorld world([&](eng::Runtime& runtime) { SetRemote(runtime, "AdsSequence", remote); });
+    EXPECT_EQ(world.loader()->MainMenuSequence, (Seq{0, 7, 2, -1}));
+    int warnings = 0;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(before))
+    {
+        if (line.text.find("name no network") == std::string::npos) continue;
+        ++warnings;
+        EXPECT_EQ(line.level, eng::LogLevel::Warning);
+        EXPECT_NE(line.text.find("kept as no ad: entry 1 = 7, entry 3 = -1"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("= 9"), std::string::npos) << "entry 33 is not used";
+    }
+    EXPECT_EQ(warnings, 1);
+
+    // A placement steps over those positions like networks with nothing ready; nothing more is logged.
+    world.ReadyOnly(eng::AdKind::Interstitial, {"video"});
+    before = eng::Log::LastNumber();
+    world.loader()->MainMenu_Ads();
+    EXPECT_EQ(world.ShownAfterFrame(), "video");
+    EXPECT_FALSE(eng::Log::Contains("name no network", before));
+}
+
+// The error line of a bad entry quotes it short and printable; codes before it are still reported.
+TEST(AdsLoaderSequences, ABadEntryIsQuotedShortAndPrintable)
+{
+    const struct
+    {
+        std::string remote;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"4,1,x\xff,3",
+         {"name no network (codes 0 to 3), kept as no ad: entry 0 = 4",
+          "AdsSequence: entry 2: 'x?' is not a whole number"}},
+        {"1," + std::string(100000, '7') + ",2",
+         {"AdsSequence: entry 1: '" + std::string(40, '7') + "...' is out of range"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.remote.substr(0, 12));
+        uint64_t before = eng::Log::LastNumber();
+        AdsWorld world([&](eng::Runtime& runtime) { SetRemote(runtime, "AdsSequence", c.remote); });
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(eng::Log::Contains(line, before)) << line;
+    }
+}
+
 // Which interstitial request a debug line of a miss belongs to.
 int CodeOfMiss(const std::string& line)
 {

@@ -3,8 +3,10 @@
 #include "ads/DailyRewardDoubleWork.h"
 #include "ads/FreeCashScript.h"
 #include "ads/OnRewardedComplete.h"
+#include "profile/Earning.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -92,6 +94,82 @@ TEST(Rewards, OfflineButtonsToastAndAskForNothing)
     EXPECT_EQ(world.ShownAfterFrame(), "");
     EXPECT_FALSE(PlayerPrefs::HasKey("FreeCash"));
     EXPECT_FALSE(PlayerPrefs::HasKey("DoubleDailyReward"));
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+// The balance is a 32-bit integer: a sum past either end stops there, with a warning, instead of
+// wrapping to the other sign (or, in the sanitizer build, aborting).
+TEST(Earning, AddingStopsAtTheEndsOfTheRange)
+{
+    AdsWorld world;
+    struct Case
+    {
+        int balance, amount, expected;
+        bool warned;
+    };
+    const Case cases[] = {
+        {250, 100, 350, false},     {kMax - 1, 5, kMax, true},   {kMax, 1, kMax, true},
+        {kMin + 1, -5, kMin, true}, {kMax, -1, kMax - 1, false}, {kMin, kMax, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.amount));
+        PlayerPrefs::SetInt("Earning", c.balance);
+        uint64_t before = eng::Log::LastNumber();
+        EXPECT_EQ(game::AddToEarning(c.amount), c.expected);
+        EXPECT_EQ(PlayerPrefs::GetInt("Earning"), c.expected);
+        EXPECT_EQ(eng::Log::Contains("is beyond the balance's range", before), c.warned);
+    }
+}
+
+TEST(Earning, RewardsNearTheEndsOfTheRangeSaturate)
+{
+    AdsWorld world;
+    struct Case
+    {
+        const char* name;
+        int freeCash, doubleDaily, dailyGet, earning, expected;
+    };
+    const Case cases[] = {
+        {"free cash at the top", 1, 0, 0, kMax - 50, kMax},
+        {"daily doubled at the top", 0, 1, 500, kMax - 100, kMax},
+        {"both at the top", 1, 1, kMax, 0, kMax},
+        {"a negative daily amount at the bottom", 0, 1, -500, kMin + 100, kMin},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::SetInt("FreeCash", c.freeCash);
+        PlayerPrefs::SetInt("DoubleDailyReward", c.doubleDaily);
+        PlayerPrefs::SetInt("DailyGet", c.dailyGet);
+        PlayerPrefs::SetInt("Earning", c.earning);
+        game::OnRewardedComplete::instance->GiveReward();
+        EXPECT_EQ(PlayerPrefs::GetInt("Earning"), c.expected);
+        EXPECT_EQ(PlayerPrefs::GetInt("FreeCash"), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("DoubleDailyReward"), 0);
+    }
+}
+
+// The calendar pays through the game's payout: the same saturating addition, and "DailyGet".
+TEST(Earning, TheDailyCalendarPaysThroughTheProfile)
+{
+    AdsWorld world;
+    auto* calendar = eng::GameObject::Create("Calendar")->AddComponent<eng::DailyRewardsCalendar>();
+    calendar->amounts = {10, 20};
+    calendar->SetPayout(game::DailyRewardsPayout());
+    PlayerPrefs::SetInt("Earning", kMax - 5);
+    ASSERT_TRUE(calendar->CanClaim());
+    EXPECT_EQ(calendar->Claim(), 10);
+    EXPECT_EQ(PlayerPrefs::GetInt("Earning"), kMax);
+    EXPECT_EQ(PlayerPrefs::GetInt("DailyGet"), 10);
+
+    // The doubled daily reward then pays the claimed amount again, still without wrapping.
+    PlayerPrefs::SetInt("Earning", 40);
+    PlayerPrefs::SetInt("DoubleDailyReward", 1);
+    game::OnRewardedComplete::instance->GiveReward();
+    EXPECT_EQ(PlayerPrefs::GetInt("Earning"), 50);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "flow/LoadingManagerNew.h"
 #include "game/GameTestSupport.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -70,6 +71,38 @@ TEST(LoadingPercent, TextAndSliderFollowTheLoadAndTheSceneActivatesByItself)
     EXPECT_NEAR(f.manager->loadingBar->value(), 0.45f, 1e-5f);
     ASSERT_TRUE(f.runtime.StepUntil([&] { return f.runtime.scenes().activeScene()->name() == "Target"; },
                                     2.0f, kFrame));
+}
+
+// A second LoadLevel replaces the first: the scene activates once, not once per call.
+TEST(LoadingPercent, SecondLoadLevelReplacesTheFirst)
+{
+    PercentFixture f;
+    ClassRegistry::Instance().Call(f.manager, "LoadLevel", Json::array({"Target"}));
+    f.runtime.StepFrames(3, kFrame);
+    ClassRegistry::Instance().Call(f.manager, "LoadLevel", Json::array({"Target"}));
+    ASSERT_TRUE(f.runtime.StepUntil([&] { return f.runtime.scenes().activeScene()->name() == "Target"; },
+                                    2.0f, kFrame));
+    Scene* target = f.runtime.scenes().activeScene();
+    f.runtime.StepFrames(60, kFrame);
+    EXPECT_EQ(f.runtime.scenes().activeScene(), target) << "activated a second time";
+    EXPECT_FALSE(f.runtime.scenes().HasPendingWork());
+}
+
+// Lists and fields changed through the registry while the routines run are read afresh after
+// every wait: a shorter dot list, or no slider and text, neither crash nor stop the load.
+TEST(LoadingPercent, FieldsChangedWhileRunningAreReadAfterEveryWait)
+{
+    PercentFixture f;
+    f.runtime.StepFrames(20, kFrame); // the dots routine waits for its first dot
+    auto& registry = ClassRegistry::Instance();
+    registry.Set(f.manager, "loadingImages", Json::array());
+    registry.Set(f.manager, "loadingBar", nullptr);
+    registry.Set(f.manager, "loadingText", nullptr);
+    uint64_t mark = Log::LastNumber();
+    registry.Call(f.manager, "LoadLevel", Json::array({"Target"}));
+    ASSERT_TRUE(f.runtime.StepUntil([&] { return f.runtime.scenes().activeScene()->name() == "Target"; },
+                                    2.0f, kFrame));
+    EXPECT_FALSE(Log::Contains("failed", mark));
 }
 
 TEST(LoadingPercent, PercentTextRoundsToTheNearestWholeNumber)

@@ -1,11 +1,15 @@
 #include "flow/LoadingManager.h"
 #include "game/GameTestSupport.h"
 #include "level/Game_Manager.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 namespace
 {
@@ -128,6 +132,158 @@ TEST(LoadingWindow, SwitchSceneWithoutALoadIsLoggedAndHarmless)
     EXPECT_TRUE(Log::Contains("no scene is being loaded", mark));
 }
 
+Json CallLoader(std::string_view operation, Json args = Json::array())
+{
+    return ClassRegistry::Instance().Call(LoadingManager::instance.Get(), operation, args);
+}
+
+// A second LoadLevel while one runs replaces it: the first held load is dropped, the window
+// follows the second, and a cancel afterwards finds one load to drop, not a routine left over.
+TEST(LoadingWindow, SecondLoadLevelReplacesTheRunningOne)
+{
+    for (bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "then cancelled" : "then continued");
+        Game g;
+        g.Open("Main Menu");
+        Scene* before = g.runtime.scenes().activeScene();
+        Window w(g);
+        CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+        g.runtime.StepFrames(3, kFrame);
+        uint64_t mark = Log::LastNumber();
+        CallLoader("LoadLevel", Json::array({"Level Selection", ""}));
+        EXPECT_TRUE(Log::Contains("background load of 'Vehicle Selection' was dropped", mark));
+        EXPECT_EQ(LoadingManager::instance->loadingSceneName, "Level Selection");
+        if (cancel)
+        {
+            CallLoader("CancelOperation");
+            g.Advance(1.0f);
+            EXPECT_EQ(g.runtime.scenes().activeScene(), before);
+            EXPECT_FALSE(w.window->activeSelf());
+        }
+        else
+        {
+            WaitForContinue(g, w, "Main Menu");
+            g.Tap(kContinue);
+            EXPECT_EQ(g.scene(), "Level Selection");
+        }
+        EXPECT_FALSE(g.runtime.scenes().HasPendingWork()) << "no held load is left for the rest of the run";
+    }
+}
+
+struct IdleCancelCase
+{
+    const char* name;
+    std::function<void(Game&)> setUp; // leaves the window with no load running
+};
+
+void PrintTo(const IdleCancelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CancelWithNoLoad : public ::testing::TestWithParam<IdleCancelCase>
+{
+};
+
+TEST_P(CancelWithNoLoad, DoesNothingAndReloadsNoScene)
+{
+    Game g;
+    g.Open("Main Menu");
+    Scene* before = g.runtime.scenes().activeScene();
+    Window w(g);
+    GetParam().setUp(g);
+    bool windowShown = w.window->activeSelf();
+    uint64_t mark = Log::LastNumber();
+    CallLoader("CancelOperation");
+    g.Advance(1.0f);
+    EXPECT_EQ(g.runtime.scenes().activeScene(), before) << "no stale scene was loaded";
+    EXPECT_EQ(w.window->activeSelf(), windowShown);
+    EXPECT_TRUE(Log::Contains("nothing to cancel", mark));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelWithNoLoad,
+    ::testing::Values(IdleCancelCase{"NeverLoaded",
+                                     [](Game&) {
+                                         ClassRegistry::Instance().Set(LoadingManager::instance.Get(),
+                                                                       "unloadSceneName", "Level Selection");
+                                     }},
+                      IdleCancelCase{"UnknownScene",
+                                     [](Game&) {
+                                         CallLoader("LoadLevel", Json::array({"Nowhere", "Level Selection"}));
+                                     }},
+                      IdleCancelCase{"AlreadyCancelled",
+                                     [](Game& g)
+                                     {
+                                         CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+                                         g.runtime.StepFrames(2, kFrame);
+                                         CallLoader("CancelOperation");
+                                         ClassRegistry::Instance().Set(LoadingManager::instance.Get(),
+                                                                       "unloadSceneName", "Level Selection");
+                                     }}),
+    [](const ::testing::TestParamInfo<IdleCancelCase>& info) { return std::string(info.param.name); });
+
+TEST(LoadingWindow, LoadOfAnUnknownSceneIsRefusedAndKeepsTheRunningLoad)
+{
+    Game g;
+    g.Open("Main Menu");
+    Window w(g);
+    CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+    uint64_t mark = Log::LastNumber();
+    CallLoader("LoadLevel", Json::array({"Nowhere", "Main Menu"}));
+    EXPECT_TRUE(Log::Contains("'Nowhere'", mark));
+    EXPECT_EQ(LoadingManager::instance->loadingSceneName, "Vehicle Selection");
+    EXPECT_EQ(LoadingManager::instance->unloadSceneName, "");
+    WaitForContinue(g, w, "Main Menu");
+    g.Tap(kContinue);
+    EXPECT_EQ(g.scene(), "Vehicle Selection");
+}
+
+TEST(LoadingWindow, LoadOnAnInactiveManagerIsRefusedBeforeAnythingStarts)
+{
+    Game g;
+    g.Open("Main Menu");
+    Window w(g);
+    LoadingManager::instance->gameObject()->SetActive(false);
+    uint64_t mark = Log::LastNumber();
+    EXPECT_NO_THROW(CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""})));
+    EXPECT_TRUE(Log::Contains("is inactive", mark));
+    EXPECT_FALSE(w.window->activeSelf());
+    EXPECT_FALSE(g.runtime.scenes().HasPendingWork());
+}
+
+TEST(LoadingWindow, AWindowDestroyedWithItsLoadHeldTakesTheLoadWithIt)
+{
+    Game g;
+    g.Open("Main Menu");
+    Window w(g);
+    CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+    WaitForContinue(g, w, "Main Menu");
+    Destroy(LoadingManager::instance.Get());
+    g.runtime.Step(kFrame);
+    EXPECT_FALSE(g.runtime.scenes().HasPendingWork());
+    EXPECT_EQ(g.scene(), "Main Menu");
+}
+
+// Fields set to nothing through the registry leave the window usable: the load still reaches
+// its continue button, or with no button, continues through SwitchScene.
+TEST(LoadingWindow, UnsetBarAndButtonDoNotStopTheLoad)
+{
+    Game g;
+    g.Open("Main Menu");
+    auto& registry = ClassRegistry::Instance();
+    for (const char* field : {"loadingBar", "LoadButton", "LoadingWindow"})
+        registry.Set(LoadingManager::instance.Get(), field, nullptr);
+    uint64_t mark = Log::LastNumber();
+    CallLoader("LoadLevel", Json::array({"Vehicle Selection", ""}));
+    g.Advance(1.0f);
+    EXPECT_FALSE(Log::Contains("failed", mark));
+    CallLoader("SwitchScene");
+    g.runtime.Step(kFrame);
+    EXPECT_EQ(g.scene(), "Vehicle Selection");
+}
+
 // The play cycle as far as the flow carries it: the level list's choice reaches the level
 // scene through the loader, and the level ends in the results scene at once.
 TEST(LoadingWindow, LevelChosenOnTheLevelListIsSetUpInTheLevelScene)
@@ -150,7 +306,7 @@ TEST(LoadingWindow, LevelChosenOnTheLevelListIsSetUpInTheLevelScene)
     auto* trigger = g.Get<BoxCollider>("Parking Points/ParkingPoint4/EndPoint");
     ASSERT_NE(trigger, nullptr);
     EXPECT_TRUE(trigger->isTrigger());
-    EXPECT_EQ(trigger->gameObject()->layer(), 9);
+    EXPECT_EQ(trigger->gameObject()->layer(), eng::layers::Trigger);
 
     g.Tap("Canvas/HUD/Finish");
     EXPECT_EQ(g.scene(), "Game Over") << "the results scene loads at once";

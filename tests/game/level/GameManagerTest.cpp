@@ -8,6 +8,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -142,14 +143,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameManagerSetUp,
                                     number(info.param.storedVehicle);
                          });
 
-TEST(GameManagerSetUpErrors, FewerParkingThanSpawnPointsUsesTheLevelsThatHaveBoth)
+struct UnequalCase
 {
-    LevelFixture f(12, 0, /*spawns=*/15, /*parkings=*/10);
-    EXPECT_TRUE(Log::Contains("only 10 parking points", f.logMark));
-    EXPECT_EQ(f.manager->spawn_Points.size(), 10u);
-    EXPECT_EQ(f.manager->levelNum, 1) << "level 12 has no parking point here";
-    EXPECT_EQ(f.ActiveChildren("Parking Points"), std::vector<int>{0});
+    int spawns;
+    int parkings;
+    int storedLevel;
+    int level;     // level played
+    size_t listed; // entries in both lists: the levels that have both points
+};
+
+class GameManagerUnequalHolders : public ::testing::TestWithParam<UnequalCase>
+{
+};
+
+// Whatever the two counts, every spawn and parking point but the chosen pair is inactive, so
+// the running level has exactly one end trigger.
+TEST_P(GameManagerUnequalHolders, OnlyTheChosenPairStaysActive)
+{
+    const UnequalCase& c = GetParam();
+    LevelFixture f(c.storedLevel, 0, c.spawns, c.parkings);
+    EXPECT_TRUE(
+        Log::Contains(fmt::format("{} spawn points but {} parking points", c.spawns, c.parkings), f.logMark));
+    EXPECT_EQ(f.manager->levelNum, c.level);
+    EXPECT_EQ(f.manager->spawn_Points.size(), c.listed);
+    EXPECT_EQ(f.manager->parking_Points.size(), c.listed);
+    std::vector<int> chosen = c.listed > 0 ? std::vector<int>{c.level - 1} : std::vector<int>{};
+    EXPECT_EQ(f.ActiveChildren("Spawn Points"), chosen);
+    EXPECT_EQ(f.ActiveChildren("Parking Points"), chosen);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("EndPoint").size(), chosen.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameManagerUnequalHolders,
+                         ::testing::Values(UnequalCase{15, 10, 3, 3, 10}, UnequalCase{15, 10, 12, 1, 10},
+                                           UnequalCase{10, 15, 3, 3, 10}, UnequalCase{10, 15, 12, 1, 10},
+                                           UnequalCase{4, 0, 2, 1, 0}, UnequalCase{0, 4, 2, 1, 0}),
+                         [](const ::testing::TestParamInfo<UnequalCase>& info)
+                         {
+                             return fmt::format("Spawns{}Parkings{}Level{}", info.param.spawns,
+                                                info.param.parkings, info.param.storedLevel);
+                         });
 
 TEST(GameManagerSetUpErrors, NoBikesAndNoPointsAreLoggedNotFatal)
 {

@@ -1,4 +1,5 @@
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
@@ -31,7 +32,7 @@ TEST(ProvingGround, WaterAndEndPointsAreTaggedTriggers)
     GameObject* water = FindObjectByPath("/Water");
     ASSERT_NE(water, nullptr);
     EXPECT_EQ(water->tag(), "Water");
-    EXPECT_EQ(water->layer(), 9);
+    EXPECT_EQ(water->layer(), eng::layers::Trigger);
     ASSERT_NE(water->GetComponent<Collider>(), nullptr);
     EXPECT_TRUE(water->GetComponent<Collider>()->isTrigger());
     for (int level = 1; level <= 15; ++level)

@@ -145,3 +145,106 @@ TEST(Input, DesktopKeysMapToTheGamesKeys)
     fresh.BeginFrame(0.02f);
     EXPECT_EQ(fresh.pointers()[0].phase, PointerPhase::Stationary);
 }
+
+namespace
+{
+// "id:phase" for each pointer of the frame, phases as B(egan) M(oved) S(tationary) E(nded).
+std::string DescribePointers(const InputState& input)
+{
+    std::string out;
+    for (const Pointer& p : input.pointers())
+    {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(p.id) + ":" + "BMSE"[static_cast<int>(p.phase)];
+    }
+    return out;
+}
+} // namespace
+
+TEST(Input, PointersAcrossFramesByTheirPhases)
+{
+    struct Touch
+    {
+        int id;
+        PointerPhase phase;
+    };
+    struct Frame
+    {
+        std::vector<Touch> touches;
+        const char* expected;
+    };
+    using P = PointerPhase;
+    const Frame frames[] = {
+        {{{2, P::Began}, {1, P::Began}}, "1:B 2:B"},
+        {{{2, P::Moved}}, "1:S 2:M"},
+        {{{1, P::Ended}, {5, P::Began}, {5, P::Ended}}, "1:E 2:S 5:E"}, // a lift and a tap
+        {{}, "2:S"},
+        {{{7, P::Moved}, {8, P::Ended}}, "2:S 8:E"}, // a hovering move is no touch
+        {{{2, P::Ended}, {2, P::Began}}, "2:E 2:B"}, // lifted and pressed again in one frame
+        {{}, "2:S"},
+    };
+    InputState input;
+    for (size_t i = 0; i < std::size(frames); ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        for (const Touch& touch : frames[i].touches)
+            input.InjectPointer(touch.id, Vec2(float(touch.id), 0.0f), touch.phase);
+        input.BeginFrame(0.02f);
+        EXPECT_EQ(DescribePointers(input), frames[i].expected);
+    }
+}
+
+TEST(Input, QueuedNamesSurviveAnOverlayTakingTheKeys)
+{
+    // Names longer than a short-string buffer, queued among key and pointer events.
+    const std::string axis = "CameraOrbitHorizontalFromTheRightStick";
+    const std::string button = "HoldTheHandbrakeWhileDrifting";
+    InputState input;
+    std::vector<AxisBinding> axes = input.axisBindings();
+    axes.push_back(AxisBinding{axis, {KeyCode::L}, {KeyCode::J}});
+    input.SetAxisBindings(std::move(axes));
+    input.SetButtonBindings({{button, {KeyCode::H}}});
+
+    input.InjectKey(KeyCode::Return, true);
+    input.InjectAxisOverride(axis, 0.25f);
+    input.InjectPointer(0, Vec2(1.0f), PointerPhase::Began);
+    input.InjectButtonOverride(button, true);
+    input.InjectAnalog("Vertical", 0.5f);
+    ASSERT_EQ(input.TakeKeyPresses(), std::vector<KeyCode>{KeyCode::Return});
+    input.BeginFrame(0.02f);
+    EXPECT_FLOAT_EQ(input.GetAxis(axis), 0.25f);
+    EXPECT_TRUE(input.GetButtonDown(button));
+    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 0.5f);
+    EXPECT_TRUE(input.pointers().empty());
+    EXPECT_FALSE(input.GetKey(KeyCode::Return));
+
+    // The next frame's names start afresh: handing both back reads the keys again.
+    input.InjectAxisOverride(axis, std::nullopt);
+    input.InjectButtonOverride(button, std::nullopt);
+    input.InjectKey(KeyCode::J, true);
+    input.BeginFrame(0.1f);
+    EXPECT_NEAR(input.GetAxis(axis), -0.3f, 1e-5);
+    EXPECT_TRUE(input.GetButtonUp(button));
+}
+
+TEST(Input, HeldPointersAreBoundedAndLoggedOnce)
+{
+    InputState input;
+    const uint64_t mark = Log::LastNumber();
+    for (int id = 0; id < 40; ++id)
+        input.InjectPointer(id, Vec2(0.0f), PointerPhase::Began);
+    input.BeginFrame(0.02f);
+    EXPECT_EQ(input.pointers().size(), 32u);
+    EXPECT_EQ(input.pointers().back().id, 31);
+    EXPECT_TRUE(Log::Contains("pointers held at once", mark));
+    const uint64_t afterFirst = Log::LastNumber();
+    input.InjectPointer(99, Vec2(0.0f), PointerPhase::Began);
+    input.BeginFrame(0.02f);
+    EXPECT_EQ(input.pointers().size(), 32u);
+    EXPECT_FALSE(Log::Contains("pointers held at once", afterFirst));
+    // Lifting one makes room for the next press.
+    input.InjectPointer(0, Vec2(0.0f), PointerPhase::Ended);
+    input.InjectPointer(99, Vec2(0.0f), PointerPhase::Began);
+    input.BeginFrame(0.02f);
+    EXPECT_EQ(input.pointers().back().id, 99);
+}

@@ -1,3 +1,5 @@
+#include "PrefsTestSupport.h"
+
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -35,4 +37,29 @@ TEST(PlayerPrefs, CallsGoToTheBoundStoreOrElseToTheProcessWideOne)
     EXPECT_EQ(&PlayerPrefs::Store(), &fallback);
     EXPECT_EQ(PlayerPrefs::GetInt("shared.level"), 2);
     PlayerPrefs::DeleteAll();
+}
+
+class PlayerPrefsSaveTest : public eng::prefs_test::PrefsFolderTest
+{
+};
+
+TEST_F(PlayerPrefsSaveTest, SaveWritesWhatALockHeldBack)
+{
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(StoreFile()));
+    store.SetRetryInterval(std::chrono::hours(1));
+    PlayerPrefs::Bind(&store);
+    {
+        eng::prefs_test::RawConnection other(StoreFile());
+        other.Exec("BEGIN IMMEDIATE");
+        PlayerPrefs::SetInt("coins", 7);
+        PlayerPrefs::Save(); // still locked: nothing lands, nothing is lost
+        EXPECT_EQ(store.HeldChanges(), 1u);
+        other.Exec("ROLLBACK");
+    }
+    PlayerPrefs::Save();
+    EXPECT_EQ(store.HeldChanges(), 0u);
+    PlayerPrefs::Bind(nullptr);
+    eng::prefs_test::RawConnection check(StoreFile());
+    EXPECT_EQ(check.Query("SELECT value FROM prefs WHERE key = 'coins'"), "7");
 }

@@ -119,7 +119,7 @@ TEST_F(PreferenceStoreRecoveryTest, DamagedFilesAreMovedAsideAndAFreshStoreStart
     }
 }
 
-TEST_F(PreferenceStoreRecoveryTest, ALockedFileIsLeftAloneAndTheGameRunsInMemory)
+TEST_F(PreferenceStoreRecoveryTest, ALockedFileIsLeftAloneAndHeldWritesLandOnceTheLockIsGone)
 {
     struct Case
     {
@@ -139,59 +139,99 @@ TEST_F(PreferenceStoreRecoveryTest, ALockedFileIsLeftAloneAndTheGameRunsInMemory
             PreferenceStore store;
             ASSERT_TRUE(store.Open(StoreFile()));
             store.SetInt("coins", 5);
+            store.SetString("bike", "red");
+            store.SetInt("gone", 1);
         }
         const std::string before = ReadBytes(StoreFile());
+        PreferenceStore store;
+        store.SetRetryInterval(std::chrono::hours(1)); // only the explicit Flush retries here
         {
-            RawConnection other(StoreFile());
+            auto other = std::make_unique<RawConnection>(StoreFile());
             for (const char* sql : test.lock)
             {
-                other.Exec(sql);
+                other->Exec(sql);
             }
             const uint64_t mark = Log::LastNumber();
-            PreferenceStore store;
             EXPECT_FALSE(store.Open(StoreFile()));
-            EXPECT_FALSE(store.IsPersistent());
+            EXPECT_EQ(store.CurrentState(), PreferenceStore::State::Locked);
             EXPECT_TRUE(LogLineWithAll(mark, {"locked", StoreFile().string(), "in memory"}));
             EXPECT_EQ(store.GetInt("coins"), test.valuesReadable ? 5 : 0);
-            store.SetInt("coins", 9);
-            EXPECT_EQ(store.GetInt("coins"), 9);
-            other.Exec("ROLLBACK");
+            EXPECT_FALSE(store.SetInt("coins", 6));
+            EXPECT_FALSE(store.SetInt("coins", 7)); // the last write per key wins
+            EXPECT_FALSE(store.SetString("bike", "blue"));
+            EXPECT_FALSE(store.DeleteKey("gone"));
+            EXPECT_FALSE(store.SetString("note", "x"));
+            EXPECT_FALSE(store.SetInt("note", 3));
+            EXPECT_EQ(store.GetInt("coins"), 7);
+            EXPECT_EQ(store.HeldChanges(), 4u);
+            EXPECT_FALSE(store.Flush()); // still locked
+            EXPECT_EQ(ReadBytes(StoreFile()), before);
+            other->Exec("ROLLBACK");
+            other.reset();
         }
+        EXPECT_TRUE(store.Flush());
+        EXPECT_EQ(store.CurrentState(), PreferenceStore::State::Durable);
+        EXPECT_EQ(store.HeldChanges(), 0u);
         EXPECT_TRUE(MovedAside().empty());
-        EXPECT_EQ(ReadBytes(StoreFile()), before);
+        EXPECT_EQ(store.GetInt("coins"), 7);
+        EXPECT_FALSE(store.HasKey("gone"));
         PreferenceStore reopened;
         ASSERT_TRUE(reopened.Open(StoreFile()));
-        EXPECT_EQ(reopened.GetInt("coins"), 5);
+        EXPECT_EQ(reopened.GetInt("coins"), 7);
+        EXPECT_EQ(reopened.GetString("bike"), "blue");
+        EXPECT_FALSE(reopened.HasKey("gone"));
+        EXPECT_EQ(reopened.GetInt("note"), 3);
     }
 }
 
-TEST_F(PreferenceStoreRecoveryTest, AFailedWriteIsLoggedAndKeptInMemory)
+TEST_F(PreferenceStoreRecoveryTest, WritesALockRefusesMidSessionAreHeldAndWrittenInOrder)
 {
     PreferenceStore store;
+    store.SetRetryInterval(std::chrono::milliseconds(0)); // every write retries
     ASSERT_TRUE(store.Open(StoreFile()));
     store.SetInt("coins", 5);
     store.SetString("bike", "red");
+    store.SetInt("level", 2);
     {
         RawConnection other(StoreFile());
         other.Exec("BEGIN IMMEDIATE");
         const uint64_t mark = Log::LastNumber();
-        store.SetInt("coins", 9);
-        store.DeleteKey("bike");
-        EXPECT_TRUE(LogLineWithAll(mark, {"could not save 'coins'", StoreFile().string()}));
-        EXPECT_TRUE(LogLineWithAll(mark, {"could not delete 'bike'"}));
-        EXPECT_EQ(store.GetInt("coins"), 9);
+        EXPECT_FALSE(store.SetInt("coins", 9));
+        EXPECT_EQ(store.CurrentState(), PreferenceStore::State::Locked);
+        EXPECT_FALSE(store.DeleteKey("bike"));
+        EXPECT_FALSE(store.DeleteAll());
+        EXPECT_FALSE(store.SetInt("coins", 10));
+        EXPECT_TRUE(LogLineWithAll(mark, {"could not save 'coins'", StoreFile().string(), "locked"}));
+        EXPECT_EQ(store.GetInt("coins"), 10);
         EXPECT_FALSE(store.HasKey("bike"));
+        EXPECT_FALSE(store.HasKey("level"));
         other.Exec("ROLLBACK");
     }
-    const uint64_t mark = Log::LastNumber();
-    store.SetInt("later", 1); // the store keeps working once the lock is gone
-    EXPECT_FALSE(LogLineWithAll(mark, {"could not"}));
+    EXPECT_TRUE(store.SetInt("later", 1)); // the first write after the lock carries the held ones
+    EXPECT_EQ(store.CurrentState(), PreferenceStore::State::Durable);
 
     PreferenceStore reopened;
     ASSERT_TRUE(reopened.Open(StoreFile()));
-    EXPECT_EQ(reopened.GetInt("coins"), 5);
-    EXPECT_EQ(reopened.GetString("bike"), "red");
+    ASSERT_EQ(reopened.Entries().size(), 2u);
+    EXPECT_EQ(reopened.GetInt("coins"), 10);
     EXPECT_EQ(reopened.GetInt("later"), 1);
+}
+
+TEST_F(PreferenceStoreRecoveryTest, ClosingWritesWhatALockHeldBack)
+{
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(StoreFile()));
+        store.SetInt("coins", 5);
+        RawConnection other(StoreFile());
+        other.Exec("BEGIN IMMEDIATE");
+        store.SetRetryInterval(std::chrono::hours(1));
+        EXPECT_FALSE(store.SetInt("coins", 8));
+        other.Exec("ROLLBACK");
+    }
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(StoreFile()));
+    EXPECT_EQ(reopened.GetInt("coins"), 8);
 }
 
 TEST_F(PreferenceStoreRecoveryTest, UnusablePathsRunInMemoryWithoutTouchingAnything)

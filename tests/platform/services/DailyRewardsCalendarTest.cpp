@@ -28,6 +28,9 @@ eng::RuntimeOptions Automation()
     return options;
 }
 
+constexpr const char* kBalance = "Balance";
+constexpr const char* kClaimed = "Claimed";
+
 struct CalendarWorld
 {
     CalendarWorld() : runtime(Automation())
@@ -41,8 +44,19 @@ struct CalendarWorld
     // The virtual clock on day `day` after the start, at midday.
     void SetDay(int day) { runtime.settings().Set("/automation/virtualEpoch", kNoon + day * kDay); }
 
-    // A fresh calendar object, as a scene built after a relaunch would make it.
+    // A fresh calendar object, as a scene built after a relaunch would make it. It pays into keys
+    // of the test's own, so nothing in it can lean on the game's profile.
     DailyRewardsCalendar* Calendar(std::vector<int> amounts = {10, 20, 30})
+    {
+        auto* calendar = Unpaid(std::move(amounts));
+        calendar->SetPayout(
+            {[](int amount)
+             { eng::PlayerPrefs::SetInt(kBalance, eng::PlayerPrefs::GetInt(kBalance) + amount); },
+             kClaimed});
+        return calendar;
+    }
+
+    DailyRewardsCalendar* Unpaid(std::vector<int> amounts)
     {
         auto* calendar = eng::GameObject::Create("Calendar")->AddComponent<DailyRewardsCalendar>();
         calendar->amounts = std::move(amounts);
@@ -57,17 +71,17 @@ struct CalendarWorld
 TEST(DailyRewardsCalendar, OneClaimPerDayWrappingThroughTheDays)
 {
     CalendarWorld world;
-    eng::PlayerPrefs::SetInt("Earning", 250);
+    eng::PlayerPrefs::SetInt(kBalance, 250);
     DailyRewardsCalendar* calendar = world.Calendar();
 
     ASSERT_TRUE(calendar->CanClaim());
     EXPECT_EQ(calendar->Claim(), 10);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), 260);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("DailyGet"), 10);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kBalance), 260);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kClaimed), 10);
     // A second claim on the same day pays nothing and changes nothing.
     EXPECT_FALSE(calendar->CanClaim());
     EXPECT_EQ(calendar->Claim(), 0);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), 260);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kBalance), 260);
     EXPECT_EQ(calendar->dayIndex(), 1);
 
     // Days 2, 3, then the wrap back to the first day's amount; a skipped day does not reset.
@@ -84,8 +98,8 @@ TEST(DailyRewardsCalendar, OneClaimPerDayWrappingThroughTheDays)
         SCOPED_TRACE(c.day);
         EXPECT_TRUE(calendar->CanClaim());
         EXPECT_EQ(calendar->Claim(), c.amount);
-        EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), c.earning);
-        EXPECT_EQ(eng::PlayerPrefs::GetInt("DailyGet"), c.amount);
+        EXPECT_EQ(eng::PlayerPrefs::GetInt(kBalance), c.earning);
+        EXPECT_EQ(eng::PlayerPrefs::GetInt(kClaimed), c.amount);
         EXPECT_EQ(calendar->dayIndex(), c.nextIndex);
         EXPECT_FALSE(calendar->CanClaim());
     }
@@ -140,18 +154,18 @@ TEST(DailyRewardsCalendar, DamagedStateIsLoggedKeptAsideAndStartedAfresh)
 TEST(DailyRewardsCalendar, NoDaysMeansNothingToClaim)
 {
     CalendarWorld world;
-    eng::PlayerPrefs::SetInt("Earning", 5);
+    eng::PlayerPrefs::SetInt(kBalance, 5);
     DailyRewardsCalendar* calendar = world.Calendar({});
     EXPECT_FALSE(calendar->CanClaim());
     EXPECT_EQ(calendar->Claim(), 0);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), 5);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kBalance), 5);
     EXPECT_FALSE(world.folder().Exists(DailyRewardsCalendar::kStateFile));
 }
 
 TEST(DailyRewardsCalendar, PanelClaimsThroughItsButtonAndRegistry)
 {
     CalendarWorld world;
-    eng::PlayerPrefs::SetInt("Earning", 0);
+    eng::PlayerPrefs::SetInt(kBalance, 0);
     DailyRewardsCalendar* calendar = world.Calendar({5, 15});
     eng::GameObject* canvas = eng::GameObject::Create("Canvas");
     calendar->BuildPanel(canvas->transform());
@@ -162,7 +176,7 @@ TEST(DailyRewardsCalendar, PanelClaimsThroughItsButtonAndRegistry)
     EXPECT_TRUE(button->interactable());
 
     button->onClick.Invoke();
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("Earning"), 5);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kBalance), 5);
     EXPECT_FALSE(button->interactable());
 
     // The next day arrives while the panel is up; the button comes back by itself.
@@ -175,7 +189,22 @@ TEST(DailyRewardsCalendar, PanelClaimsThroughItsButtonAndRegistry)
     EXPECT_EQ(registry.Get(calendar, "amounts.1"), 15);
     EXPECT_EQ(registry.Call(calendar, "CanClaim", nlohmann::json::array()), true);
     EXPECT_EQ(registry.Call(calendar, "Claim", nlohmann::json::array()), 15);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("DailyGet"), 15);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(kClaimed), 15);
+}
+
+// Without a payout the calendar has nowhere to pay: it claims nothing and keeps the day due.
+TEST(DailyRewardsCalendar, WithoutAPayoutNothingIsClaimed)
+{
+    CalendarWorld world;
+    uint64_t mark = eng::Log::LastNumber();
+    DailyRewardsCalendar* calendar = world.Unpaid({10, 20});
+    EXPECT_FALSE(calendar->CanClaim());
+    EXPECT_EQ(calendar->Claim(), 0);
+    EXPECT_TRUE(eng::Log::Contains("nowhere to pay a claim", mark));
+    EXPECT_FALSE(eng::PlayerPrefs::HasKey("Earning"));
+    EXPECT_FALSE(eng::PlayerPrefs::HasKey("DailyGet"));
+    EXPECT_EQ(calendar->dayIndex(), 0);
+    EXPECT_FALSE(world.folder().Exists(DailyRewardsCalendar::kStateFile));
 }
 
 } // namespace

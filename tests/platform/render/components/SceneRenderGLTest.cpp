@@ -3,6 +3,7 @@
 
 #include "platform/automation/AutomationDriver.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/MotionBlur.h"
 #include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
@@ -197,6 +198,49 @@ TEST_F(SceneRenderGL, ScreenshotCommandWritesADecodablePngHeadless)
     // A folder that does not exist is a clear error, not a crash.
     EXPECT_TRUE(driver.Handle(Json{{"cmd", "screenshot"}, {"file", (dir / "none" / "a.png").string()}})
                     .contains("error"));
+}
+
+TEST_F(SceneRenderGL, HeadlessDrawsOnlyTheFramesScreenshotsAskFor)
+{
+    GlScene s;
+    s.box->transform()->SetPosition(Vec3(-2.0f, 0.0f, 5.0f)); // clear of the centre pixel
+    s.box->transform()->SetLocalScale(Vec3(0.5f));
+    Destroy(GameObject::Find("Wall"));
+    RenderSettings::SetFog(false);
+    // A strong motion blur: a screenshot that blended in the last one drawn would come out red.
+    s.camera->gameObject()->AddComponent<MotionBlur>()->SetAmount(0.9f);
+    s.camera->SetBackgroundColor(Color::Red());
+    AutomationDriver driver(s.runtime);
+    InstallRenderCommands(driver);
+    const std::filesystem::path dir = s.runtime.dataDir() / "shots";
+    std::filesystem::create_directories(dir);
+    auto framesDrawn = [&] { return driver.Handle(Json{{"cmd", "scene"}}).value("framesDrawn", -1); };
+    EXPECT_EQ(framesDrawn(), 0);
+
+    const std::string first = (dir / "first.png").string();
+    ASSERT_FALSE(driver.Handle(Json{{"cmd", "screenshot"}, {"file", first}}).contains("error"));
+    EXPECT_EQ(framesDrawn(), 1);
+    const RenderDevice* device = &s.render().device();
+    const uint64_t deviceFrames = device->Stats().frames;
+    const MeshHandle boxMesh = s.render().lastFrame().items.at(0).mesh;
+    const size_t meshes = device->MeshCount();
+
+    s.camera->SetBackgroundColor(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(driver.Handle(Json{{"cmd", "advance"}, {"frames", 600}})["frames"], 600);
+    EXPECT_EQ(framesDrawn(), 1);
+    EXPECT_EQ(s.render().device().Stats().frames, deviceFrames); // the device drew nothing
+    EXPECT_TRUE(s.render().lastFrame().effects.motionBlur);      // the frames were still built
+
+    const std::string second = (dir / "second.png").string();
+    ASSERT_FALSE(driver.Handle(Json{{"cmd", "screenshot"}, {"file", second}}).contains("error"));
+    EXPECT_EQ(framesDrawn(), 2);
+    // The same device with the same uploads: nothing was made again for the second picture.
+    EXPECT_EQ(&s.render().device(), device);
+    EXPECT_EQ(device->MeshCount(), meshes);
+    EXPECT_EQ(s.render().lastFrame().items.at(0).mesh, boxMesh);
+    EXPECT_EQ(device->Stats().itemsDrawn, 1u);
+    EXPECT_TRUE(Near(Image::LoadFile(first).At(160, 90), 255, 0, 0));
+    EXPECT_TRUE(Near(Image::LoadFile(second).At(160, 90), 0, 255, 0));
 }
 
 TEST(RenderCommands, AlphaAnswersTheEffectiveCanvasGroupAlpha)
