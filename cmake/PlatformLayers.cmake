@@ -73,15 +73,3 @@ function(mb_layer_check table_file)
     add_custom_target(layer_check_run DEPENDS ${stamp})
     add_dependencies(layer_check layer_check_run)
 endfunction()
-
-# Headers that most files include, parsed once per target instead of once per file (the JSON
-# and formatting libraries alone take about two seconds of every file that includes them).
-set(MB_PRECOMPILED_HEADERS
-    <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <memory> <optional> <string>
-    <string_view> <unordered_map> <vector>
-    <fmt/format.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-function(mb_precompile target)
-    if(MB_PRECOMPILE)
-        target_precompile_headers(${target} PRIVATE ${MB_PRECOMPILED_HEADERS} ${ARGN})
-    endif()
-endfunction()
