@@ -3,7 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 #include <cmath>
