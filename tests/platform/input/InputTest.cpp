@@ -1,8 +1,8 @@
 #include "platform/input/Input.h"
+#include "platform/desktop/SdlInputDevice.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/InputBindings.h"
-#include "platform/input/SdlInputDevice.h"
 
 #include <gtest/gtest.h>
 
