@@ -1,13 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
 # Include rules of the layers, run as a script:
 #   cmake -DSOURCE_DIR=<src> -DTABLE=<layer table> -P CheckLayers.cmake
+# The table has a row "layer:<name>:<folders>:<uses>:<libs>" per platform layer and one row
+# "game:<folders>" naming the game's folders (commas between the entries of a cell).
 # - platform code includes only platform headers, and of other layers only those its layer uses;
 # - a third-party engine header (Bullet, SDL, GL, OpenAL, SQLite, curl) is included only inside
 #   the platform layer that wraps that library;
-# - game folders include no scene builder (scenes/) and no app code; only scenes/ builds scenes.
+# - game folders include no scene builder (scenes/) and no app code; only scenes/ builds scenes;
+# - every top folder is the platform, scenes, app or a game folder, so none escapes the rules.
 # Every broken rule is printed as file:line; any of them fails the check.
 
-set(GAME_FOLDERS profile flow level bike frontend ads analytics services)
 set(ENGINE_LIBS bullet sdl gl openal sqlite curl)
 set(HEADER_bullet "^(bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|bullet/)")
 set(HEADER_sdl "^SDL")
@@ -16,14 +18,21 @@ set(HEADER_openal "^(AL/|al\\.h|alc\\.h|efx\\.h)")
 set(HEADER_sqlite "^sqlite3")
 set(HEADER_curl "^curl/")
 
-# folder -> layer, layer -> used layers and libraries.
+# folder -> layer, layer -> used layers and libraries; the game's folders.
+set(GAME_FOLDERS "")
 file(STRINGS "${TABLE}" rows)
 foreach(row IN LISTS rows)
     string(REPLACE ":" ";" cells "${row}")
-    list(GET cells 0 layer)
-    list(GET cells 1 folders)
-    list(GET cells 2 uses)
-    list(GET cells 3 libs)
+    list(GET cells 0 kind)
+    if(kind STREQUAL "game")
+        list(GET cells 1 folders)
+        string(REPLACE "," ";" GAME_FOLDERS "${folders}")
+        continue()
+    endif()
+    list(GET cells 1 layer)
+    list(GET cells 2 folders)
+    list(GET cells 3 uses)
+    list(GET cells 4 libs)
     string(REPLACE "," ";" folders "${folders}")
     string(REPLACE "," ";" uses "${uses}")
     string(REPLACE "," ";" libs "${libs}")
@@ -49,6 +58,14 @@ file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE
 foreach(file IN LISTS files)
     string(REGEX MATCH "^[^/]+" top "${file}")
     set(layer "")
+    if(NOT top MATCHES "^(platform|scenes|app)$" AND NOT top IN_LIST GAME_FOLDERS)
+        if(NOT file MATCHES "/")
+            list(APPEND broken "${file}: a source outside every folder of the table")
+        else()
+            list(APPEND broken "${file}: folder '${top}' is neither the platform, scenes, app nor a game folder")
+        endif()
+        continue()
+    endif()
     if(top STREQUAL "platform")
         string(REGEX MATCH "^platform/([^/]+)/" _ "${file}")
         set(layer "${LAYER_OF_${CMAKE_MATCH_1}}")

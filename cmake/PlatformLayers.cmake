@@ -51,14 +51,17 @@ function(mb_platform_layer name)
     string(REPLACE ";" "," folders "${ARG_FOLDERS}")
     string(REPLACE ";" "," uses "${ARG_USES}")
     string(REPLACE ";" "," libs "${ARG_LIBS};${ARG_PUBLIC_LIBS}")
-    set_property(GLOBAL APPEND PROPERTY MB_LAYER_TABLE "${name}:${folders}:${uses}:${libs}")
+    set_property(GLOBAL APPEND PROPERTY MB_LAYER_TABLE "layer:${name}:${folders}:${uses}:${libs}")
     set_property(GLOBAL APPEND PROPERTY MB_PLATFORM_TARGETS ${target})
 endfunction()
 
-# Writes the table and adds the `layer_check` target that every layer's build waits for, so a
-# wrong include fails the build before anything compiles.
+# Writes the table (the layers and then the game's folders) and adds the `layer_check` target
+# that every layer's build waits for, so a wrong include fails the build before anything compiles.
 function(mb_layer_check table_file)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "GAME_FOLDERS")
     get_property(table GLOBAL PROPERTY MB_LAYER_TABLE)
+    string(REPLACE ";" "," game_folders "${ARG_GAME_FOLDERS}")
+    list(APPEND table "game:${game_folders}")
     string(REPLACE ";" "\n" lines "${table}")
     file(GENERATE OUTPUT ${table_file} CONTENT "${lines}\n")
     file(GLOB_RECURSE checked CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

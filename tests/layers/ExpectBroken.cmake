@@ -14,7 +14,8 @@ set(expected
     "bike/BikeControl.h: includes <btBulletDynamicsCommon.h>"
     "bike/BikeControl.h: game code includes \"scenes/UiKit.h\""
     "bike/BikeControl.h: game code registers a scene builder"
-    "Layer check: 5 broken include rule")
+    "traffic/Car.h: folder 'traffic' is neither the platform, scenes, app nor a game folder"
+    "Layer check: 6 broken include rule")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)
