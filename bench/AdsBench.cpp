@@ -1,8 +1,8 @@
 #include "ads/AdsLoader.h"
-#include "ads/AdsObject.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "scenes/AdTestScenes.h"
 
 #include <benchmark/benchmark.h>
 

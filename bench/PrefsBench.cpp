@@ -1,3 +1,4 @@
+#include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -32,6 +33,25 @@ void BM_PlayerPrefsGetInt(benchmark::State& state)
     eng::PlayerPrefs::Bind(nullptr);
 }
 BENCHMARK(BM_PlayerPrefsGetInt);
+
+// As the game's scripts read: nothing bound, so each call finds the current runtime's store
+// among its services.
+void BM_PlayerPrefsGetIntFromTheRuntime(benchmark::State& state)
+{
+    eng::Runtime runtime;
+    eng::PreferenceStore& store = eng::PlayerPrefs::Install(runtime);
+    store.OpenInMemory(); // the read path alone, without a file under it
+    for (int i = 0; i < kKeyCount; ++i)
+    {
+        store.SetInt(KeyName(i), i);
+    }
+    const std::string key = KeyName(kKeyCount / 2);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(eng::PlayerPrefs::GetInt(key));
+    }
+}
+BENCHMARK(BM_PlayerPrefsGetIntFromTheRuntime);
 
 // The floor the store's read path is compared against.
 void BM_HashMapGetInt(benchmark::State& state)

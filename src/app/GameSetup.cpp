@@ -4,15 +4,16 @@
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
+#include "platform/automation/RenderCommands.h"
 #include "platform/automation/ServiceCommands.h"
-#include "platform/device/DesktopDevices.h"
+#include "platform/desktop/DesktopDevices.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/math/Random.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/render/RenderCommands.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -95,6 +96,11 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 }
 } // namespace
 
+void InstallServices(eng::Runtime& runtime)
+{
+    eng::PlayerPrefs::Install(runtime);
+}
+
 void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line)
 {
     eng::Settings& settings = runtime.settings();
@@ -106,7 +112,7 @@ void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line)
     if (line.clearData)
     {
         // Before any scene reads the profile, so the run is a fresh install.
-        runtime.prefs().DeleteAll();
+        eng::PlayerPrefs::Install(runtime).DeleteAll();
         eng::Log::Info("--clear-data: the profile is cleared");
     }
 }

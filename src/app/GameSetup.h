@@ -13,6 +13,9 @@ class AutomationDriver;
 namespace app
 {
 
+// Installs the services above the engine core that a run has from its first frame: the
+// preference store in the data folder (opened now, so it outlives every later service).
+void InstallServices(eng::Runtime& runtime);
 // Checks the settings against the game's schema, then lets the command line override them
 // (running platform, remote-config source) and clears the profile for --clear-data.
 void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line);

@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         eng::Runtime runtime(options);
+        app::InstallServices(runtime);
         app::ApplyCommandLine(runtime, *line);
         std::string refused = app::SetUpGame(runtime, *line);
         if (!refused.empty())

@@ -2,6 +2,7 @@
 
 #include "ads/AdsObject.h"
 #include "flow/SceneNames.h"
+#include "scenes/AdTestScenes.h"
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
 
 namespace game::kit
 {
@@ -17,16 +18,7 @@ const Color kPanelColor{0.08f, 0.09f, 0.12f, 0.92f};
 const Color kButtonColor{0.95f, 0.62f, 0.12f, 1.0f};
 const Color kBarBackColor{0.2f, 0.2f, 0.2f, 1.0f};
 const Color kBarColor{0.25f, 0.8f, 0.3f, 1.0f};
-
-GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, Vec2 size)
-{
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<ui::RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    object->SetLayer(eng::layers::UI);
-    return object;
-}
+constexpr int kButtonFontSize = 44;
 } // namespace
 
 GameObject* Canvas(const std::string& name)
@@ -47,9 +39,7 @@ GameObject* EventSystem()
 
 ui::Image* Panel(const std::string& name, Transform* parent, Vec2 position, Vec2 size, Color color)
 {
-    auto* image = UiObject(name, parent, position, size)->AddComponent<ui::Image>();
-    image->SetColor(color);
-    return image;
+    return ui::CreatePanel(name, parent, position, size, color);
 }
 
 ui::Image* FullScreenPanel(const std::string& name, Transform* parent, Color color)
@@ -62,27 +52,13 @@ ui::Image* FullScreenPanel(const std::string& name, Transform* parent, Color col
 ui::Text* Label(const std::string& name, Transform* parent, const std::string& text, Vec2 position, Vec2 size,
                 int fontSize)
 {
-    auto* label = UiObject(name, parent, position, size)->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->SetAlignment(ui::TextAnchor::MiddleCenter);
-    label->SetColor(Color::White());
-    // A label on a button must not take the press from it.
-    label->SetRaycastTarget(false);
-    return label;
+    return ui::CreateLabel(name, parent, text, position, size, fontSize);
 }
 
 ui::Button* Button(const std::string& name, Transform* parent, const std::string& label, Vec2 position,
                    Vec2 size)
 {
-    GameObject* object = UiObject(name, parent, position, size);
-    auto* image = object->AddComponent<ui::Image>();
-    image->SetColor(kButtonColor);
-    auto* button = object->AddComponent<ui::Button>();
-    button->SetTargetGraphic(image);
-    ui::Text* text = Label("Text", object->transform(), label, {0.0f, 0.0f}, size, 44);
-    text->SetColor(Color::Black());
-    return button;
+    return ui::CreateButton(name, parent, label, position, size, kButtonColor, kButtonFontSize);
 }
 
 ui::Button* LoaderButton(const std::string& name, Transform* parent, const std::string& label, Vec2 position,

@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/BuildList.h"
@@ -18,12 +19,13 @@ namespace gametest
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// A headless runtime with the game's build list, driven by taps and frames the way the
-// automation driver drives it.
+// A headless runtime with the game's build list and the preference store installed as the app
+// installs it, driven by taps and frames the way the automation driver drives it.
 struct Game
 {
     explicit Game(eng::RuntimeOptions options = {}) : runtime(std::move(options))
     {
+        eng::PlayerPrefs::Install(runtime);
         game::RegisterBuildList(runtime.scenes());
     }
 

@@ -7,8 +7,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 #include "platform/math/Random.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/prefs/PreferenceStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,9 +59,6 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options))
     }
     settings_ = std::make_unique<Settings>();
     settings_->Load(options_.settingsFile);
-    prefs_ = std::make_unique<PreferenceStore>();
-    prefs_->Open(options_.dataDir / "prefs.sqlite");
-    PlayerPrefs::Bind(prefs_.get());
     input_ = std::make_unique<InputState>();
     ApplyInputBindings(*input_, *settings_);
     scheduler_ = std::make_unique<Scheduler>();
@@ -82,18 +77,32 @@ Runtime::~Runtime()
     deadComponents_.clear();
     deadObjects_.clear();
     scenes_.reset();
-    // Services go in reverse order of creation.
-    systems_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-        services_.erase(*it);
-    PlayerPrefs::Bind(previous_ != nullptr ? previous_->prefs_.get() : nullptr);
-    prefs_.reset();
+    DestroyServices();
     if (ownsDataDir_)
     {
         std::error_code ec;
         std::filesystem::remove_all(options_.dataDir, ec);
     }
     g_current = previous_;
+}
+
+void Runtime::DestroyServices()
+{
+    systems_.clear();
+    // Last created, first destroyed. A destructor may still ask for a service (a last write of
+    // preferences): one already gone is made again and dropped in its turn, so the walk never
+    // runs over a list that changed under it.
+    while (!serviceOrder_.empty())
+    {
+        const std::type_index key = serviceOrder_.back();
+        serviceOrder_.pop_back();
+        auto found = services_.find(key);
+        if (found == services_.end()) continue;
+        std::shared_ptr<void> service = std::move(found->second);
+        services_.erase(found);
+        service.reset();
+    }
+    systems_.clear();
 }
 
 Runtime& Runtime::Current()

@@ -17,7 +17,6 @@ namespace eng
 class Component;
 class InputState;
 class Settings;
-class PreferenceStore;
 
 struct RuntimeOptions
 {
@@ -49,11 +48,11 @@ public:
     TimeState& time() { return time_; }
     InputState& input() { return *input_; }
     Settings& settings() { return *settings_; }
-    // The preference store in the data folder ("prefs.sqlite"), bound to PlayerPrefs.
-    PreferenceStore& prefs() { return *prefs_; }
 
     // A service of type T, created on first use (with a Runtime& if it takes one). Services that
-    // are EngineSystems join the frame hooks.
+    // are EngineSystems join the frame hooks. The layers above the core keep their per-run state
+    // here (the preference store, the renderer, the UI), so the core names none of them. Services
+    // are destroyed in reverse order of creation, after every scene.
     template <typename T>
     T& Service();
     template <typename T>
@@ -92,13 +91,13 @@ private:
     void RunFixedSteps();
     void EndOfFrame();
     void AddSystem(EngineSystem* system);
+    void DestroyServices();
     const std::vector<EngineSystem*>& SystemsSnapshot();
 
     RuntimeOptions options_;
     bool ownsDataDir_ = false;
     TimeState time_;
     std::unique_ptr<Settings> settings_;
-    std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<InputState> input_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<SceneManager> scenes_;

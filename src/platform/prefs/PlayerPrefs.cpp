@@ -1,5 +1,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 
+#include "platform/engine/Runtime.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace eng
@@ -14,7 +15,23 @@ PreferenceStore& FallbackStore()
     static PreferenceStore store;
     return store;
 }
+
+// A runtime's store, one of its services: the engine core knows nothing of preferences.
+class RuntimePreferences
+{
+public:
+    explicit RuntimePreferences(Runtime& runtime) { mStore.Open(runtime.dataDir() / "prefs.sqlite"); }
+    PreferenceStore& store() { return mStore; }
+
+private:
+    PreferenceStore mStore;
+};
 } // namespace
+
+PreferenceStore& PlayerPrefs::Install(Runtime& runtime)
+{
+    return runtime.Service<RuntimePreferences>().store();
+}
 
 void PlayerPrefs::Bind(PreferenceStore* store)
 {
@@ -23,7 +40,9 @@ void PlayerPrefs::Bind(PreferenceStore* store)
 
 PreferenceStore& PlayerPrefs::Store()
 {
-    return gBound != nullptr ? *gBound : FallbackStore();
+    if (gBound != nullptr) return *gBound;
+    if (Runtime* runtime = Runtime::CurrentOrNull()) return Install(*runtime);
+    return FallbackStore();
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue)

@@ -7,13 +7,19 @@ namespace eng
 {
 
 class PreferenceStore;
+class Runtime;
 
-// The static preference calls the game's scripts make. They go to the store the runtime binds;
-// with nothing bound, to a process-wide store kept in memory.
+// The static preference calls the game's scripts make. They go to the store bound with Bind, if
+// any; else to the current runtime's store, "prefs.sqlite" in its data folder, opened on first
+// use and closed with the runtime; with no runtime, to a process-wide store kept in memory.
 class PlayerPrefs
 {
 public:
-    // `store` must outlive the binding; nullptr returns to the in-memory store.
+    // Opens `runtime`'s store now instead of on first use and returns it. The app and the test
+    // fixtures call it as a run starts, so the store's state and any recovery are logged before
+    // the first scene and the store outlives every service created after it.
+    static PreferenceStore& Install(Runtime& runtime);
+    // `store` must outlive the binding and wins over any runtime's; nullptr ends the binding.
     static void Bind(PreferenceStore* store);
     static PreferenceStore& Store();
 

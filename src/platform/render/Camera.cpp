@@ -3,9 +3,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/ui/Screen.h"
 
 #include <algorithm>
 
@@ -48,12 +48,12 @@ Camera* Camera::main()
 
 float Camera::pixelWidth() const
 {
-    return std::max(1.0f, float(ui::Screen::width()) * mRect.width);
+    return std::max(1.0f, float(Screen::width()) * mRect.width);
 }
 
 float Camera::pixelHeight() const
 {
-    return std::max(1.0f, float(ui::Screen::height()) * mRect.height);
+    return std::max(1.0f, float(Screen::height()) * mRect.height);
 }
 
 float Camera::aspect() const
@@ -84,16 +84,16 @@ Ray Camera::ViewportPointToRay(const Vec3& viewport) const
 
 Vec3 Camera::ViewportToScreen(const Vec3& viewport) const
 {
-    const float w = float(ui::Screen::width());
-    const float h = float(ui::Screen::height());
+    const float w = float(Screen::width());
+    const float h = float(Screen::height());
     return Vec3{(mRect.x + viewport.x * mRect.width) * w, (mRect.y + viewport.y * mRect.height) * h,
                 viewport.z};
 }
 
 Vec3 Camera::ScreenToViewport(const Vec3& screen) const
 {
-    const float w = float(ui::Screen::width());
-    const float h = float(ui::Screen::height());
+    const float w = float(Screen::width());
+    const float h = float(Screen::height());
     return Vec3{(screen.x - mRect.x * w) / pixelWidth(), (screen.y - mRect.y * h) / pixelHeight(), screen.z};
 }
 

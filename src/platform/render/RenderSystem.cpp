@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderDevice.h"
@@ -15,9 +16,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Window.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/UiDrawListBuilder.h"
-#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -50,7 +48,29 @@ void AddOnce(std::vector<T*>& list, T* item)
 {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
+
+struct OrderedSource
+{
+    int order = 0;
+    RenderSystem::DrawListSource source = nullptr;
+};
+
+// Filled by static registrations before main, read by every frame afterwards.
+std::vector<OrderedSource>& DrawListSources()
+{
+    static std::vector<OrderedSource> sources;
+    return sources;
+}
 } // namespace
+
+bool RenderSystem::RegisterDrawListSource(int order, DrawListSource source)
+{
+    std::vector<OrderedSource>& sources = DrawListSources();
+    auto at = std::upper_bound(sources.begin(), sources.end(), order,
+                               [](int o, const OrderedSource& entry) { return o < entry.order; });
+    sources.insert(at, OrderedSource{order, source});
+    return true;
+}
 
 RenderSystem::RenderSystem(Runtime& runtime) : mRuntime(runtime)
 {
@@ -97,7 +117,7 @@ RenderDevice& RenderSystem::device()
 {
     if (!mDevice)
     {
-        ui::ScreenState& screen = mRuntime.Service<ui::ScreenState>();
+        ScreenState& screen = mRuntime.Service<ScreenState>();
         UseDevice(std::make_unique<NullRenderDevice>(screen.width(), screen.height()), nullptr, nullptr);
     }
     return *mDevice;
@@ -127,7 +147,7 @@ bool RenderSystem::AttachWindow(Window& window)
     gl->SetPresentToWindow(!window.IsHeadless());
     UseDevice(std::move(gl), &window, nullptr);
     mAttached = true;
-    mRuntime.Service<ui::ScreenState>().SetResolution(window.Width(), window.Height());
+    mRuntime.Service<ScreenState>().SetResolution(window.Width(), window.Height());
     return true;
 }
 
@@ -135,7 +155,7 @@ void RenderSystem::DetachWindow()
 {
     if (!mAttached) return;
     mAttached = false;
-    ui::ScreenState& screen = mRuntime.Service<ui::ScreenState>();
+    ScreenState& screen = mRuntime.Service<ScreenState>();
     UseDevice(std::make_unique<NullRenderDevice>(screen.width(), screen.height()), nullptr, nullptr);
 }
 
@@ -143,7 +163,7 @@ bool RenderSystem::RequireGl()
 {
     if (isGl()) return true;
     if (mGlFailed) return false;
-    ui::ScreenState& screen = mRuntime.Service<ui::ScreenState>();
+    ScreenState& screen = mRuntime.Service<ScreenState>();
     WindowOptions options;
     options.headless = true;
     options.width = screen.width();
@@ -171,7 +191,7 @@ bool RenderSystem::RequireGl()
 
 void RenderSystem::SyncSize()
 {
-    ui::ScreenState& screen = mRuntime.Service<ui::ScreenState>();
+    ScreenState& screen = mRuntime.Service<ScreenState>();
     if (mAttached && mWindow != nullptr &&
         (screen.width() != mWindow->Width() || screen.height() != mWindow->Height()))
         screen.SetResolution(mWindow->Width(), mWindow->Height());
@@ -230,11 +250,11 @@ void RenderSystem::RegisterSprite(const SpriteImage& sprite)
 void RenderSystem::RefreshSprites()
 {
     for (const auto& [name, info] : mSpriteInfo)
-        mSprites.Register(name, ui::UiSprite{FindTexture(name), info.size, info.border});
+        mSprites.Register(name, Sprite{FindTexture(name), info.size, info.border});
     mSpritesStale = false;
 }
 
-const ui::UiSpriteTable& RenderSystem::sprites()
+const SpriteTable& RenderSystem::sprites()
 {
     if (mSpritesStale) RefreshSprites();
     return mSprites;
@@ -373,11 +393,16 @@ void RenderSystem::BuildFrame(RenderFrame& frame)
     AddPointLights(frame, cameraPosition);
     AddItems(frame);
     AddParticles(frame);
-    if (ui::UiSystem* uiSystem = mRuntime.FindService<ui::UiSystem>())
-        ui::BuildUiDrawList(*uiSystem, &mSprites, frame.ui);
+    AddDrawListSources(frame);
+    AddToasts(frame);
+}
+
+void RenderSystem::AddDrawListSources(RenderFrame& frame)
+{
+    for (const OrderedSource& entry : DrawListSources())
+        entry.source(mRuntime, mSprites, frame.ui);
     for (const OverlayDrawer& draw : mOverlayDrawers)
         draw(frame.ui, device().Width(), device().Height());
-    AddToasts(frame);
 }
 
 void RenderSystem::AddSun(RenderFrame& frame, const Vec3& cameraPosition)

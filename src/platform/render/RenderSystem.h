@@ -7,7 +7,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SpriteFactory.h"
-#include "platform/ui/UiSpriteTable.h"
+#include "platform/render/SpriteTable.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +32,9 @@ class ParticleSystem;
 // RequireGl (screenshots), and otherwise the null device, which keeps the same state. Each frame's
 // render hook builds the frame from the live components (the main camera and its motion blur, the
 // sun, the nearest point lights, every enabled renderer with a mesh, the particles, ambient and
-// fog) plus the UI draw list and the toast on screen, and hands it to the device.
+// fog) plus the 2D draw list and the toast on screen, and hands it to the device. The 2D list
+// comes from the layers above: the renderer knows no UI, it calls the draw-list sources those
+// layers register (the UI's canvases) and then the overlay drawers of the run (ads).
 //
 // On the hidden context nobody sees the loop's frames: they are built (meshes and textures stay
 // uploaded) but only the frames RenderNow asks for (screenshots) are drawn.
@@ -65,7 +67,7 @@ public:
     // The device's lease for Mesh::Upload; replaced whenever the device changes.
     const std::shared_ptr<DeviceLease>& lease();
 
-    // Fills `frame` from the live components and the UI (clears it first, keeps its storage).
+    // Fills `frame` from the live components and the 2D sources (clears it first, keeps its storage).
     void BuildFrame(RenderFrame& frame);
     // Builds and renders a frame at once (the screenshot command uses it between frames).
     void RenderNow();
@@ -79,7 +81,7 @@ public:
     // A UI sprite: its texture under the sprite's name plus an entry in the sprite table.
     void RegisterSprite(const SpriteImage& sprite);
     // The sprite table the UI draws from; the standard generated sprites are always in it.
-    const ui::UiSpriteTable& sprites();
+    const SpriteTable& sprites();
 
     RenderSettingsState& settings() { return mSettings; }
 
@@ -106,6 +108,13 @@ public:
     // after the canvases and before the toasts, also while a full-screen ad holds the game.
     using OverlayDrawer = std::function<void(UiDrawList& ui, int width, int height)>;
     void AddOverlayDrawer(OverlayDrawer drawer) { mOverlayDrawers.push_back(std::move(drawer)); }
+
+    // A layer above the renderer that fills the bottom of every frame's 2D list (the UI's
+    // canvases). Sources are registered once for the program, from the layer's own static
+    // registration, and run in ascending `order`, before the overlay drawers; a source finds
+    // its own state in the runtime and adds nothing when the run has none.
+    using DrawListSource = void (*)(Runtime& runtime, const SpriteTable& sprites, UiDrawList& out);
+    static bool RegisterDrawListSource(int order, DrawListSource source);
 
 private:
     struct TextureEntry
@@ -137,6 +146,7 @@ private:
     void AddPointLights(RenderFrame& frame, const Vec3& cameraPosition);
     void AddItems(RenderFrame& frame);
     void AddParticles(RenderFrame& frame);
+    void AddDrawListSources(RenderFrame& frame);
     void AddToasts(RenderFrame& frame);
 
     Runtime& mRuntime;
@@ -159,7 +169,7 @@ private:
 
     std::unordered_map<std::string, TextureEntry, NameHash, std::equal_to<>> mTextures;
     std::unordered_map<std::string, SpriteEntry> mSpriteInfo;
-    ui::UiSpriteTable mSprites;
+    SpriteTable mSprites;
     bool mSpritesStale = true;
 
     ToastSource mToastSource;

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Log.h"
 
+#include <SDL.h>
+
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 

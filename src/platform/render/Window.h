@@ -1,10 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+
+// SDL's own types, declared rather than included: code above the renderer includes this header
+// without SDL's include path, which only the layers wrapping SDL have.
+union SDL_Event;
+struct SDL_Window;
 
 namespace eng
 {
@@ -74,7 +77,7 @@ private:
 
     WindowOptions mOptions;
     SDL_Window* mWindow = nullptr;
-    SDL_GLContext mContext = nullptr;
+    void* mContext = nullptr; // SDL_GLContext
     bool mVideoInitialised = false;
     struct EglState;
     std::unique_ptr<EglState> mEgl;

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Widgets.h"
 
 #include <ctime>
 #include <fmt/format.h>
@@ -40,28 +41,6 @@ bool IsDate(const std::string& text)
         if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
     }
     return true;
-}
-
-GameObject* UiObject(const std::string& name, Transform* parent, Vec2 position, Vec2 size)
-{
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = object->AddComponent<ui::RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    object->SetLayer(layers::UI);
-    return object;
-}
-
-ui::Text* Label(const std::string& name, Transform* parent, const std::string& text, Vec2 position, Vec2 size,
-                int fontSize)
-{
-    auto* label = UiObject(name, parent, position, size)->AddComponent<ui::Text>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->SetAlignment(ui::TextAnchor::MiddleCenter);
-    label->SetColor(Color::White());
-    label->SetRaycastTarget(false); // a label never takes a press from the widget below
-    return label;
 }
 
 } // namespace
@@ -198,10 +177,10 @@ GameObject* DailyRewardsCalendar::BuildPanel(Transform* parent)
     float gridHeight = static_cast<float>(rows) * kCellSize.y + static_cast<float>(rows - 1) * kCellGap;
     Vec2 panelSize{gridWidth + 2.0f * 60.0f, gridHeight + 420.0f};
 
-    GameObject* panel = UiObject("DailyRewards", parent, {0.0f, 0.0f}, panelSize);
-    panel->AddComponent<ui::Image>()->SetColor(kPanelColor);
+    GameObject* panel =
+        ui::CreatePanel("DailyRewards", parent, {0.0f, 0.0f}, panelSize, kPanelColor)->gameObject();
     Transform* p = panel->transform();
-    Label("Title", p, "Daily Rewards", {0.0f, panelSize.y * 0.5f - 90.0f}, {gridWidth, 110.0f}, 64);
+    ui::CreateLabel("Title", p, "Daily Rewards", {0.0f, panelSize.y * 0.5f - 90.0f}, {gridWidth, 110.0f}, 64);
 
     float top = gridHeight * 0.5f + 20.0f;
     for (int i = 0; i < DayCount(); ++i)
@@ -213,27 +192,23 @@ GameObject* DailyRewardsCalendar::BuildPanel(Transform* parent)
         Vec2 position{-rowWidth * 0.5f + kCellSize.x * 0.5f +
                           static_cast<float>(column) * (kCellSize.x + kCellGap),
                       top - kCellSize.y * 0.5f - static_cast<float>(row) * (kCellSize.y + kCellGap)};
-        GameObject* cell = UiObject(fmt::format("Day{}", i + 1), p, position, kCellSize);
+        GameObject* cell = ui::CreateUiObject(fmt::format("Day{}", i + 1), p, position, kCellSize);
         auto* image = cell->AddComponent<ui::Image>();
         image->SetRaycastTarget(false);
-        Label("Day", cell->transform(), fmt::format("Day {}", i + 1), {0.0f, 45.0f}, {kCellSize.x, 60.0f},
-              36);
-        Label("Amount", cell->transform(), std::to_string(amounts[static_cast<size_t>(i)]), {0.0f, -30.0f},
-              {kCellSize.x, 80.0f}, 52);
+        ui::CreateLabel("Day", cell->transform(), fmt::format("Day {}", i + 1), {0.0f, 45.0f},
+                        {kCellSize.x, 60.0f}, 36);
+        ui::CreateLabel("Amount", cell->transform(), std::to_string(amounts[static_cast<size_t>(i)]),
+                        {0.0f, -30.0f}, {kCellSize.x, 80.0f}, 52);
         mCells.emplace_back(image);
     }
 
-    Vec2 buttonSize{420.0f, 120.0f};
-    GameObject* claim = UiObject("Claim", p, {0.0f, -panelSize.y * 0.5f + 110.0f}, buttonSize);
-    auto* buttonImage = claim->AddComponent<ui::Image>();
-    buttonImage->SetColor(kTodayColor);
-    auto* button = claim->AddComponent<ui::Button>();
-    button->SetTargetGraphic(buttonImage);
+    const Vec2 buttonSize{420.0f, 120.0f};
+    ui::Button* button = ui::CreateButton("Claim", p, "Claim", {0.0f, -panelSize.y * 0.5f + 110.0f},
+                                          buttonSize, kTodayColor, 48);
     button->onClick.AddPersistent(this, "Claim");
-    Label("Text", claim->transform(), "Claim", {0.0f, 0.0f}, buttonSize, 48)->SetColor(Color::Black());
     mClaimButton = button;
 
-    mStatus = Label("Status", p, "", {0.0f, -panelSize.y * 0.5f + 230.0f}, {gridWidth, 70.0f}, 40);
+    mStatus = ui::CreateLabel("Status", p, "", {0.0f, -panelSize.y * 0.5f + 230.0f}, {gridWidth, 70.0f}, 40);
     mPanel = panel;
     mShownState = -1;
     RefreshPanel();

@@ -4,7 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 #include "platform/ui/UiSystem.h"
 
 #include <cmath>

@@ -1,11 +1,13 @@
 #include "platform/ui/UiDrawListBuilder.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiSpriteTable.h"
 #include "platform/ui/UiSystem.h"
 
 #include <cmath>
@@ -82,7 +84,7 @@ UiFillMethod ToRender(FillMethod method)
     return UiFillMethod::None;
 }
 
-void EmitImage(const Image& image, const UiNode& node, const UiSpriteTable* sprites, UiDrawList& out)
+void EmitImage(const Image& image, const UiNode& node, const SpriteTable* sprites, UiDrawList& out)
 {
     Placement p = Place(node);
     UiQuad quad;
@@ -92,7 +94,7 @@ void EmitImage(const Image& image, const UiNode& node, const UiSpriteTable* spri
     Color color = image.DrawColor();
     color.a *= node.alpha;
     quad.color = color;
-    const UiSprite* sprite =
+    const Sprite* sprite =
         image.sprite().empty() || sprites == nullptr ? nullptr : sprites->Find(image.sprite());
     if (sprite != nullptr) quad.texture = sprite->texture;
     switch (image.type())
@@ -119,7 +121,7 @@ void EmitImage(const Image& image, const UiNode& node, const UiSpriteTable* spri
     out.Add(quad);
 }
 
-void EmitRawImage(const RawImage& raw, const UiNode& node, const UiSpriteTable* sprites, UiDrawList& out)
+void EmitRawImage(const RawImage& raw, const UiNode& node, const SpriteTable* sprites, UiDrawList& out)
 {
     Placement p = Place(node);
     UiQuad quad;
@@ -132,7 +134,7 @@ void EmitRawImage(const RawImage& raw, const UiNode& node, const UiSpriteTable* 
     quad.texture = raw.texture();
     if (!quad.texture && !raw.textureName().empty() && sprites != nullptr)
     {
-        if (const UiSprite* sprite = sprites->Find(raw.textureName())) quad.texture = sprite->texture;
+        if (const Sprite* sprite = sprites->Find(raw.textureName())) quad.texture = sprite->texture;
     }
     quad.uv = raw.uvRect();
     out.Add(quad);
@@ -171,9 +173,19 @@ void EmitText(const Text& label, const UiNode& node, UiDrawList& out)
     text.minFontSize = static_cast<float>(label.minSize()) * p.scale;
     out.Add(text);
 }
+
+// The canvases are the bottom of the frame's 2D list: the overlays (ads) and toasts go over them.
+constexpr int kCanvasesOrder = 0;
+
+void DrawCanvases(Runtime& runtime, const SpriteTable& sprites, UiDrawList& out)
+{
+    if (UiSystem* ui = runtime.FindService<UiSystem>()) BuildUiDrawList(*ui, &sprites, out);
+}
+
+const bool kCanvasesRegistered = RenderSystem::RegisterDrawListSource(kCanvasesOrder, &DrawCanvases);
 } // namespace
 
-void BuildUiDrawList(UiSystem& ui, const UiSpriteTable* sprites, UiDrawList& out)
+void BuildUiDrawList(UiSystem& ui, const SpriteTable* sprites, UiDrawList& out)
 {
     ui.Walk(
         [&](const UiNode& node)

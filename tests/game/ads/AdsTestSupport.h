@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ads/AdsLoader.h"
-#include "ads/AdsObject.h"
 #include "ads/AdsPlatform.h"
 #include "ads/TestCalling.h"
 #include "platform/ads/AdOverlay.h"
@@ -21,6 +20,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
+#include "scenes/AdTestScenes.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +40,7 @@ struct AdsWorld
     // `configure` runs before the scene wakes: remote values, settings.
     explicit AdsWorld(const std::function<void(eng::Runtime&)>& configure = {}) : runtime(Options())
     {
+        eng::PlayerPrefs::Install(runtime);
         eng::Settings& settings = runtime.settings();
         for (const char* id : {"AdmobAppId", "AdmobBannerId", "AdmobInterstitialId", "AdmobRewardedVideoId",
                                "AdmobNativeId", "VideoAdId", "IronSourceAdId"})

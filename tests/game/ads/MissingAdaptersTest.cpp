@@ -2,11 +2,11 @@
 
 #include "ads/AdIds.h"
 #include "ads/AdmobController.h"
-#include "ads/AdsObject.h"
 #include "ads/OnRewardedComplete.h"
 #include "ads/VideoAdsController.h"
 #include "analytics/UAnalytical.h"
 #include "platform/engine/Registry.h"
+#include "scenes/AdTestScenes.h"
 
 #include <gtest/gtest.h>
 #include <typeinfo>

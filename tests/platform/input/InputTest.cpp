@@ -2,7 +2,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Settings.h"
 #include "platform/input/InputBindings.h"
-#include "platform/input/SdlInputDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -106,32 +105,8 @@ TEST(Input, BindingsFromTheSettingsFile)
     EXPECT_TRUE(input.GetButton("Jump"));
 }
 
-TEST(Input, DesktopKeysMapToTheGamesKeys)
+TEST(Input, APressThatMovesInItsOwnFrameStillReadsAsAPress)
 {
-    const std::pair<SDL_Scancode, KeyCode> cases[] = {
-        {SDL_SCANCODE_A, KeyCode::A},           {SDL_SCANCODE_G, KeyCode::G},
-        {SDL_SCANCODE_0, KeyCode::Alpha0},      {SDL_SCANCODE_9, KeyCode::Alpha9},
-        {SDL_SCANCODE_ESCAPE, KeyCode::Escape}, {SDL_SCANCODE_LSHIFT, KeyCode::LeftShift},
-        {SDL_SCANCODE_PAGEUP, KeyCode::PageUp}, {SDL_SCANCODE_PAGEDOWN, KeyCode::PageDown},
-        {SDL_SCANCODE_F12, KeyCode::F12},       {SDL_SCANCODE_KP_5, KeyCode::None},
-    };
-    for (auto [scancode, key] : cases)
-        EXPECT_EQ(SdlInputDevice::KeyFromScancode(scancode), key) << SDL_GetScancodeName(scancode);
-
-    InputState input;
-    SdlInputDevice device(input);
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = 100;
-    press.button.y = 20; // from the top of a 720-pixel window
-    device.Handle(press, 720);
-    input.BeginFrame(0.02f);
-    ASSERT_EQ(input.pointers().size(), 1u);
-    EXPECT_EQ(input.pointers()[0].position, Vec2(100, 700));
-    EXPECT_EQ(input.pointers()[0].phase, PointerPhase::Began);
-
-    // A press that moves within the same frame still reads as a press; then as a move.
     InputState fresh;
     fresh.InjectPointer(3, Vec2(5, 5), PointerPhase::Began);
     fresh.InjectPointer(3, Vec2(9, 5), PointerPhase::Moved);

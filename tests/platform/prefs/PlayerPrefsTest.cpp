@@ -1,5 +1,6 @@
 #include "PrefsTestSupport.h"
 
+#include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -62,4 +63,37 @@ TEST_F(PlayerPrefsSaveTest, SaveWritesWhatALockHeldBack)
     PlayerPrefs::Bind(nullptr);
     eng::prefs_test::RawConnection check(StoreFile());
     EXPECT_EQ(check.Query("SELECT value FROM prefs WHERE key = 'coins'"), "7");
+}
+
+class PlayerPrefsRuntimeTest : public eng::prefs_test::PrefsFolderTest
+{
+};
+
+TEST_F(PlayerPrefsRuntimeTest, EachRuntimeHasItsStoreInItsDataFolderOpenedOnFirstUse)
+{
+    PlayerPrefs::Bind(nullptr);
+    RuntimeOptions options;
+    options.dataDir = mFolder / "run";
+    const std::filesystem::path file = options.dataDir / "prefs.sqlite";
+    {
+        Runtime runtime(options);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is opened before it is used";
+        PlayerPrefs::SetInt("coins", 3);
+        EXPECT_EQ(PlayerPrefs::Store().File(), file);
+        EXPECT_EQ(&PlayerPrefs::Store(), &PlayerPrefs::Install(runtime));
+        {
+            Runtime nested; // its own fresh folder while it lives
+            EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+            PlayerPrefs::SetInt("coins", 9);
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3) << "back to the outer runtime's store";
+
+        PreferenceStore bound;
+        PlayerPrefs::Bind(&bound);
+        EXPECT_EQ(&PlayerPrefs::Store(), &bound) << "a bound store wins over the runtime's";
+        PlayerPrefs::Bind(nullptr);
+    }
+    EXPECT_FALSE(PlayerPrefs::Store().IsPersistent()) << "no runtime: the process-wide memory store";
+    Runtime again(options);
+    EXPECT_EQ(PlayerPrefs::Install(again).GetInt("coins"), 3) << "the first runtime's write is on disk";
 }

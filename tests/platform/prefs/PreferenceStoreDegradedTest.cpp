@@ -4,6 +4,7 @@
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferenceStore.h"
 
 #include <fmt/format.h>
@@ -224,7 +225,8 @@ TEST_F(PreferenceStoreDegradedTest, TheDriverSaysWhetherAWriteWasPersisted)
     RuntimeOptions options;
     options.dataDir = mFolder;
     Runtime runtime(options);
-    runtime.prefs().SetRetryInterval(std::chrono::hours(1));
+    PreferenceStore& store = PlayerPrefs::Install(runtime);
+    store.SetRetryInterval(std::chrono::hours(1));
     AutomationDriver driver(runtime, 0.02f);
 
     Json answer = driver.Handle({{"cmd", "setpref"}, {"key", "Vehicle"}, {"int", 2}});
@@ -240,7 +242,7 @@ TEST_F(PreferenceStoreDegradedTest, TheDriverSaysWhetherAWriteWasPersisted)
 
     other->Exec("ROLLBACK");
     other.reset();
-    EXPECT_TRUE(runtime.prefs().Flush());
+    EXPECT_TRUE(store.Flush());
     answer = driver.Handle({{"cmd", "setpref"}, {"key", "GameOver"}, {"string", "Crash"}});
     EXPECT_EQ(answer["persisted"], true);
     EXPECT_EQ(answer["state"], "durable");

@@ -2,6 +2,7 @@
 
 #include "platform/render/Window.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/SpriteTable.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawListBuilder.h"
-#include "platform/ui/UiSpriteTable.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace uitest
 TEST(UiDrawList, CanvasesEmitQuadsAndTextInDrawingOrderWithGroupAlpha)
 {
     UiFixture f;
-    UiSpriteTable sprites;
+    SpriteTable sprites;
     sprites.Register("bar", {TextureHandle{7}, {64, 16}, {0, 0, 0, 0}});
     sprites.Register("panel", {TextureHandle{8}, {64, 64}, {16, 16, 16, 16}});
 
@@ -86,7 +86,7 @@ TEST(UiDrawList, CanvasesEmitQuadsAndTextInDrawingOrderWithGroupAlpha)
 TEST(UiDrawList, RotatedElementsTurnAboutTheirPivotAndUnknownSpritesDrawPlain)
 {
     UiFixture f;
-    UiSpriteTable sprites;
+    SpriteTable sprites;
     Canvas* canvas = f.MakeCanvas();
     RectTransform* arrow = f.MakeRect("Arrow", canvas, Vec2(0.5f), Vec2(0.5f), {90, 30}, {150, 0}, {0, 0.5f});
     arrow->transform()->SetLocalEulerAngles(Vec3(0, 0, 90));

@@ -2,9 +2,9 @@
 #include "SceneTestSupport.h"
 
 #include "platform/automation/AutomationDriver.h"
+#include "platform/automation/RenderCommands.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/MotionBlur.h"
-#include "platform/render/RenderCommands.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

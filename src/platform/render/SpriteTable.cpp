@@ -1,25 +1,25 @@
-#include "platform/ui/UiSpriteTable.h"
+#include "platform/render/SpriteTable.h"
 
 #include "platform/engine/Log.h"
 
 #include <fmt/format.h>
 
-namespace eng::ui
+namespace eng
 {
 
-void UiSpriteTable::Register(std::string name, const UiSprite& sprite)
+void SpriteTable::Register(std::string name, const Sprite& sprite)
 {
     mReportedMisses.erase(name);
     mSprites[std::move(name)] = sprite;
 }
 
-void UiSpriteTable::Remove(std::string_view name)
+void SpriteTable::Remove(std::string_view name)
 {
     auto found = mSprites.find(std::string(name));
     if (found != mSprites.end()) mSprites.erase(found);
 }
 
-const UiSprite* UiSpriteTable::Find(std::string_view name) const
+const Sprite* SpriteTable::Find(std::string_view name) const
 {
     auto found = mSprites.find(std::string(name));
     if (found != mSprites.end()) return &found->second;
@@ -28,4 +28,4 @@ const UiSprite* UiSpriteTable::Find(std::string_view name) const
     return nullptr;
 }
 
-} // namespace eng::ui
+} // namespace eng

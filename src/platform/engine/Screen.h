@@ -2,14 +2,11 @@
 
 namespace eng
 {
+
 class Runtime;
-}
 
-namespace eng::ui
-{
-
-// The size of the screen the UI lays out on, in pixels. It starts at the runtime options'
-// width and height; the window (or a test) changes it at run time.
+// The size of the screen the cameras draw into and the UI lays out on, in pixels. It starts at the
+// runtime options' width and height; the window (or a test) changes it at run time.
 class ScreenState
 {
 public:
@@ -34,4 +31,4 @@ public:
     static void SetResolution(int width, int height);
 };
 
-} // namespace eng::ui
+} // namespace eng

@@ -1,11 +1,11 @@
-#include "platform/ui/Screen.h"
+#include "platform/engine/Screen.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 #include <fmt/format.h>
 
-namespace eng::ui
+namespace eng
 {
 
 ScreenState::ScreenState(Runtime& runtime)
@@ -39,4 +39,4 @@ void Screen::SetResolution(int width, int height)
     Runtime::Current().Service<ScreenState>().SetResolution(width, height);
 }
 
-} // namespace eng::ui
+} // namespace eng

@@ -1,4 +1,4 @@
-#include "platform/render/RenderCommands.h"
+#include "platform/automation/RenderCommands.h"
 
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/OutputFileName.h"

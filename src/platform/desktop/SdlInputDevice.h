@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace eng
@@ -24,8 +25,16 @@ public:
     void Handle(const SDL_Event& event, int windowHeight);
 
     static KeyCode KeyFromScancode(SDL_Scancode scancode);
+    // The key a gamepad button stands for (KeyCode::None for the buttons the game does not use).
+    static KeyCode KeyFromControllerButton(uint8_t button);
 
 private:
+    void HandleKey(const SDL_KeyboardEvent& key);
+    void HandleMouseButton(const SDL_MouseButtonEvent& button, int windowHeight);
+    void HandleMouseMotion(const SDL_MouseMotionEvent& motion, int windowHeight);
+    void OpenController(int deviceIndex);
+    void CloseController(SDL_JoystickID id);
+    void HandleControllerAxis(const SDL_ControllerAxisEvent& axis);
     void UpdateSticks();
 
     InputState& mInput;

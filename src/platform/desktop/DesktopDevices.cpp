@@ -1,7 +1,7 @@
-#include "platform/device/DesktopDevices.h"
+#include "platform/desktop/DesktopDevices.h"
 
+#include "platform/desktop/SdlInputDevice.h"
 #include "platform/engine/Log.h"
-#include "platform/input/SdlInputDevice.h"
 #include "platform/render/Window.h"
 
 #include <SDL.h>
