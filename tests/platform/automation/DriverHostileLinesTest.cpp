@@ -7,7 +7,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RenderCommands.h"
+#include "platform/automation/RenderCommands.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
