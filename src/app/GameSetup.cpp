@@ -35,37 +35,37 @@ namespace
 class ScreenshotTimer
 {
 public:
-    ScreenshotTimer(float every, std::filesystem::path folder) : every_(every), folder_(std::move(folder))
+    ScreenshotTimer(float every, std::filesystem::path folder) : mEvery(every), mFolder(std::move(folder))
     {
-        if (every_ <= 0.0f) return;
+        if (mEvery <= 0.0f) return;
         std::error_code ec;
-        std::filesystem::create_directories(folder_, ec);
+        std::filesystem::create_directories(mFolder, ec);
         if (!ec) return;
         // Said once, instead of once per screenshot that cannot be written.
         eng::Log::Error(fmt::format("Screenshot: cannot create '{}': {}; no screenshots are saved",
-                                    folder_.string(), ec.message()));
-        every_ = 0.0f;
+                                    mFolder.string(), ec.message()));
+        mEvery = 0.0f;
     }
 
     void Tick(eng::Runtime& runtime, float frameTime)
     {
-        if (every_ <= 0.0f) return;
-        elapsed_ += frameTime;
-        if (elapsed_ + 1e-6f < every_) return;
-        elapsed_ = std::fmod(elapsed_, every_); // a period shorter than a frame saves once a frame
+        if (mEvery <= 0.0f) return;
+        mElapsed += frameTime;
+        if (mElapsed + 1e-6f < mEvery) return;
+        mElapsed = std::fmod(mElapsed, mEvery); // a period shorter than a frame saves once a frame
         auto& render = runtime.Service<eng::RenderSystem>();
         if (!render.RequireGl()) return;
         render.RenderNow();
-        std::filesystem::path file = folder_ / fmt::format("frame-{:05}.png", ++count_);
+        std::filesystem::path file = mFolder / fmt::format("frame-{:05}.png", ++mCount);
         if (!render.device().SavePng(file.string()))
             eng::Log::Error(fmt::format("Screenshot: could not write '{}'", file.string()));
     }
 
 private:
-    float every_;
-    std::filesystem::path folder_;
-    float elapsed_ = 0.0f;
-    int count_ = 0;
+    float mEvery;
+    std::filesystem::path mFolder;
+    float mElapsed = 0.0f;
+    int mCount = 0;
 };
 
 // {"cmd":"random","stream":"particles"}: the next value of a seeded stream, read from a copy so

@@ -62,9 +62,9 @@ void LoadingManager::LoadLevel(std::string LoadSceneName, std::string UnloadScen
     if (showLoadingCrossPromotion) showLoadingCrossPromotion();
     // The scene manager drops a load already held; its routine here goes with it, and the bar and
     // button start over so continue cannot release the new load before it is ready.
-    StopCoroutine(loadRoutine_);
+    StopCoroutine(mLoadRoutine);
     ResetProgress();
-    loadRoutine_ = StartCoroutine(LoadAsync(LoadSceneName));
+    mLoadRoutine = StartCoroutine(LoadAsync(LoadSceneName));
     unloadSceneName = std::move(UnloadSceneName);
     loadingSceneName = std::move(LoadSceneName);
     if (LoadingWindow) LoadingWindow->SetActive(true);
@@ -119,7 +119,7 @@ void LoadingManager::CancelOperation()
         Log::Info("LoadingManager.CancelOperation: no scene is being loaded; nothing to cancel");
         return;
     }
-    StopCoroutine(loadRoutine_);
+    StopCoroutine(mLoadRoutine);
     Runtime::Current().scenes().CancelLoad(operation);
     operation.reset();
     Log::Info(fmt::format("LoadingManager: cancelled the load of '{}'", loadingSceneName));

@@ -54,7 +54,7 @@ private:
     void ResetProgress();
     void ResetWindow();
 
-    eng::RoutineHandle loadRoutine_;
+    eng::RoutineHandle mLoadRoutine;
 };
 
 } // namespace game

@@ -37,8 +37,8 @@ void LoadingManagerNew::StartLoading()
         if (image) image->gameObject()->SetActive(false);
     }
     // One row of dots at a time: a restart replaces the previous run instead of racing it.
-    if (dotsRoutine_) StopCoroutine(dotsRoutine_);
-    dotsRoutine_ = StartCoroutine(Dots());
+    if (mDotsRoutine) StopCoroutine(mDotsRoutine);
+    mDotsRoutine = StartCoroutine(Dots());
 }
 
 Routine LoadingManagerNew::Dots()

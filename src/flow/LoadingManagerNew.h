@@ -47,7 +47,7 @@ private:
     eng::Routine Dots();
     eng::Routine LoadAsync(std::string name);
 
-    eng::RoutineHandle dotsRoutine_;
+    eng::RoutineHandle mDotsRoutine;
 };
 
 } // namespace game

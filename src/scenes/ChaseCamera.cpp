@@ -14,13 +14,13 @@ using namespace eng;
 
 void ChaseCamera::LateUpdate()
 {
-    if (!target_ || !target_->activeInHierarchy())
+    if (!mTarget || !mTarget->activeInHierarchy())
     {
-        target_ = GameObject::FindWithTag("Player");
-        placed_ = false;
-        if (!target_) return;
+        mTarget = GameObject::FindWithTag("Player");
+        mPlaced = false;
+        if (!mTarget) return;
     }
-    Transform* bike = target_->transform();
+    Transform* bike = mTarget->transform();
     // Behind the bike along its heading on the ground plane, so a wheelie does not tip the view.
     Vec3 heading = bike->forward();
     heading.y = 0.0f;
@@ -29,15 +29,15 @@ void ChaseCamera::LateUpdate()
     Vec3 wanted = bike->position() - heading * distance + Vec3(0.0f, height, 0.0f);
     Vec3 position = transform()->position();
     float dt = Time::deltaTime();
-    if (!placed_)
+    if (!mPlaced)
     {
         position = wanted;
-        velocity_ = Vec3(0.0f);
-        placed_ = true;
+        mVelocity = Vec3(0.0f);
+        mPlaced = true;
     }
     else
     {
-        position = Vector3::SmoothDamp(position, wanted, velocity_, smoothTime, Mathf::Infinity, dt);
+        position = Vector3::SmoothDamp(position, wanted, mVelocity, smoothTime, Mathf::Infinity, dt);
     }
     transform()->SetPosition(position);
     Vec3 aim = bike->position() + Vec3(0.0f, lookHeight, 0.0f) - position;

@@ -22,9 +22,9 @@ public:
     static void Bind(eng::Binder<ChaseCamera>& b);
 
 private:
-    eng::Ref<eng::GameObject> target_;
-    eng::Vec3 velocity_{0.0f};
-    bool placed_ = false;
+    eng::Ref<eng::GameObject> mTarget;
+    eng::Vec3 mVelocity{0.0f};
+    bool mPlaced = false;
 };
 
 } // namespace game

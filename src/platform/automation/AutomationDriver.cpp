@@ -94,10 +94,10 @@ Component* RequireComponent(const std::string& className, const std::string& obj
 } // namespace
 
 AutomationDriver::AutomationDriver(Runtime& runtime, float frameTime)
-    : runtime_(runtime), frameTime_(CheckedFrameTime(frameTime))
+    : mRuntime(runtime), mFrameTime(CheckedFrameTime(frameTime))
 {
     auto bind = [this](const char* name, Json (AutomationDriver::*method)(const Json&))
-    { commands_[name] = [this, method](const Json& command) { return (this->*method)(command); }; };
+    { mCommands[name] = [this, method](const Json& command) { return (this->*method)(command); }; };
     bind("advance", &AutomationDriver::Advance);
     bind("get", &AutomationDriver::Get);
     bind("set", &AutomationDriver::Set);
@@ -112,21 +112,21 @@ AutomationDriver::AutomationDriver(Runtime& runtime, float frameTime)
     bind("log", &AutomationDriver::LogLines);
     bind("scene", &AutomationDriver::Scene);
     bind("find", &AutomationDriver::Find);
-    commands_["quit"] = [this](const Json&)
+    mCommands["quit"] = [this](const Json&)
     {
-        runtime_.RequestQuit();
+        mRuntime.RequestQuit();
         return Json{{"quit", true}};
     };
 }
 
 void AutomationDriver::RegisterCommand(std::string name, Handler handler)
 {
-    commands_[std::move(name)] = std::move(handler);
+    mCommands[std::move(name)] = std::move(handler);
 }
 
 bool AutomationDriver::quitRequested() const
 {
-    return runtime_.quitRequested();
+    return mRuntime.quitRequested();
 }
 
 std::string AutomationDriver::HandleLine(std::string_view line)
@@ -171,8 +171,8 @@ Json AutomationDriver::Handle(const Json& command)
     if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
         return Json{{"ok", false}, {"error", "a command is a JSON object with a \"cmd\" string"}};
     std::string name = command["cmd"].get<std::string>();
-    auto found = commands_.find(name);
-    if (found == commands_.end())
+    auto found = mCommands.find(name);
+    if (found == mCommands.end())
         return Json{{"ok", false}, {"error", fmt::format("unknown command '{}'", name)}};
     try
     {
@@ -234,19 +234,19 @@ Component* AutomationDriver::FindComponent(std::string_view className, std::stri
 
 int64_t AutomationDriver::AdvanceFrames(const Json& command) const
 {
-    const int64_t maxFrames = std::llround(kMaxAdvanceSeconds / frameTime_);
+    const int64_t maxFrames = std::llround(kMaxAdvanceSeconds / mFrameTime);
     if (command.contains("frames"))
     {
         std::optional<int64_t> frames = CommandArguments::IntegerIn(command["frames"], 0, maxFrames);
         if (!frames)
             throw RegistryError(fmt::format("'frames' must be an integer from 0 to {} (one advance covers at "
                                             "most {:g} s of {:g} s frames)",
-                                            maxFrames, kMaxAdvanceSeconds, frameTime_));
+                                            maxFrames, kMaxAdvanceSeconds, mFrameTime));
         return *frames;
     }
     if (command.contains("seconds"))
         return std::llround(CommandArguments::RequireNumber(command, "seconds", 0.0, kMaxAdvanceSeconds) /
-                            frameTime_);
+                            mFrameTime);
     return 1;
 }
 
@@ -254,12 +254,12 @@ Json AutomationDriver::Advance(const Json& command)
 {
     const int64_t frames = AdvanceFrames(command);
     int64_t ran = 0;
-    for (; ran < frames && !runtime_.quitRequested(); ++ran)
-        runtime_.Step(frameTime_);
-    eng::Scene* active = runtime_.scenes().activeScene();
+    for (; ran < frames && !mRuntime.quitRequested(); ++ran)
+        mRuntime.Step(mFrameTime);
+    eng::Scene* active = mRuntime.scenes().activeScene();
     return Json{{"frames", ran},
                 {"scene", active != nullptr ? active->name() : ""},
-                {"paused", runtime_.gameBlocked()}};
+                {"paused", mRuntime.gameBlocked()}};
 }
 
 namespace
@@ -330,18 +330,18 @@ Json AutomationDriver::Key(const Json& command)
         throw RegistryError(fmt::format("unknown key state '{}' (press, down, up)", state));
     if (state == "down" || state == "up")
     {
-        runtime_.input().InjectKey(key, state == "down");
+        mRuntime.input().InjectKey(key, state == "down");
     }
     else if (command.contains("down"))
     {
         if (!command["down"].is_boolean()) throw RegistryError("'down' must be true or false");
-        runtime_.input().InjectKey(key, command["down"].get<bool>());
+        mRuntime.input().InjectKey(key, command["down"].get<bool>());
     }
     else
     {
         // A press: down and up within the next frame.
-        runtime_.input().InjectKey(key, true);
-        runtime_.input().InjectKey(key, false);
+        mRuntime.input().InjectKey(key, true);
+        mRuntime.input().InjectKey(key, false);
     }
     return Json{{"queued", true}};
 }
@@ -368,7 +368,7 @@ Json AutomationDriver::Pointer(const Json& command)
                         static_cast<float>(CommandArguments::RequireNumber(command, "y", -FLT_MAX, FLT_MAX)));
     }
     std::string phase = command.value("state", command.value("phase", std::string("tap")));
-    InputState& input = runtime_.input();
+    InputState& input = mRuntime.input();
     if (phase == "down")
         input.InjectPointer(id, position, PointerPhase::Began);
     else if (phase == "move")
@@ -392,9 +392,9 @@ Json AutomationDriver::Axis(const Json& command)
         throw RegistryError("'value' is missing (a number, or null to hand the axis back)");
     const Json& value = command["value"];
     if (value.is_null())
-        runtime_.input().InjectAxisOverride(name, std::nullopt);
+        mRuntime.input().InjectAxisOverride(name, std::nullopt);
     else if (value.is_number())
-        runtime_.input().InjectAxisOverride(name,
+        mRuntime.input().InjectAxisOverride(name,
                                             static_cast<float>(std::clamp(value.get<double>(), -1.0, 1.0)));
     else
         throw RegistryError("'value' must be a number or null");
@@ -408,9 +408,9 @@ Json AutomationDriver::Button(const Json& command)
         throw RegistryError("'held' is missing (true, false, or null to hand the button back)");
     const Json& held = command["held"];
     if (held.is_null())
-        runtime_.input().InjectButtonOverride(name, std::nullopt);
+        mRuntime.input().InjectButtonOverride(name, std::nullopt);
     else if (held.is_boolean())
-        runtime_.input().InjectButtonOverride(name, held.get<bool>());
+        mRuntime.input().InjectButtonOverride(name, held.get<bool>());
     else
         throw RegistryError("'held' must be true, false or null");
     return Json{{"queued", true}};
@@ -471,19 +471,19 @@ Json AutomationDriver::Load(const Json& command)
     if (command["scene"].is_number_integer())
     {
         std::optional<int64_t> index = CommandArguments::IntegerIn(
-            command["scene"], 0, runtime_.scenes().sceneCountInBuildSettings() - 1);
+            command["scene"], 0, mRuntime.scenes().sceneCountInBuildSettings() - 1);
         if (!index)
             throw RegistryError(fmt::format("there is no scene at build index {}", command["scene"].dump()));
-        name = runtime_.scenes().BuildName(static_cast<int>(*index));
+        name = mRuntime.scenes().BuildName(static_cast<int>(*index));
     }
     else
     {
         name = AutomationDriver::RequireString(command, "scene");
     }
-    if (runtime_.scenes().BuildIndexOf(name) < 0)
+    if (mRuntime.scenes().BuildIndexOf(name) < 0)
         throw RegistryError(fmt::format("scene '{}' is not in the build list", name));
-    runtime_.LoadSceneNow(name);
-    return Json{{"scene", runtime_.scenes().activeScene()->name()}};
+    mRuntime.LoadSceneNow(name);
+    return Json{{"scene", mRuntime.scenes().activeScene()->name()}};
 }
 
 Json AutomationDriver::LogLines(const Json& command)
@@ -501,14 +501,14 @@ Json AutomationDriver::LogLines(const Json& command)
 
 Json AutomationDriver::Scene(const Json&)
 {
-    eng::Scene* active = runtime_.scenes().activeScene();
+    eng::Scene* active = mRuntime.scenes().activeScene();
     return Json{{"scene", active != nullptr ? active->name() : ""},
                 {"index", active != nullptr ? active->buildIndex() : -1},
-                {"timeScale", runtime_.time().timeScale},
-                {"volume", runtime_.Service<AudioSystem>().masterVolume()},
-                {"time", runtime_.time().time},
-                {"frame", runtime_.time().frameCount},
-                {"framesDrawn", runtime_.Service<RenderSystem>().framesDrawn()}};
+                {"timeScale", mRuntime.time().timeScale},
+                {"volume", mRuntime.Service<AudioSystem>().masterVolume()},
+                {"time", mRuntime.time().time},
+                {"frame", mRuntime.time().frameCount},
+                {"framesDrawn", mRuntime.Service<RenderSystem>().framesDrawn()}};
 }
 
 Json AutomationDriver::Find(const Json& command)

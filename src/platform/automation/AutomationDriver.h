@@ -30,7 +30,7 @@ public:
 
     // True once the game raised its own quit (the answer was given; the process should exit).
     bool quitRequested() const;
-    float frameTime() const { return frameTime_; }
+    float frameTime() const { return mFrameTime; }
 
     // The component of class `className` a command addresses: on the object at `objectPath` when
     // given; otherwise active objects with the component enabled first, then the rest, in
@@ -59,9 +59,9 @@ private:
     Json Scene(const Json& command);
     Json Find(const Json& command);
 
-    Runtime& runtime_;
-    float frameTime_;
-    std::map<std::string, Handler, std::less<>> commands_;
+    Runtime& mRuntime;
+    float mFrameTime;
+    std::map<std::string, Handler, std::less<>> mCommands;
 };
 
 } // namespace eng

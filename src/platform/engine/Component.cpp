@@ -9,31 +9,31 @@ namespace eng
 
 Transform* Component::transform() const
 {
-    return gameObject_->transform();
+    return mGameObject->transform();
 }
 const std::string& Component::name() const
 {
-    return gameObject_->name();
+    return mGameObject->name();
 }
 const std::string& Component::tag() const
 {
-    return gameObject_->tag();
+    return mGameObject->tag();
 }
 bool Component::CompareTag(std::string_view tag) const
 {
-    return gameObject_->CompareTag(tag);
+    return mGameObject->CompareTag(tag);
 }
 
 void Component::SetEnabled(bool enabled)
 {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
+    if (mEnabled == enabled) return;
+    mEnabled = enabled;
     Lifecycle::OnEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const
 {
-    return !destroyed_ && enabled_ && gameObject_ != nullptr && gameObject_->IsLive();
+    return !mDestroyed && mEnabled && mGameObject != nullptr && mGameObject->IsLive();
 }
 
 std::string Component::ClassName() const

@@ -32,14 +32,14 @@ class Component : public Object
 public:
     ~Component() override = default;
 
-    GameObject* gameObject() const { return gameObject_; }
+    GameObject* gameObject() const { return mGameObject; }
     Transform* transform() const;
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
     // Components without an enabled switch (transforms, rigid bodies) are always enabled.
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return mEnabled; }
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy of a live scene.
     bool isActiveAndEnabled() const;
@@ -80,18 +80,18 @@ private:
     friend class Runtime;
     friend class Lifecycle;
 
-    GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    uint32_t callbackBits_ = 0;
+    GameObject* mGameObject = nullptr;
+    bool mEnabled = true;
+    uint32_t mCallbackBits = 0;
     // Lifecycle state.
-    bool awakened_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not since
-    bool destroyed_ = false;
-    bool startPending_ = false;
-    int32_t updateSlot_ = -1;
-    int32_t fixedSlot_ = -1;
-    int32_t lateSlot_ = -1;
+    bool mAwakened = false;
+    bool mStarted = false;
+    bool mEnabledCalled = false; // OnEnable ran and OnDisable has not since
+    bool mDestroyed = false;
+    bool mStartPending = false;
+    int32_t mUpdateSlot = -1;
+    int32_t mFixedSlot = -1;
+    int32_t mLateSlot = -1;
 };
 
 // A script: a component with an enabled switch, scheduled calls and timed routines.

@@ -10,15 +10,15 @@
 namespace eng
 {
 
-GameObject::GameObject(std::string name) : name_(std::move(name))
+GameObject::GameObject(std::string name) : mName(std::move(name))
 {
-    transform_.gameObject_ = this;
+    mTransform.mGameObject = this;
 }
 
 GameObject::~GameObject()
 {
     // Components go first: their destructors may still look at the object.
-    components_.clear();
+    mComponents.clear();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent)
@@ -35,27 +35,27 @@ GameObject* GameObject::Create(std::string name, Transform* parent)
 
 bool GameObject::activeInHierarchy() const
 {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
+    for (const Transform* t = &mTransform; t != nullptr; t = t->parent())
     {
-        if (!t->gameObject()->activeSelf_) return false;
+        if (!t->gameObject()->mActiveSelf) return false;
     }
-    return !destroyed_;
+    return !mDestroyed;
 }
 
 void GameObject::SetActive(bool active)
 {
-    if (destroyed_ || activeSelf_ == active) return;
-    activeSelf_ = active;
+    if (mDestroyed || mActiveSelf == active) return;
+    mActiveSelf = active;
     Lifecycle::RefreshHierarchy(this);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, uint32_t callbackBits)
 {
-    if (destroyed_) throw std::runtime_error("AddComponent on the destroyed object '" + name_ + "'");
+    if (mDestroyed) throw std::runtime_error("AddComponent on the destroyed object '" + mName + "'");
     Component* raw = component.get();
-    raw->gameObject_ = this;
-    raw->callbackBits_ = callbackBits;
-    components_.push_back(std::move(component));
+    raw->mGameObject = this;
+    raw->mCallbackBits = callbackBits;
+    mComponents.push_back(std::move(component));
     Lifecycle::OnComponentAdded(raw);
 }
 

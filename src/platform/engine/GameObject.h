@@ -23,21 +23,21 @@ public:
     // Creates an object in the scene being built, or else in the active scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    const std::string& name() const { return mName; }
+    void SetName(std::string name) { mName = std::move(name); }
+    const std::string& tag() const { return mTag; }
+    void SetTag(std::string tag) { mTag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return mTag == tag; }
+    int layer() const { return mLayer; }
+    void SetLayer(int layer) { mLayer = layer; }
 
-    bool activeSelf() const { return activeSelf_; }
+    bool activeSelf() const { return mActiveSelf; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    Transform* transform() { return &transform_; }
-    const Transform* transform() const { return &transform_; }
-    Scene* scene() const { return scene_; }
+    Transform* transform() { return &mTransform; }
+    const Transform* transform() const { return &mTransform; }
+    Scene* scene() const { return mScene; }
 
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args);
@@ -52,14 +52,14 @@ public:
     T* GetComponentInParent() const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
 
     // Searches of the live scenes (the active scene first, then objects kept across loads).
     static GameObject* Find(std::string_view name);       // active objects only; "a/b" is a path
     static GameObject* FindWithTag(std::string_view tag); // active objects only
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
-    bool IsLive() const { return live_; }
+    bool IsLive() const { return mLive; }
 
 private:
     friend class Scene;
@@ -70,15 +70,15 @@ private:
     explicit GameObject(std::string name);
     void AttachComponent(std::unique_ptr<Component> component, uint32_t callbackBits);
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool live_ = false; // active in hierarchy of a woken scene: callbacks flow
-    bool destroyed_ = false;
-    Scene* scene_ = nullptr;
-    Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::string mName;
+    std::string mTag = "Untagged";
+    int mLayer = 0;
+    bool mActiveSelf = true;
+    bool mLive = false; // active in hierarchy of a woken scene: callbacks flow
+    bool mDestroyed = false;
+    Scene* mScene = nullptr;
+    Transform mTransform;
+    std::vector<std::unique_ptr<Component>> mComponents;
 };
 
 // Destroys an object or a component: effective at once for the game, memory freed at the end
@@ -118,11 +118,11 @@ T* GameObject::GetComponent() const
 {
     if constexpr (std::is_same_v<T, Transform>)
     {
-        return const_cast<Transform*>(&transform_);
+        return const_cast<Transform*>(&mTransform);
     }
-    for (const auto& component : components_)
+    for (const auto& component : mComponents)
     {
-        if (component->destroyed_) continue;
+        if (component->mDestroyed) continue;
         if (T* typed = dynamic_cast<T*>(component.get())) return typed;
     }
     return nullptr;
@@ -132,9 +132,9 @@ template <typename T>
 std::vector<T*> GameObject::GetComponents() const
 {
     std::vector<T*> out;
-    for (const auto& component : components_)
+    for (const auto& component : mComponents)
     {
-        if (component->destroyed_) continue;
+        if (component->mDestroyed) continue;
         if (T* typed = dynamic_cast<T*>(component.get())) out.push_back(typed);
     }
     return out;
@@ -145,7 +145,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const
 {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (T* own = GetComponent<T>()) return own;
-    for (Transform* child : transform_.children())
+    for (Transform* child : mTransform.children())
     {
         if (T* found = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
     }
@@ -155,7 +155,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const
 template <typename T>
 T* GameObject::GetComponentInParent() const
 {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent())
+    for (const Transform* t = &mTransform; t != nullptr; t = t->parent())
     {
         if (T* found = t->gameObject()->GetComponent<T>()) return found;
     }
@@ -169,7 +169,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const
     if (!includeInactive && !activeInHierarchy()) return out;
     for (T* own : GetComponents<T>())
         out.push_back(own);
-    for (Transform* child : transform_.children())
+    for (Transform* child : mTransform.children())
     {
         for (T* found : child->gameObject()->GetComponentsInChildren<T>(includeInactive))
             out.push_back(found);
@@ -180,22 +180,22 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const
 template <typename T>
 T* Component::GetComponent() const
 {
-    return gameObject_->GetComponent<T>();
+    return mGameObject->GetComponent<T>();
 }
 template <typename T>
 T* Component::GetComponentInChildren(bool includeInactive) const
 {
-    return gameObject_->GetComponentInChildren<T>(includeInactive);
+    return mGameObject->GetComponentInChildren<T>(includeInactive);
 }
 template <typename T>
 T* Component::GetComponentInParent() const
 {
-    return gameObject_->GetComponentInParent<T>();
+    return mGameObject->GetComponentInParent<T>();
 }
 template <typename T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const
 {
-    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+    return mGameObject->GetComponentsInChildren<T>(includeInactive);
 }
 
 } // namespace eng

@@ -26,23 +26,23 @@ void Lifecycle::Call(Component* component, const char* callback, const std::func
 
 bool Lifecycle::ShouldBeLive(const GameObject* object)
 {
-    if (object->destroyed_ || !object->activeSelf_ || object->scene_ == nullptr) return false;
-    const Transform* parent = object->transform_.parent();
-    if (parent != nullptr) return parent->gameObject()->live_;
-    return object->scene_->woken_;
+    if (object->mDestroyed || !object->mActiveSelf || object->mScene == nullptr) return false;
+    const Transform* parent = object->mTransform.parent();
+    if (parent != nullptr) return parent->gameObject()->mLive;
+    return object->mScene->mWoken;
 }
 
 void Lifecycle::RefreshHierarchy(GameObject* object)
 {
     bool live = ShouldBeLive(object);
-    if (live && !object->live_)
+    if (live && !object->mLive)
         GoLive(object);
-    else if (!live && object->live_)
+    else if (!live && object->mLive)
         GoDormant(object);
     else if (live)
     {
         // Already live: children may have changed (a re-parent); bring them in line.
-        std::vector<Transform*> children = object->transform_.children();
+        std::vector<Transform*> children = object->mTransform.children();
         for (Transform* child : children)
             RefreshHierarchy(child->gameObject());
     }
@@ -50,37 +50,37 @@ void Lifecycle::RefreshHierarchy(GameObject* object)
 
 void Lifecycle::GoLive(GameObject* object)
 {
-    object->live_ = true;
+    object->mLive = true;
     // Components added during an Awake join the loop; a callback that deactivates the object
     // stops the rest from waking until it is activated again.
-    for (size_t i = 0; i < object->components_.size(); ++i)
+    for (size_t i = 0; i < object->mComponents.size(); ++i)
     {
-        if (!object->live_) return;
-        Component* component = object->components_[i].get();
-        if (component->destroyed_) continue;
-        if (!component->awakened_)
+        if (!object->mLive) return;
+        Component* component = object->mComponents[i].get();
+        if (component->mDestroyed) continue;
+        if (!component->mAwakened)
         {
-            component->awakened_ = true;
+            component->mAwakened = true;
             Guard(component, "Awake", [component] { component->Awake(); });
         }
-        if (object->live_ && component->enabled_ && !component->destroyed_ && !component->enabledCalled_)
+        if (object->mLive && component->mEnabled && !component->mDestroyed && !component->mEnabledCalled)
             EnableCallbacks(component);
     }
-    std::vector<Transform*> children = object->transform_.children();
+    std::vector<Transform*> children = object->mTransform.children();
     for (Transform* child : children)
     {
-        if (!object->live_) return;
+        if (!object->mLive) return;
         RefreshHierarchy(child->gameObject());
     }
 }
 
 void Lifecycle::GoDormant(GameObject* object)
 {
-    object->live_ = false;
-    for (size_t i = 0; i < object->components_.size(); ++i)
+    object->mLive = false;
+    for (size_t i = 0; i < object->mComponents.size(); ++i)
     {
-        Component* component = object->components_[i].get();
-        if (component->enabledCalled_) DisableCallbacks(component);
+        Component* component = object->mComponents[i].get();
+        if (component->mEnabledCalled) DisableCallbacks(component);
         if (auto* behaviour = dynamic_cast<Behaviour*>(component))
         {
             if (Runtime* runtime = Runtime::CurrentOrNull())
@@ -90,27 +90,27 @@ void Lifecycle::GoDormant(GameObject* object)
             }
         }
     }
-    std::vector<Transform*> children = object->transform_.children();
+    std::vector<Transform*> children = object->mTransform.children();
     for (Transform* child : children)
     {
-        if (child->gameObject()->live_) GoDormant(child->gameObject());
+        if (child->gameObject()->mLive) GoDormant(child->gameObject());
     }
 }
 
 void Lifecycle::EnableCallbacks(Component* component)
 {
-    component->enabledCalled_ = true;
+    component->mEnabledCalled = true;
     if (Runtime* runtime = Runtime::CurrentOrNull())
     {
         runtime->Register(component);
-        if (!component->started_) runtime->AddPendingStart(component);
+        if (!component->mStarted) runtime->AddPendingStart(component);
     }
     Guard(component, "OnEnable", [component] { component->OnEnable(); });
 }
 
 void Lifecycle::DisableCallbacks(Component* component)
 {
-    component->enabledCalled_ = false;
+    component->mEnabledCalled = false;
     if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->Unregister(component);
     Guard(component, "OnDisable", [component] { component->OnDisable(); });
 }
@@ -118,27 +118,27 @@ void Lifecycle::DisableCallbacks(Component* component)
 void Lifecycle::OnComponentAdded(Component* component)
 {
     GameObject* object = component->gameObject();
-    if (!object->live_) return;
-    component->awakened_ = true;
+    if (!object->mLive) return;
+    component->mAwakened = true;
     Guard(component, "Awake", [component] { component->Awake(); });
-    if (object->live_ && component->enabled_ && !component->destroyed_ && !component->enabledCalled_)
+    if (object->mLive && component->mEnabled && !component->mDestroyed && !component->mEnabledCalled)
         EnableCallbacks(component);
 }
 
 void Lifecycle::OnEnabledChanged(Component* component)
 {
     GameObject* object = component->gameObject();
-    if (component->destroyed_ || object == nullptr || !object->live_) return;
-    if (component->enabled_ && !component->enabledCalled_)
+    if (component->mDestroyed || object == nullptr || !object->mLive) return;
+    if (component->mEnabled && !component->mEnabledCalled)
     {
-        if (!component->awakened_)
+        if (!component->mAwakened)
         {
-            component->awakened_ = true;
+            component->mAwakened = true;
             Guard(component, "Awake", [component] { component->Awake(); });
         }
-        if (component->enabled_ && object->live_ && !component->enabledCalled_) EnableCallbacks(component);
+        if (component->mEnabled && object->mLive && !component->mEnabledCalled) EnableCallbacks(component);
     }
-    else if (!component->enabled_ && component->enabledCalled_)
+    else if (!component->mEnabled && component->mEnabledCalled)
     {
         DisableCallbacks(component);
     }
@@ -146,7 +146,7 @@ void Lifecycle::OnEnabledChanged(Component* component)
 
 void Lifecycle::DestroyComponent(Component* component)
 {
-    if (component == nullptr || component->destroyed_) return;
+    if (component == nullptr || component->mDestroyed) return;
     GameObject* object = component->gameObject();
     if (component == object->transform())
     {
@@ -155,7 +155,7 @@ void Lifecycle::DestroyComponent(Component* component)
                         object->name()));
         return;
     }
-    if (component->enabledCalled_) DisableCallbacks(component);
+    if (component->mEnabledCalled) DisableCallbacks(component);
     if (auto* behaviour = dynamic_cast<Behaviour*>(component))
     {
         if (Runtime* runtime = Runtime::CurrentOrNull())
@@ -164,10 +164,10 @@ void Lifecycle::DestroyComponent(Component* component)
             runtime->scheduler().CancelInvokes(behaviour, nullptr);
         }
     }
-    if (component->awakened_) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
-    component->destroyed_ = true;
+    if (component->mAwakened) Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
+    component->mDestroyed = true;
     component->MarkDestroyed();
-    auto& list = object->components_;
+    auto& list = object->mComponents;
     for (auto it = list.begin(); it != list.end(); ++it)
     {
         if (it->get() == component)
@@ -183,50 +183,50 @@ void Lifecycle::DestroyComponent(Component* component)
 
 void Lifecycle::DestroyObject(GameObject* object)
 {
-    if (object == nullptr || object->destroyed_) return;
-    if (object->live_) GoDormant(object);
+    if (object == nullptr || object->mDestroyed) return;
+    if (object->mLive) GoDormant(object);
     // OnDestroy for the whole hierarchy, parents first, then everything reads as gone.
     std::vector<GameObject*> hierarchy;
     std::function<void(GameObject*)> collect = [&](GameObject* o)
     {
         hierarchy.push_back(o);
-        for (Transform* child : o->transform_.children())
+        for (Transform* child : o->mTransform.children())
             collect(child->gameObject());
     };
     collect(object);
     for (GameObject* o : hierarchy)
     {
-        for (size_t i = 0; i < o->components_.size(); ++i)
+        for (size_t i = 0; i < o->mComponents.size(); ++i)
         {
-            Component* component = o->components_[i].get();
-            if (component->awakened_ && !component->destroyed_)
+            Component* component = o->mComponents[i].get();
+            if (component->mAwakened && !component->mDestroyed)
                 Guard(component, "OnDestroy", [component] { component->OnDestroy(); });
         }
     }
     for (GameObject* o : hierarchy)
     {
-        o->destroyed_ = true;
+        o->mDestroyed = true;
         o->MarkDestroyed();
-        o->transform_.MarkDestroyed();
-        o->transform_.destroyed_ = true;
-        for (auto& component : o->components_)
+        o->mTransform.MarkDestroyed();
+        o->mTransform.mDestroyed = true;
+        for (auto& component : o->mComponents)
         {
-            component->destroyed_ = true;
+            component->mDestroyed = true;
             component->MarkDestroyed();
         }
-        if (o->scene_ != nullptr) o->scene_->hasDestroyed_ = true;
+        if (o->mScene != nullptr) o->mScene->mHasDestroyed = true;
     }
     // Detach the destroyed root from the living hierarchy.
-    Transform* parent = object->transform_.parent();
+    Transform* parent = object->mTransform.parent();
     if (parent != nullptr)
     {
-        auto& siblings = parent->children_;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), &object->transform_));
-        object->transform_.parent_ = nullptr;
+        auto& siblings = parent->mChildren;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &object->mTransform));
+        object->mTransform.mParent = nullptr;
     }
-    else if (object->scene_ != nullptr)
+    else if (object->mScene != nullptr)
     {
-        object->scene_->RemoveRoot(object);
+        object->mScene->RemoveRoot(object);
     }
 }
 

@@ -20,19 +20,19 @@ struct LifeToken
 class Object
 {
 public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
-    virtual ~Object() { life_->alive = false; }
+    Object() : mLife(std::make_shared<LifeToken>()) {}
+    virtual ~Object() { mLife->alive = false; }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    bool IsAlive() const { return life_->alive; }
-    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    bool IsAlive() const { return mLife->alive; }
+    const std::shared_ptr<LifeToken>& Life() const { return mLife; }
 
 protected:
-    void MarkDestroyed() { life_->alive = false; }
+    void MarkDestroyed() { mLife->alive = false; }
 
 private:
-    std::shared_ptr<LifeToken> life_;
+    std::shared_ptr<LifeToken> mLife;
 };
 
 // A weak reference to an Object (or something derived). Reads as null once the target is
@@ -48,8 +48,8 @@ public:
     {
         if (target != nullptr)
         {
-            target_ = target;
-            life_ = static_cast<const Object*>(target)->Life();
+            mTarget = target;
+            mLife = static_cast<const Object*>(target)->Life();
         }
     }
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -57,7 +57,7 @@ public:
     {
     }
 
-    T* Get() const { return (life_ && life_->alive) ? target_ : nullptr; }
+    T* Get() const { return (mLife && mLife->alive) ? mTarget : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return &Deref(); }
     T& operator*() const { return Deref(); }
@@ -74,8 +74,8 @@ public:
 
     void Reset()
     {
-        target_ = nullptr;
-        life_.reset();
+        mTarget = nullptr;
+        mLife.reset();
     }
 
 private:
@@ -84,7 +84,7 @@ private:
         T* target = Get();
         if (target == nullptr)
         {
-            throw NullReferenceError(life_ ? "the object of type " + DemangledTypeName(typeid(T).name()) +
+            throw NullReferenceError(mLife ? "the object of type " + DemangledTypeName(typeid(T).name()) +
                                                  " has been destroyed but is still being accessed"
                                            : "reference to " + DemangledTypeName(typeid(T).name()) +
                                                  " is not set");
@@ -92,8 +92,8 @@ private:
         return *target;
     }
 
-    T* target_ = nullptr;
-    std::shared_ptr<LifeToken> life_;
+    T* mTarget = nullptr;
+    std::shared_ptr<LifeToken> mLife;
 };
 
 // Dynamic cast that respects destruction.

@@ -234,20 +234,20 @@ ClassRegistry& ClassRegistry::Instance()
 
 void ClassRegistry::Link() const
 {
-    if (linked_) return;
-    linked_ = true;
-    cache_.clear();
-    for (const auto& [name, info] : classes_)
+    if (mLinked) return;
+    mLinked = true;
+    mCache.clear();
+    for (const auto& [name, info] : mClasses)
     {
         if (info->parentName.empty()) continue;
-        auto found = classes_.find(info->parentName);
-        info->parent = found == classes_.end() ? nullptr : found->second.get();
+        auto found = mClasses.find(info->parentName);
+        info->parent = found == mClasses.end() ? nullptr : found->second.get();
     }
 }
 
 void ClassRegistry::ClaimName(const std::string& name) const
 {
-    if (classes_.find(name) == classes_.end()) return;
+    if (mClasses.find(name) == mClasses.end()) return;
     std::fprintf(stderr, "ClassRegistry: the class name '%s' is registered twice\n", name.c_str());
     std::abort();
 }
@@ -255,15 +255,15 @@ void ClassRegistry::ClaimName(const std::string& name) const
 const ClassInfo* ClassRegistry::Find(std::string_view name) const
 {
     Link();
-    auto found = classes_.find(name);
-    return found == classes_.end() ? nullptr : found->second.get();
+    auto found = mClasses.find(name);
+    return found == mClasses.end() ? nullptr : found->second.get();
 }
 
 const ClassInfo* ClassRegistry::ForType(std::type_index type) const
 {
     Link();
-    auto found = byType_.find(type);
-    return found == byType_.end() ? nullptr : found->second;
+    auto found = mByType.find(type);
+    return found == mByType.end() ? nullptr : found->second;
 }
 
 const ClassInfo* ClassRegistry::For(Component* component) const
@@ -271,11 +271,11 @@ const ClassInfo* ClassRegistry::For(Component* component) const
     if (component == nullptr) return nullptr;
     Link();
     std::type_index type = typeid(*component);
-    auto cached = cache_.find(type);
-    if (cached != cache_.end()) return cached->second;
+    auto cached = mCache.find(type);
+    if (cached != mCache.end()) return cached->second;
     const ClassInfo* best = nullptr;
     int bestDepth = -1;
-    for (const auto& [name, info] : classes_)
+    for (const auto& [name, info] : mClasses)
     {
         if (!info->cast || info->cast(component) == nullptr) continue;
         int depth = 0;
@@ -287,7 +287,7 @@ const ClassInfo* ClassRegistry::For(Component* component) const
             bestDepth = depth;
         }
     }
-    cache_[type] = best;
+    mCache[type] = best;
     return best;
 }
 
@@ -295,7 +295,7 @@ std::vector<const ClassInfo*> ClassRegistry::All() const
 {
     Link();
     std::vector<const ClassInfo*> out;
-    for (const auto& [name, info] : classes_)
+    for (const auto& [name, info] : mClasses)
         out.push_back(info.get());
     return out;
 }
@@ -349,7 +349,7 @@ ClassRegistry::Resolved ClassRegistry::Resolve(const ClassInfo& info, Component*
         if (record == nullptr)
         {
             // Records register lazily; look the type up by name.
-            for (const auto& [name, candidate] : classes_)
+            for (const auto& [name, candidate] : mClasses)
             {
                 if (!candidate->cast && DemangledTypeName(candidate->type.name()) == resolved.type->typeName)
                     record = candidate.get();

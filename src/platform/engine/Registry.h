@@ -493,11 +493,11 @@ private:
         bool readOnly;
     };
     Resolved Resolve(const ClassInfo& info, Component* component, std::string_view path) const;
-    mutable std::map<std::type_index, const ClassInfo*> cache_;
+    mutable std::map<std::type_index, const ClassInfo*> mCache;
 
-    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
-    std::map<std::type_index, ClassInfo*> byType_;
-    mutable bool linked_ = false;
+    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> mClasses;
+    std::map<std::type_index, ClassInfo*> mByType;
+    mutable bool mLinked = false;
 };
 
 // Types that are records (registered with RegisterRecord) must be known before use; the
@@ -767,9 +767,9 @@ void ClassRegistry::Register(std::string name, void (*bind)(Binder<T>&))
     info->cast = [](Component* component) -> void* { return dynamic_cast<T*>(component); };
     Binder<T> binder(*info);
     if (bind != nullptr) bind(binder);
-    byType_[typeid(T)] = info.get();
-    classes_[name] = std::move(info);
-    linked_ = false;
+    mByType[typeid(T)] = info.get();
+    mClasses[name] = std::move(info);
+    mLinked = false;
 }
 
 template <typename T>
@@ -781,8 +781,8 @@ void ClassRegistry::RegisterRecord(std::string name, void (*bind)(Binder<T>&))
     info->type = typeid(T);
     Binder<T> binder(*info);
     bind(binder);
-    byType_[typeid(T)] = info.get();
-    classes_[name] = std::move(info);
+    mByType[typeid(T)] = info.get();
+    mClasses[name] = std::move(info);
 }
 
 template <typename T>

@@ -60,15 +60,15 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle handle) : handle_(handle) {}
-    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    explicit Routine(Handle handle) : mHandle(handle) {}
+    Routine(Routine&& other) noexcept : mHandle(other.mHandle) { other.mHandle = nullptr; }
     Routine& operator=(Routine&& other) noexcept
     {
         if (this != &other)
         {
             Reset();
-            handle_ = other.handle_;
-            other.handle_ = nullptr;
+            mHandle = other.mHandle;
+            other.mHandle = nullptr;
         }
         return *this;
     }
@@ -76,13 +76,13 @@ public:
     Routine& operator=(const Routine&) = delete;
     ~Routine() { Reset(); }
 
-    bool valid() const { return static_cast<bool>(handle_); }
-    bool done() const { return !handle_ || handle_.promise().done; }
-    Handle handle() const { return handle_; }
+    bool valid() const { return static_cast<bool>(mHandle); }
+    bool done() const { return !mHandle || mHandle.promise().done; }
+    Handle handle() const { return mHandle; }
     Handle Release()
     {
-        Handle h = handle_;
-        handle_ = nullptr;
+        Handle h = mHandle;
+        mHandle = nullptr;
         return h;
     }
 
@@ -94,14 +94,14 @@ public:
 private:
     void Reset()
     {
-        if (handle_)
+        if (mHandle)
         {
-            handle_.destroy();
-            handle_ = nullptr;
+            mHandle.destroy();
+            mHandle = nullptr;
         }
     }
-    Handle handle_;
-    std::shared_ptr<bool> childDone_;
+    Handle mHandle;
+    std::shared_ptr<bool> mChildDone;
 };
 
 // Identifies a started routine, for StopCoroutine.
@@ -109,12 +109,12 @@ class RoutineHandle
 {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(uint64_t id) : id_(id) {}
-    uint64_t id() const { return id_; }
-    explicit operator bool() const { return id_ != 0; }
+    explicit RoutineHandle(uint64_t id) : mId(id) {}
+    uint64_t id() const { return mId; }
+    explicit operator bool() const { return mId != 0; }
 
 private:
-    uint64_t id_ = 0;
+    uint64_t mId = 0;
 };
 
 namespace detail

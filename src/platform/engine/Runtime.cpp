@@ -40,69 +40,69 @@ enum ListKind
 };
 } // namespace
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options))
+Runtime::Runtime(RuntimeOptions options) : mOptions(std::move(options))
 {
-    previous_ = g_current;
+    mPrevious = g_current;
     g_current = this;
-    if (options_.dataDir.empty())
+    if (mOptions.dataDir.empty())
     {
-        options_.dataDir = MakeTempDataDir();
-        ownsDataDir_ = true;
+        mOptions.dataDir = MakeTempDataDir();
+        mOwnsDataDir = true;
     }
     else
     {
         std::error_code ec;
-        std::filesystem::create_directories(options_.dataDir, ec);
+        std::filesystem::create_directories(mOptions.dataDir, ec);
         if (ec)
-            Log::Error(fmt::format("Cannot create the data folder '{}': {}", options_.dataDir.string(),
+            Log::Error(fmt::format("Cannot create the data folder '{}': {}", mOptions.dataDir.string(),
                                    ec.message()));
     }
-    settings_ = std::make_unique<Settings>();
-    settings_->Load(options_.settingsFile);
-    input_ = std::make_unique<InputState>();
-    ApplyInputBindings(*input_, *settings_);
-    scheduler_ = std::make_unique<Scheduler>();
-    scenes_ = std::make_unique<SceneManager>();
-    Random::SetGlobalSeed(options_.seed);
+    mSettings = std::make_unique<Settings>();
+    mSettings->Load(mOptions.settingsFile);
+    mInput = std::make_unique<InputState>();
+    ApplyInputBindings(*mInput, *mSettings);
+    mScheduler = std::make_unique<Scheduler>();
+    mScenes = std::make_unique<SceneManager>();
+    Random::SetGlobalSeed(mOptions.seed);
 }
 
 Runtime::~Runtime()
 {
     Shutdown();
-    pendingStarts_.clear();
-    updateList_.clear();
-    fixedList_.clear();
-    lateList_.clear();
-    scheduler_.reset();
-    deadComponents_.clear();
-    deadObjects_.clear();
-    scenes_.reset();
+    mPendingStarts.clear();
+    mUpdateList.clear();
+    mFixedList.clear();
+    mLateList.clear();
+    mScheduler.reset();
+    mDeadComponents.clear();
+    mDeadObjects.clear();
+    mScenes.reset();
     DestroyServices();
-    if (ownsDataDir_)
+    if (mOwnsDataDir)
     {
         std::error_code ec;
-        std::filesystem::remove_all(options_.dataDir, ec);
+        std::filesystem::remove_all(mOptions.dataDir, ec);
     }
-    g_current = previous_;
+    g_current = mPrevious;
 }
 
 void Runtime::DestroyServices()
 {
-    systems_.clear();
+    mSystems.clear();
     // Last created, first destroyed. A destructor may still ask for a service (a last write of
     // preferences): one already gone is made again and dropped in its turn, so the walk never
     // runs over a list that changed under it.
-    while (!serviceOrder_.empty())
+    while (!mServiceOrder.empty())
     {
-        const std::type_index key = serviceOrder_.back();
-        serviceOrder_.pop_back();
-        auto found = services_.find(key);
-        if (found == services_.end()) continue;
+        const std::type_index key = mServiceOrder.back();
+        mServiceOrder.pop_back();
+        auto found = mServices.find(key);
+        if (found == mServices.end()) continue;
         std::shared_ptr<void> service = std::move(found->second);
-        services_.erase(found);
+        mServices.erase(found);
         service.reset();
     }
-    systems_.clear();
+    mSystems.clear();
 }
 
 Runtime& Runtime::Current()
@@ -118,8 +118,8 @@ Runtime* Runtime::CurrentOrNull()
 
 void Runtime::AddSystem(EngineSystem* system)
 {
-    systems_.push_back(system);
-    std::stable_sort(systems_.begin(), systems_.end(),
+    mSystems.push_back(system);
+    std::stable_sort(mSystems.begin(), mSystems.end(),
                      [](const EngineSystem* a, const EngineSystem* b) { return a->Order() < b->Order(); });
 }
 
@@ -127,33 +127,33 @@ const std::vector<EngineSystem*>& Runtime::SystemsSnapshot()
 {
     // A hook may create a system; the walk goes over a copy kept in a reused buffer, so a frame
     // allocates nothing for it once the buffer has grown.
-    systemsSnapshot_.assign(systems_.begin(), systems_.end());
-    return systemsSnapshot_;
+    mSystemsSnapshot.assign(mSystems.begin(), mSystems.end());
+    return mSystemsSnapshot;
 }
 
 bool Runtime::gameBlocked() const
 {
-    return std::any_of(systems_.begin(), systems_.end(),
+    return std::any_of(mSystems.begin(), mSystems.end(),
                        [](const EngineSystem* s) { return s->BlocksGame(); });
 }
 
 void Runtime::Register(Component* component)
 {
-    uint32_t bits = component->callbackBits_;
-    if ((bits & kHasUpdate) && component->updateSlot_ < 0)
+    uint32_t bits = component->mCallbackBits;
+    if ((bits & kHasUpdate) && component->mUpdateSlot < 0)
     {
-        component->updateSlot_ = static_cast<int32_t>(updateList_.size());
-        updateList_.push_back(component);
+        component->mUpdateSlot = static_cast<int32_t>(mUpdateList.size());
+        mUpdateList.push_back(component);
     }
-    if ((bits & kHasFixedUpdate) && component->fixedSlot_ < 0)
+    if ((bits & kHasFixedUpdate) && component->mFixedSlot < 0)
     {
-        component->fixedSlot_ = static_cast<int32_t>(fixedList_.size());
-        fixedList_.push_back(component);
+        component->mFixedSlot = static_cast<int32_t>(mFixedList.size());
+        mFixedList.push_back(component);
     }
-    if ((bits & kHasLateUpdate) && component->lateSlot_ < 0)
+    if ((bits & kHasLateUpdate) && component->mLateSlot < 0)
     {
-        component->lateSlot_ = static_cast<int32_t>(lateList_.size());
-        lateList_.push_back(component);
+        component->mLateSlot = static_cast<int32_t>(mLateList.size());
+        mLateList.push_back(component);
     }
 }
 
@@ -165,42 +165,42 @@ void Runtime::Unregister(Component* component)
         {
             list[static_cast<size_t>(slot)] = nullptr;
             slot = -1;
-            listsDirty_ = true;
+            mListsDirty = true;
         }
     };
-    drop(updateList_, component->updateSlot_);
-    drop(fixedList_, component->fixedSlot_);
-    drop(lateList_, component->lateSlot_);
+    drop(mUpdateList, component->mUpdateSlot);
+    drop(mFixedList, component->mFixedSlot);
+    drop(mLateList, component->mLateSlot);
 }
 
 void Runtime::AddPendingStart(Component* component)
 {
-    if (!component->startPending_)
+    if (!component->mStartPending)
     {
-        component->startPending_ = true;
-        pendingStarts_.push_back(component);
+        component->mStartPending = true;
+        mPendingStarts.push_back(component);
     }
 }
 
 void Runtime::AddToGraveyard(std::unique_ptr<Component> component)
 {
-    deadComponents_.push_back(std::move(component));
+    mDeadComponents.push_back(std::move(component));
 }
 void Runtime::AddToGraveyard(std::unique_ptr<GameObject> object)
 {
-    deadObjects_.push_back(std::move(object));
+    mDeadObjects.push_back(std::move(object));
 }
 
 void Runtime::RunStarts()
 {
-    if (pendingStarts_.empty()) return;
+    if (mPendingStarts.empty()) return;
     std::vector<Component*> pending;
-    pending.swap(pendingStarts_);
+    pending.swap(mPendingStarts);
     for (Component* component : pending)
     {
-        component->startPending_ = false;
-        if (component->destroyed_ || component->started_ || !component->enabledCalled_) continue;
-        component->started_ = true;
+        component->mStartPending = false;
+        if (component->mDestroyed || component->mStarted || !component->mEnabledCalled) continue;
+        component->mStarted = true;
         Lifecycle::Guard(component, "Start", [component] { component->Start(); });
     }
 }
@@ -212,7 +212,7 @@ void Runtime::RunList(std::vector<Component*>& list, int which)
     for (size_t i = 0; i < count; ++i)
     {
         Component* component = list[i];
-        if (component == nullptr || !component->started_) continue;
+        if (component == nullptr || !component->mStarted) continue;
         Lifecycle::Guard(component, kNames[which],
                          [component, which]
                          {
@@ -234,8 +234,8 @@ void Runtime::RunList(std::vector<Component*>& list, int which)
 
 void Runtime::CompactLists()
 {
-    if (!listsDirty_) return;
-    listsDirty_ = false;
+    if (!mListsDirty) return;
+    mListsDirty = false;
     auto compact = [](std::vector<Component*>& list, int32_t Component::*slot)
     {
         size_t out = 0;
@@ -247,37 +247,37 @@ void Runtime::CompactLists()
         }
         list.resize(out);
     };
-    compact(updateList_, &Component::updateSlot_);
-    compact(fixedList_, &Component::fixedSlot_);
-    compact(lateList_, &Component::lateSlot_);
+    compact(mUpdateList, &Component::mUpdateSlot);
+    compact(mFixedList, &Component::mFixedSlot);
+    compact(mLateList, &Component::mLateSlot);
 }
 
 void Runtime::RunFixedSteps()
 {
     constexpr double kStep = TimeState::kFixedDeltaTime;
     constexpr double kEpsilon = 1e-9;
-    time_.accumulator = std::min(time_.accumulator, static_cast<double>(TimeState::kMaxFrameTime));
-    while (time_.accumulator + kEpsilon >= kStep)
+    mTime.accumulator = std::min(mTime.accumulator, static_cast<double>(TimeState::kMaxFrameTime));
+    while (mTime.accumulator + kEpsilon >= kStep)
     {
-        time_.accumulator -= kStep;
-        time_.fixedTime += kStep;
-        time_.time = time_.fixedTime;
-        time_.deltaTime = TimeState::kFixedDeltaTime;
-        time_.inFixedTimeStep = true;
-        RunList(fixedList_, kFixedList);
+        mTime.accumulator -= kStep;
+        mTime.fixedTime += kStep;
+        mTime.time = mTime.fixedTime;
+        mTime.deltaTime = TimeState::kFixedDeltaTime;
+        mTime.inFixedTimeStep = true;
+        RunList(mFixedList, kFixedList);
         for (EngineSystem* system : SystemsSnapshot())
             system->OnFixedStep(TimeState::kFixedDeltaTime);
-        time_.inFixedTimeStep = false;
+        mTime.inFixedTimeStep = false;
     }
-    if (time_.accumulator < 0.0) time_.accumulator = 0.0;
+    if (mTime.accumulator < 0.0) mTime.accumulator = 0.0;
 }
 
 void Runtime::Step(float realDeltaTime)
 {
     if (!(realDeltaTime >= 0.0f)) realDeltaTime = 0.0f;
     float unscaled = std::min(realDeltaTime, TimeState::kMaxFrameTime);
-    time_.realtimeSinceStartup += realDeltaTime;
-    time_.unscaledDeltaTime = unscaled;
+    mTime.realtimeSinceStartup += realDeltaTime;
+    mTime.unscaledDeltaTime = unscaled;
 
     if (gameBlocked())
     {
@@ -288,27 +288,27 @@ void Runtime::Step(float realDeltaTime)
         return;
     }
 
-    ++time_.frameCount;
-    time_.unscaledTime += unscaled;
-    input_->BeginFrame(unscaled);
+    ++mTime.frameCount;
+    mTime.unscaledTime += unscaled;
+    mInput->BeginFrame(unscaled);
     for (EngineSystem* system : SystemsSnapshot())
         system->OnInputPhase();
     RunStarts();
 
-    float scaled = unscaled * time_.timeScale;
-    time_.accumulator += scaled;
+    float scaled = unscaled * mTime.timeScale;
+    mTime.accumulator += scaled;
     RunFixedSteps();
     RunStarts();
 
-    time_.frameTime += scaled;
-    time_.time = time_.frameTime;
-    time_.deltaTime = scaled;
-    RunList(updateList_, kUpdateList);
-    scheduler_->RunInvokes();
-    scheduler_->ResumeRoutines();
+    mTime.frameTime += scaled;
+    mTime.time = mTime.frameTime;
+    mTime.deltaTime = scaled;
+    RunList(mUpdateList, kUpdateList);
+    mScheduler->RunInvokes();
+    mScheduler->ResumeRoutines();
     for (EngineSystem* system : SystemsSnapshot())
         system->OnAnimationPass();
-    RunList(lateList_, kLateList);
+    RunList(mLateList, kLateList);
     for (EngineSystem* system : SystemsSnapshot())
         system->OnRender();
     EndOfFrame();
@@ -316,29 +316,29 @@ void Runtime::Step(float realDeltaTime)
 
 void Runtime::EndOfFrame()
 {
-    scheduler_->ResumeEndOfFrame();
+    mScheduler->ResumeEndOfFrame();
     for (EngineSystem* system : SystemsSnapshot())
         system->OnEndOfFrame();
-    scenes_->StepBackgroundLoad();
-    scenes_->ProcessActivations(time_.time);
+    mScenes->StepBackgroundLoad();
+    mScenes->ProcessActivations(mTime.time);
 
     // Free what was destroyed this frame; nothing may point at it from the frame lists.
     CompactLists();
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](Component* c) { return c->destroyed_; }),
-                         pendingStarts_.end());
-    if (Scene* active = scenes_->activeScene()) active->CollectDestroyed(deadObjects_);
-    scenes_->persistentScene()->CollectDestroyed(deadObjects_);
-    deadComponents_.clear();
-    deadObjects_.clear();
+    mPendingStarts.erase(std::remove_if(mPendingStarts.begin(), mPendingStarts.end(),
+                                        [](Component* c) { return c->mDestroyed; }),
+                         mPendingStarts.end());
+    if (Scene* active = mScenes->activeScene()) active->CollectDestroyed(mDeadObjects);
+    mScenes->persistentScene()->CollectDestroyed(mDeadObjects);
+    mDeadComponents.clear();
+    mDeadObjects.clear();
 }
 
 void Runtime::LoadSceneNow(std::string_view name)
 {
-    scenes_->LoadScene(name);
-    scenes_->ProcessActivations(time_.time);
+    mScenes->LoadScene(name);
+    mScenes->ProcessActivations(mTime.time);
     CompactLists();
-    if (Scene* active = scenes_->activeScene()) active->CollectDestroyed(deadObjects_);
+    if (Scene* active = mScenes->activeScene()) active->CollectDestroyed(mDeadObjects);
 }
 
 void Runtime::StepFrames(int frames, float realDeltaTime)
@@ -371,16 +371,16 @@ void Runtime::ForEachLiveComponent(const std::function<void(Component*)>& visit)
                 if (!object->IsLive()) return;
                 for (const auto& component : object->components())
                 {
-                    if (component->enabledCalled_) live.push_back(component.get());
+                    if (component->mEnabledCalled) live.push_back(component.get());
                 }
             });
         for (Component* component : live)
         {
-            if (!component->destroyed_) visit(component);
+            if (!component->mDestroyed) visit(component);
         }
     };
-    walkScene(scenes_->activeScene());
-    walkScene(scenes_->persistentScene());
+    walkScene(mScenes->activeScene());
+    walkScene(mScenes->persistentScene());
 }
 
 void Runtime::BroadcastApplicationPause(bool paused)
@@ -393,12 +393,12 @@ void Runtime::BroadcastApplicationPause(bool paused)
 
 void Runtime::Shutdown()
 {
-    if (shutDown_) return;
-    shutDown_ = true;
+    if (mShutDown) return;
+    mShutDown = true;
     ForEachLiveComponent(
         [](Component* component)
         { Lifecycle::Guard(component, "OnApplicationQuit", [&] { component->OnApplicationQuit(); }); });
-    if (scenes_) scenes_->UnloadAll();
+    if (mScenes) mScenes->UnloadAll();
 }
 
 void Application::Quit()

@@ -41,13 +41,13 @@ public:
     static Runtime& Current(); // throws when no runtime exists
     static Runtime* CurrentOrNull();
 
-    const RuntimeOptions& options() const { return options_; }
-    const std::filesystem::path& dataDir() const { return options_.dataDir; }
-    SceneManager& scenes() { return *scenes_; }
-    Scheduler& scheduler() { return *scheduler_; }
-    TimeState& time() { return time_; }
-    InputState& input() { return *input_; }
-    Settings& settings() { return *settings_; }
+    const RuntimeOptions& options() const { return mOptions; }
+    const std::filesystem::path& dataDir() const { return mOptions.dataDir; }
+    SceneManager& scenes() { return *mScenes; }
+    Scheduler& scheduler() { return *mScheduler; }
+    TimeState& time() { return mTime; }
+    InputState& input() { return *mInput; }
+    Settings& settings() { return *mSettings; }
 
     // A service of type T, created on first use (with a Runtime& if it takes one). Services that
     // are EngineSystems join the frame hooks. The layers above the core keep their per-run state
@@ -69,8 +69,8 @@ public:
     // Loads a scene at once, between frames (the automation driver's `load`).
     void LoadSceneNow(std::string_view name);
     void BroadcastApplicationPause(bool paused);
-    void RequestQuit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
+    void RequestQuit() { mQuitRequested = true; }
+    bool quitRequested() const { return mQuitRequested; }
     // Sends OnApplicationQuit to every live behaviour (once).
     void Shutdown();
 
@@ -94,37 +94,37 @@ private:
     void DestroyServices();
     const std::vector<EngineSystem*>& SystemsSnapshot();
 
-    RuntimeOptions options_;
-    bool ownsDataDir_ = false;
-    TimeState time_;
-    std::unique_ptr<Settings> settings_;
-    std::unique_ptr<InputState> input_;
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<SceneManager> scenes_;
+    RuntimeOptions mOptions;
+    bool mOwnsDataDir = false;
+    TimeState mTime;
+    std::unique_ptr<Settings> mSettings;
+    std::unique_ptr<InputState> mInput;
+    std::unique_ptr<Scheduler> mScheduler;
+    std::unique_ptr<SceneManager> mScenes;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::type_index> serviceOrder_;
-    std::vector<EngineSystem*> systems_;
-    std::vector<EngineSystem*> systemsSnapshot_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mServices;
+    std::vector<std::type_index> mServiceOrder;
+    std::vector<EngineSystem*> mSystems;
+    std::vector<EngineSystem*> mSystemsSnapshot;
 
-    std::vector<Component*> updateList_;
-    std::vector<Component*> fixedList_;
-    std::vector<Component*> lateList_;
-    std::vector<Component*> pendingStarts_;
-    bool listsDirty_ = false;
-    std::vector<std::unique_ptr<Component>> deadComponents_;
-    std::vector<std::unique_ptr<GameObject>> deadObjects_;
-    bool quitRequested_ = false;
-    bool shutDown_ = false;
-    Runtime* previous_ = nullptr;
+    std::vector<Component*> mUpdateList;
+    std::vector<Component*> mFixedList;
+    std::vector<Component*> mLateList;
+    std::vector<Component*> mPendingStarts;
+    bool mListsDirty = false;
+    std::vector<std::unique_ptr<Component>> mDeadComponents;
+    std::vector<std::unique_ptr<GameObject>> mDeadObjects;
+    bool mQuitRequested = false;
+    bool mShutDown = false;
+    Runtime* mPrevious = nullptr;
 };
 
 template <typename T>
 T& Runtime::Service()
 {
     auto key = std::type_index(typeid(T));
-    auto found = services_.find(key);
-    if (found != services_.end())
+    auto found = mServices.find(key);
+    if (found != mServices.end())
     {
         return *static_cast<T*>(found->second.get());
     }
@@ -138,8 +138,8 @@ T& Runtime::Service()
         service = std::make_shared<T>();
     }
     T* raw = service.get();
-    services_.emplace(key, service);
-    serviceOrder_.push_back(key);
+    mServices.emplace(key, service);
+    mServiceOrder.push_back(key);
     if constexpr (std::is_base_of_v<EngineSystem, T>)
     {
         AddSystem(raw);
@@ -150,8 +150,8 @@ T& Runtime::Service()
 template <typename T>
 T* Runtime::FindService() const
 {
-    auto found = services_.find(std::type_index(typeid(T)));
-    return found == services_.end() ? nullptr : static_cast<T*>(found->second.get());
+    auto found = mServices.find(std::type_index(typeid(T)));
+    return found == mServices.end() ? nullptr : static_cast<T*>(found->second.get());
 }
 
 // Application-level calls for scripts.

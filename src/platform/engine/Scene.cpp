@@ -16,26 +16,26 @@ Scene::~Scene()
 {
     // Children before parents is not needed: objects only point at each other, and every
     // object is freed together here.
-    for (auto& object : objects_)
-        object->components_.clear();
-    objects_.clear();
+    for (auto& object : mObjects)
+        object->mComponents.clear();
+    mObjects.clear();
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent)
 {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* object = owned.get();
-    object->scene_ = this;
-    objects_.push_back(std::move(owned));
+    object->mScene = this;
+    mObjects.push_back(std::move(owned));
     if (parent != nullptr && parent->gameObject()->scene() == this)
     {
-        object->transform_.parent_ = parent;
-        parent->children_.push_back(&object->transform_);
+        object->mTransform.mParent = parent;
+        parent->mChildren.push_back(&object->mTransform);
     }
     else
     {
-        roots_.push_back(object);
-        if (parent != nullptr) object->transform_.SetParent(parent, false);
+        mRoots.push_back(object);
+        if (parent != nullptr) object->mTransform.SetParent(parent, false);
     }
     Lifecycle::RefreshHierarchy(object);
     return object;
@@ -49,27 +49,27 @@ void Scene::ForEachObject(const std::function<void(GameObject*)>& visit) const
         for (Transform* child : object->transform()->children())
             walk(child->gameObject());
     };
-    for (GameObject* root : roots_)
+    for (GameObject* root : mRoots)
         walk(root);
 }
 
 void Scene::RemoveRoot(GameObject* object)
 {
-    auto it = std::find(roots_.begin(), roots_.end(), object);
-    if (it != roots_.end()) roots_.erase(it);
+    auto it = std::find(mRoots.begin(), mRoots.end(), object);
+    if (it != mRoots.end()) mRoots.erase(it);
 }
 
 int Scene::RootIndex(const GameObject* object) const
 {
-    auto it = std::find(roots_.begin(), roots_.end(), object);
-    return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
+    auto it = std::find(mRoots.begin(), mRoots.end(), object);
+    return it == mRoots.end() ? -1 : static_cast<int>(it - mRoots.begin());
 }
 
 void Scene::SetRootIndex(GameObject* object, int index)
 {
     RemoveRoot(object);
-    index = std::clamp(index, 0, static_cast<int>(roots_.size()));
-    roots_.insert(roots_.begin() + index, object);
+    index = std::clamp(index, 0, static_cast<int>(mRoots.size()));
+    mRoots.insert(mRoots.begin() + index, object);
 }
 
 void Scene::MoveHierarchyTo(GameObject* root, Scene& target)
@@ -84,61 +84,61 @@ void Scene::MoveHierarchyTo(GameObject* root, Scene& target)
     collect(root);
     for (GameObject* o : hierarchy)
     {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
-        if (it == objects_.end()) continue;
-        target.objects_.push_back(std::move(*it));
-        objects_.erase(it);
-        o->scene_ = &target;
+        auto it = std::find_if(mObjects.begin(), mObjects.end(), [o](const auto& p) { return p.get() == o; });
+        if (it == mObjects.end()) continue;
+        target.mObjects.push_back(std::move(*it));
+        mObjects.erase(it);
+        o->mScene = &target;
     }
 }
 
 void Scene::CollectDestroyed(std::vector<std::unique_ptr<GameObject>>& graveyard)
 {
-    if (!hasDestroyed_) return;
-    hasDestroyed_ = false;
+    if (!mHasDestroyed) return;
+    mHasDestroyed = false;
     auto split =
-        std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->destroyed_; });
-    for (auto it = split; it != objects_.end(); ++it)
+        std::stable_partition(mObjects.begin(), mObjects.end(), [](const auto& o) { return !o->mDestroyed; });
+    for (auto it = split; it != mObjects.end(); ++it)
         graveyard.push_back(std::move(*it));
-    objects_.erase(split, objects_.end());
+    mObjects.erase(split, mObjects.end());
 }
 
 // ---- SceneManager ----
 
-SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1))
+SceneManager::SceneManager() : mPersistent(std::make_unique<Scene>("DontDestroyOnLoad", -1))
 {
-    persistent_->woken_ = true;
+    mPersistent->mWoken = true;
 }
 
 SceneManager::~SceneManager() = default;
 
 void SceneManager::AddToBuild(std::string name, SceneBuilder builder)
 {
-    buildList_.push_back({std::move(name), std::move(builder)});
+    mBuildList.push_back({std::move(name), std::move(builder)});
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) const
 {
-    for (size_t i = 0; i < buildList_.size(); ++i)
+    for (size_t i = 0; i < mBuildList.size(); ++i)
     {
-        if (buildList_[i].name == name) return static_cast<int>(i);
+        if (mBuildList[i].name == name) return static_cast<int>(i);
     }
     return -1;
 }
 
 const std::string& SceneManager::BuildName(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(buildList_.size()))
+    if (index < 0 || index >= static_cast<int>(mBuildList.size()))
         throw IndexError(
-            fmt::format("scene build index {} is out of range ({} scenes)", index, buildList_.size()));
-    return buildList_[static_cast<size_t>(index)].name;
+            fmt::format("scene build index {} is out of range ({} scenes)", index, mBuildList.size()));
+    return mBuildList[static_cast<size_t>(index)].name;
 }
 
 Scene* SceneManager::TargetScene() const
 {
-    if (!buildTargets_.empty()) return buildTargets_.back();
-    if (active_) return active_.get();
-    return persistent_.get();
+    if (!mBuildTargets.empty()) return mBuildTargets.back();
+    if (mActive) return mActive.get();
+    return mPersistent.get();
 }
 
 void SceneManager::LoadScene(std::string_view name)
@@ -157,11 +157,11 @@ void SceneManager::LoadScene(int buildIndex)
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
     {
         Log::Error(fmt::format("Scene with build index {} couldn't be loaded: the build list has {} scenes",
-                               buildIndex, buildList_.size()));
+                               buildIndex, mBuildList.size()));
         return;
     }
     DropBackground(fmt::format("the at-once load of '{}' replaces it", BuildName(buildIndex)));
-    pendingAtOnce_ = buildIndex;
+    mPendingAtOnce = buildIndex;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name)
@@ -180,53 +180,53 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex)
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
     {
         Log::Error(fmt::format("Scene with build index {} couldn't be loaded: the build list has {} scenes",
-                               buildIndex, buildList_.size()));
+                               buildIndex, mBuildList.size()));
         return nullptr;
     }
-    const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
+    const BuildEntry& entry = mBuildList[static_cast<size_t>(buildIndex)];
     DropBackground(fmt::format("a new background load of '{}' replaces it", entry.name));
     auto operation = std::make_shared<AsyncOperation>();
-    operation->sceneName_ = entry.name;
-    operation->scene_ = std::make_unique<Scene>(entry.name, buildIndex);
-    operation->build_ = std::make_unique<SceneBuild>(*operation->scene_);
-    operation->builder_ = entry.builder;
-    background_ = operation;
+    operation->mSceneName = entry.name;
+    operation->mScene = std::make_unique<Scene>(entry.name, buildIndex);
+    operation->mBuild = std::make_unique<SceneBuild>(*operation->mScene);
+    operation->mBuilder = entry.builder;
+    mBackground = operation;
     return operation;
 }
 
 bool SceneManager::UnloadSceneAsync(std::string_view name)
 {
-    if (!background_ || background_->sceneName_ != name) return false;
+    if (!mBackground || mBackground->mSceneName != name) return false;
     DropBackground("it was unloaded");
     return true;
 }
 
 void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& operation)
 {
-    if (operation && operation == background_) DropBackground("it was cancelled");
+    if (operation && operation == mBackground) DropBackground("it was cancelled");
 }
 
 void SceneManager::DropBackground(std::string_view reason)
 {
-    if (!background_) return;
-    std::shared_ptr<AsyncOperation> operation = std::move(background_);
+    if (!mBackground) return;
+    std::shared_ptr<AsyncOperation> operation = std::move(mBackground);
     Log::Warning(fmt::format("Scene manager: the background load of '{}' was dropped: {}",
-                             operation->sceneName_, reason));
+                             operation->mSceneName, reason));
     // Nothing in a scene that never activated has woken, so it goes without callbacks.
-    operation->cancelled_ = true;
-    if (operation->build_) droppedBuilds_.push_back(std::move(operation->build_));
-    if (operation->scene_) dropped_.push_back(std::move(operation->scene_));
+    operation->mCancelled = true;
+    if (operation->mBuild) mDroppedBuilds.push_back(std::move(operation->mBuild));
+    if (operation->mScene) mDropped.push_back(std::move(operation->mScene));
 }
 
 void SceneManager::FreeDropped()
 {
-    droppedBuilds_.clear();
-    dropped_.clear();
+    mDroppedBuilds.clear();
+    mDropped.clear();
 }
 
 void SceneManager::RunWithTarget(Scene* scene, const std::function<void()>& work)
 {
-    buildTargets_.push_back(scene);
+    mBuildTargets.push_back(scene);
     try
     {
         work();
@@ -235,74 +235,74 @@ void SceneManager::RunWithTarget(Scene* scene, const std::function<void()>& work
     {
         Log::Error(fmt::format("Building scene '{}' failed: {}", scene->name(), error.what()));
     }
-    buildTargets_.pop_back();
+    mBuildTargets.pop_back();
 }
 
 std::unique_ptr<Scene> SceneManager::BuildNow(int buildIndex)
 {
-    const BuildEntry& entry = buildList_[static_cast<size_t>(buildIndex)];
+    const BuildEntry& entry = mBuildList[static_cast<size_t>(buildIndex)];
     auto scene = std::make_unique<Scene>(entry.name, buildIndex);
     SceneBuild build(*scene);
     RunWithTarget(scene.get(), [&] { entry.builder(build); });
-    for (size_t i = 0; i < build.slices_.size(); ++i)
-        RunWithTarget(scene.get(), [&] { build.slices_[i](); });
+    for (size_t i = 0; i < build.mSlices.size(); ++i)
+        RunWithTarget(scene.get(), [&] { build.mSlices[i](); });
     return scene;
 }
 
 void SceneManager::StepBackgroundLoad()
 {
     // Held here: a drop from inside the build must not free the builder while it runs.
-    std::shared_ptr<AsyncOperation> operation = background_;
-    if (!operation || operation->isDone_) return;
+    std::shared_ptr<AsyncOperation> operation = mBackground;
+    if (!operation || operation->mIsDone) return;
     AsyncOperation& op = *operation;
-    if (!op.builderRan_)
+    if (!op.mBuilderRan)
     {
-        op.builderRan_ = true;
-        RunWithTarget(op.scene_.get(), [&] { op.builder_(*op.build_); });
+        op.mBuilderRan = true;
+        RunWithTarget(op.mScene.get(), [&] { op.mBuilder(*op.mBuild); });
     }
-    else if (op.slicesDone_ < op.build_->slices_.size())
+    else if (op.mSlicesDone < op.mBuild->mSlices.size())
     {
-        RunWithTarget(op.scene_.get(), [&] { op.build_->slices_[op.slicesDone_](); });
-        ++op.slicesDone_;
+        RunWithTarget(op.mScene.get(), [&] { op.mBuild->mSlices[op.mSlicesDone](); });
+        ++op.mSlicesDone;
     }
     else
     {
         return; // built; waiting for activation
     }
-    if (op.cancelled_) return;
-    size_t total = 1 + op.build_->slices_.size();
-    size_t done = 1 + op.slicesDone_;
+    if (op.mCancelled) return;
+    size_t total = 1 + op.mBuild->mSlices.size();
+    size_t done = 1 + op.mSlicesDone;
     // Exactly 0.9 once built, whatever the rounding of the fraction: scripts wait for 0.9.
-    op.progress_ = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
+    op.mProgress = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
 }
 
 bool SceneManager::HasPendingWork() const
 {
-    return pendingAtOnce_ >= 0 || background_ != nullptr;
+    return mPendingAtOnce >= 0 || mBackground != nullptr;
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene, double gameTime)
 {
-    if (active_)
+    if (mActive)
     {
         // Everything of the old scene goes; Refs into it read as null from here on.
-        std::vector<GameObject*> roots = active_->roots_;
+        std::vector<GameObject*> roots = mActive->mRoots;
         for (GameObject* root : roots)
             Lifecycle::DestroyObject(root);
-        std::unique_ptr<Scene> old = std::move(active_);
+        std::unique_ptr<Scene> old = std::move(mActive);
         if (Runtime* runtime = Runtime::CurrentOrNull())
         {
             std::vector<std::unique_ptr<GameObject>> dead;
-            old->hasDestroyed_ = true;
+            old->mHasDestroyed = true;
             old->CollectDestroyed(dead);
             for (auto& object : dead)
                 runtime->AddToGraveyard(std::move(object));
         }
     }
-    active_ = std::move(scene);
-    active_->woken_ = true;
-    active_->activationTime_ = gameTime;
-    std::vector<GameObject*> roots = active_->roots_;
+    mActive = std::move(scene);
+    mActive->mWoken = true;
+    mActive->mActivationTime = gameTime;
+    std::vector<GameObject*> roots = mActive->mRoots;
     for (GameObject* root : roots)
     {
         if (root->IsAlive()) Lifecycle::RefreshHierarchy(root);
@@ -311,10 +311,10 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene, double gameTime)
 
 void SceneManager::ProcessActivations(double gameTime)
 {
-    if (pendingAtOnce_ >= 0)
+    if (mPendingAtOnce >= 0)
     {
-        int index = pendingAtOnce_;
-        pendingAtOnce_ = -1;
+        int index = mPendingAtOnce;
+        mPendingAtOnce = -1;
         // A background load asked after the at-once load in this frame goes with the old scene.
         DropBackground(fmt::format("the at-once load of '{}' replaces it", BuildName(index)));
         FreeDropped();
@@ -323,15 +323,15 @@ void SceneManager::ProcessActivations(double gameTime)
     }
     FreeDropped();
     // A held background load that is built and allowed activates now.
-    std::shared_ptr<AsyncOperation> operation = background_;
-    if (!operation || !operation->builderRan_ || operation->slicesDone_ < operation->build_->slices_.size() ||
-        !operation->allowSceneActivation_)
+    std::shared_ptr<AsyncOperation> operation = mBackground;
+    if (!operation || !operation->mBuilderRan || operation->mSlicesDone < operation->mBuild->mSlices.size() ||
+        !operation->mAllowSceneActivation)
         return;
-    background_.reset();
-    operation->build_.reset();
-    Activate(std::move(operation->scene_), gameTime);
-    operation->progress_ = 1.0f;
-    operation->isDone_ = true;
+    mBackground.reset();
+    operation->mBuild.reset();
+    Activate(std::move(operation->mScene), gameTime);
+    operation->mProgress = 1.0f;
+    operation->mIsDone = true;
 }
 
 void SceneManager::UnloadAll()
@@ -341,12 +341,12 @@ void SceneManager::UnloadAll()
     auto destroyScene = [](Scene* scene)
     {
         if (scene == nullptr) return;
-        std::vector<GameObject*> roots = scene->roots_;
+        std::vector<GameObject*> roots = scene->mRoots;
         for (GameObject* root : roots)
             Lifecycle::DestroyObject(root);
     };
-    destroyScene(active_.get());
-    destroyScene(persistent_.get());
+    destroyScene(mActive.get());
+    destroyScene(mPersistent.get());
 }
 
 } // namespace eng

@@ -14,18 +14,18 @@ namespace eng
 class Scene
 {
 public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex) : mName(std::move(name)), mBuildIndex(buildIndex) {}
     ~Scene();
 
-    const std::string& name() const { return name_; }
-    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return mName; }
+    int buildIndex() const { return mBuildIndex; }
     // True once the scene has been activated and its objects woken.
-    bool isLoaded() const { return woken_; }
-    double activationTime() const { return activationTime_; }
+    bool isLoaded() const { return mWoken; }
+    double activationTime() const { return mActivationTime; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
-    const std::vector<GameObject*>& roots() const { return roots_; }
-    size_t objectCount() const { return objects_.size(); }
+    const std::vector<GameObject*>& roots() const { return mRoots; }
+    size_t objectCount() const { return mObjects.size(); }
 
     // Depth-first walk in hierarchy order, inactive objects included.
     void ForEachObject(const std::function<void(GameObject*)>& visit) const;
@@ -38,7 +38,7 @@ private:
     friend class Runtime;
     friend void DontDestroyOnLoad(GameObject* object);
 
-    void AddRoot(GameObject* object) { roots_.push_back(object); }
+    void AddRoot(GameObject* object) { mRoots.push_back(object); }
     void RemoveRoot(GameObject* object);
     int RootIndex(const GameObject* object) const;
     void SetRootIndex(GameObject* object, int index);
@@ -46,28 +46,28 @@ private:
     // Hands over the memory of destroyed objects.
     void CollectDestroyed(std::vector<std::unique_ptr<GameObject>>& graveyard);
 
-    std::string name_;
-    int buildIndex_ = -1;
-    bool woken_ = false;
-    double activationTime_ = 0.0; // game time at activation
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<GameObject*> roots_;
-    bool hasDestroyed_ = false;
+    std::string mName;
+    int mBuildIndex = -1;
+    bool mWoken = false;
+    double mActivationTime = 0.0; // game time at activation
+    std::vector<std::unique_ptr<GameObject>> mObjects;
+    std::vector<GameObject*> mRoots;
+    bool mHasDestroyed = false;
 };
 
 // Builders fill a scene in slices, so a background load spreads its work over frames.
 class SceneBuild
 {
 public:
-    explicit SceneBuild(Scene& scene) : scene_(scene) {}
-    Scene& scene() { return scene_; }
+    explicit SceneBuild(Scene& scene) : mScene(scene) {}
+    Scene& scene() { return mScene; }
     // Queues a piece of construction work; each runs in its own load step.
-    void Slice(std::function<void()> work) { slices_.push_back(std::move(work)); }
+    void Slice(std::function<void()> work) { mSlices.push_back(std::move(work)); }
 
 private:
     friend class SceneManager;
-    Scene& scene_;
-    std::vector<std::function<void()>> slices_;
+    Scene& mScene;
+    std::vector<std::function<void()>> mSlices;
 };
 
 using SceneBuilder = std::function<void(SceneBuild&)>;
@@ -77,26 +77,26 @@ using SceneBuilder = std::function<void(SceneBuild&)>;
 class AsyncOperation
 {
 public:
-    float progress() const { return progress_; }
-    bool isDone() const { return isDone_; }
-    bool allowSceneActivation() const { return allowSceneActivation_; }
-    void SetAllowSceneActivation(bool allow) { allowSceneActivation_ = allow; }
-    const std::string& sceneName() const { return sceneName_; }
-    bool cancelled() const { return cancelled_; }
+    float progress() const { return mProgress; }
+    bool isDone() const { return mIsDone; }
+    bool allowSceneActivation() const { return mAllowSceneActivation; }
+    void SetAllowSceneActivation(bool allow) { mAllowSceneActivation = allow; }
+    const std::string& sceneName() const { return mSceneName; }
+    bool cancelled() const { return mCancelled; }
 
 private:
     friend class SceneManager;
-    std::string sceneName_;
-    float progress_ = 0.0f;
-    bool isDone_ = false;
-    bool allowSceneActivation_ = true;
-    bool cancelled_ = false;
+    std::string mSceneName;
+    float mProgress = 0.0f;
+    bool mIsDone = false;
+    bool mAllowSceneActivation = true;
+    bool mCancelled = false;
     // Construction state.
-    std::unique_ptr<Scene> scene_;
-    std::unique_ptr<SceneBuild> build_;
-    SceneBuilder builder_;
-    size_t slicesDone_ = 0;
-    bool builderRan_ = false;
+    std::unique_ptr<Scene> mScene;
+    std::unique_ptr<SceneBuild> mBuild;
+    SceneBuilder mBuilder;
+    size_t mSlicesDone = 0;
+    bool mBuilderRan = false;
 };
 
 // The build list and the loaded scenes. Scripts reach it through the static calls.
@@ -108,12 +108,12 @@ public:
 
     // Build list.
     void AddToBuild(std::string name, SceneBuilder builder);
-    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    int sceneCountInBuildSettings() const { return static_cast<int>(mBuildList.size()); }
     int BuildIndexOf(std::string_view name) const; // -1 when absent
     const std::string& BuildName(int index) const;
 
-    Scene* activeScene() const { return active_.get(); }
-    Scene* persistentScene() const { return persistent_.get(); }
+    Scene* activeScene() const { return mActive.get(); }
+    Scene* persistentScene() const { return mPersistent.get(); }
     // The scene that new objects go into: one being built, else the active one.
     Scene* TargetScene() const;
 
@@ -133,7 +133,7 @@ public:
     // Drops `operation` if it is the running background load; anything else is a no-op.
     void CancelLoad(const std::shared_ptr<AsyncOperation>& operation);
     // The running background load, or null.
-    const AsyncOperation* backgroundLoad() const { return background_.get(); }
+    const AsyncOperation* backgroundLoad() const { return mBackground.get(); }
 
     // Runtime hooks.
     void StepBackgroundLoad();                // one bounded slice per real frame
@@ -154,16 +154,16 @@ private:
     void DropBackground(std::string_view reason);
     void FreeDropped();
 
-    std::vector<BuildEntry> buildList_;
-    std::unique_ptr<Scene> active_;
-    std::unique_ptr<Scene> persistent_;
-    std::vector<Scene*> buildTargets_;
-    int pendingAtOnce_ = -1;
-    std::shared_ptr<AsyncOperation> background_;
+    std::vector<BuildEntry> mBuildList;
+    std::unique_ptr<Scene> mActive;
+    std::unique_ptr<Scene> mPersistent;
+    std::vector<Scene*> mBuildTargets;
+    int mPendingAtOnce = -1;
+    std::shared_ptr<AsyncOperation> mBackground;
     // Scenes of dropped loads; freed at the end of the frame, since a drop can come from code
     // running inside that scene's build.
-    std::vector<std::unique_ptr<Scene>> dropped_;
-    std::vector<std::unique_ptr<SceneBuild>> droppedBuilds_;
+    std::vector<std::unique_ptr<Scene>> mDropped;
+    std::vector<std::unique_ptr<SceneBuild>> mDroppedBuilds;
 };
 
 } // namespace eng

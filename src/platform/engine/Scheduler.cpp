@@ -18,7 +18,7 @@ constexpr double kTimeTolerance = 1e-6;
 
 Scheduler::~Scheduler()
 {
-    for (auto& entry : routines_)
+    for (auto& entry : mRoutines)
     {
         if (entry->handle) entry->handle.destroy();
     }
@@ -26,12 +26,12 @@ Scheduler::~Scheduler()
 
 void Scheduler::AddInvoke(Behaviour* owner, Behaviour::Method method, double due, float repeatRate)
 {
-    invokes_.push_back({owner, owner->Life(), method, due, repeatRate});
+    mInvokes.push_back({owner, owner->Life(), method, due, repeatRate});
 }
 
 void Scheduler::CancelInvokes(const Behaviour* owner, Behaviour::Method method)
 {
-    for (InvokeEntry& entry : invokes_)
+    for (InvokeEntry& entry : mInvokes)
     {
         if (entry.owner == owner && (method == nullptr || entry.method == method)) entry.cancelled = true;
     }
@@ -39,7 +39,7 @@ void Scheduler::CancelInvokes(const Behaviour* owner, Behaviour::Method method)
 
 bool Scheduler::IsInvoking(const Behaviour* owner, Behaviour::Method method) const
 {
-    return std::any_of(invokes_.begin(), invokes_.end(),
+    return std::any_of(mInvokes.begin(), mInvokes.end(),
                        [&](const InvokeEntry& entry)
                        {
                            return !entry.cancelled && entry.life->alive && entry.owner == owner &&
@@ -50,35 +50,35 @@ bool Scheduler::IsInvoking(const Behaviour* owner, Behaviour::Method method) con
 void Scheduler::RunInvokes()
 {
     double now = Time::timeExact();
-    size_t count = invokes_.size();
+    size_t count = mInvokes.size();
     for (size_t i = 0; i < count; ++i)
     {
         // Copy: the call may schedule more, which reallocates the list.
-        InvokeEntry entry = invokes_[i];
+        InvokeEntry entry = mInvokes[i];
         if (entry.cancelled || !entry.life->alive || now + kTimeTolerance < entry.due) continue;
         if (entry.repeatRate > 0.0f)
-            invokes_[i].due = entry.due + entry.repeatRate;
+            mInvokes[i].due = entry.due + entry.repeatRate;
         else
-            invokes_[i].cancelled = true;
+            mInvokes[i].cancelled = true;
         Behaviour* owner = entry.owner;
         Behaviour::Method method = entry.method;
         Lifecycle::Guard(owner, "Invoke", [owner, method] { (owner->*method)(); });
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+    mInvokes.erase(std::remove_if(mInvokes.begin(), mInvokes.end(),
                                   [](const InvokeEntry& e) { return e.cancelled || !e.life->alive; }),
-                   invokes_.end());
+                   mInvokes.end());
 }
 
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine)
 {
     if (!routine.valid()) return RoutineHandle();
     auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextId_++;
+    entry->id = mNextId++;
     entry->owner = owner;
     entry->life = owner->Life();
     entry->handle = routine.Release();
     RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
+    mRoutines.push_back(std::move(entry));
     // The routine runs until its first wait right away.
     if (!Resume(*raw)) Finish(*raw);
     return RoutineHandle(raw->id);
@@ -87,29 +87,29 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine)
 std::shared_ptr<bool> Scheduler::StartChild(Routine::Handle child)
 {
     auto done = std::make_shared<bool>(false);
-    if (current_ == nullptr || !child)
+    if (mCurrent == nullptr || !child)
     {
         if (child) child.destroy();
         *done = true;
         return done;
     }
     auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextId_++;
-    entry->owner = current_->owner;
-    entry->life = current_->life;
+    entry->id = mNextId++;
+    entry->owner = mCurrent->owner;
+    entry->life = mCurrent->life;
     entry->handle = child;
     entry->doneFlag = done;
     RoutineEntry* raw = entry.get();
-    routines_.push_back(std::move(entry));
-    RoutineEntry* parent = current_;
+    mRoutines.push_back(std::move(entry));
+    RoutineEntry* parent = mCurrent;
     if (!Resume(*raw)) Finish(*raw);
-    current_ = parent;
+    mCurrent = parent;
     return done;
 }
 
 void Scheduler::Stop(const Behaviour* owner, uint64_t id)
 {
-    for (auto& entry : routines_)
+    for (auto& entry : mRoutines)
     {
         if (entry->owner == owner && entry->id == id) entry->stopped = true;
     }
@@ -117,7 +117,7 @@ void Scheduler::Stop(const Behaviour* owner, uint64_t id)
 
 void Scheduler::StopAll(const Behaviour* owner)
 {
-    for (auto& entry : routines_)
+    for (auto& entry : mRoutines)
     {
         if (entry->owner == owner) entry->stopped = true;
     }
@@ -148,13 +148,13 @@ bool Scheduler::Ready(const RoutineEntry& entry, bool endOfFrame) const
 
 bool Scheduler::Resume(RoutineEntry& entry)
 {
-    RoutineEntry* previous = current_;
-    current_ = &entry;
+    RoutineEntry* previous = mCurrent;
+    mCurrent = &entry;
     entry.running = true;
     entry.handle.promise().wait = RoutineWait{};
     entry.handle.resume();
     entry.running = false;
-    current_ = previous;
+    mCurrent = previous;
     auto& promise = entry.handle.promise();
     if (promise.exception)
     {
@@ -185,10 +185,10 @@ void Scheduler::Finish(RoutineEntry& entry)
 
 void Scheduler::ResumeRoutines()
 {
-    size_t count = routines_.size();
+    size_t count = mRoutines.size();
     for (size_t i = 0; i < count; ++i)
     {
-        RoutineEntry* entry = routines_[i].get();
+        RoutineEntry* entry = mRoutines[i].get();
         if (entry->stopped || !entry->life->alive || entry->running) continue;
         if (!Ready(*entry, false)) continue;
         if (!Resume(*entry)) Finish(*entry);
@@ -198,10 +198,10 @@ void Scheduler::ResumeRoutines()
 
 void Scheduler::ResumeEndOfFrame()
 {
-    size_t count = routines_.size();
+    size_t count = mRoutines.size();
     for (size_t i = 0; i < count; ++i)
     {
-        RoutineEntry* entry = routines_[i].get();
+        RoutineEntry* entry = mRoutines[i].get();
         if (entry->stopped || !entry->life->alive || entry->running) continue;
         if (!Ready(*entry, true)) continue;
         if (!Resume(*entry)) Finish(*entry);
@@ -213,7 +213,7 @@ void Scheduler::Compact()
 {
     auto dead = [](const std::unique_ptr<RoutineEntry>& e)
     { return (e->stopped || !e->life->alive) && !e->running; };
-    for (auto& entry : routines_)
+    for (auto& entry : mRoutines)
     {
         if (dead(entry))
         {
@@ -225,18 +225,18 @@ void Scheduler::Compact()
             }
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), dead), routines_.end());
+    mRoutines.erase(std::remove_if(mRoutines.begin(), mRoutines.end(), dead), mRoutines.end());
 }
 
 size_t Scheduler::runningRoutines() const
 {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+    return static_cast<size_t>(std::count_if(mRoutines.begin(), mRoutines.end(),
                                              [](const auto& e) { return !e->stopped && e->life->alive; }));
 }
 
 size_t Scheduler::pendingInvokes() const
 {
-    return static_cast<size_t>(std::count_if(invokes_.begin(), invokes_.end(),
+    return static_cast<size_t>(std::count_if(mInvokes.begin(), mInvokes.end(),
                                              [](const InvokeEntry& e)
                                              { return !e.cancelled && e.life->alive; }));
 }

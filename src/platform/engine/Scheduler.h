@@ -61,10 +61,10 @@ private:
     void Finish(RoutineEntry& entry);
     void Compact();
 
-    std::vector<InvokeEntry> invokes_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    uint64_t nextId_ = 1;
-    RoutineEntry* current_ = nullptr;
+    std::vector<InvokeEntry> mInvokes;
+    std::vector<std::unique_ptr<RoutineEntry>> mRoutines;
+    uint64_t mNextId = 1;
+    RoutineEntry* mCurrent = nullptr;
 };
 
 } // namespace eng

@@ -23,37 +23,37 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b)
 
 void Transform::SetLocalRotation(const Quat& rotation)
 {
-    localRotation_ = glm::normalize(rotation);
+    mLocalRotation = glm::normalize(rotation);
 }
 
 Vec3 Transform::localEulerAngles() const
 {
-    return Quaternion::EulerAngles(localRotation_);
+    return Quaternion::EulerAngles(mLocalRotation);
 }
 void Transform::SetLocalEulerAngles(const Vec3& degrees)
 {
-    localRotation_ = Quaternion::Euler(degrees);
+    mLocalRotation = Quaternion::Euler(degrees);
 }
 
 Vec3 Transform::position() const
 {
-    return parent_ == nullptr ? localPosition_ : parent_->TransformPoint(localPosition_);
+    return mParent == nullptr ? mLocalPosition : mParent->TransformPoint(mLocalPosition);
 }
 
 void Transform::SetPosition(const Vec3& position)
 {
-    localPosition_ = parent_ == nullptr ? position : parent_->InverseTransformPoint(position);
+    mLocalPosition = mParent == nullptr ? position : mParent->InverseTransformPoint(position);
 }
 
 Quat Transform::rotation() const
 {
-    return parent_ == nullptr ? localRotation_ : glm::normalize(parent_->rotation() * localRotation_);
+    return mParent == nullptr ? mLocalRotation : glm::normalize(mParent->rotation() * mLocalRotation);
 }
 
 void Transform::SetRotation(const Quat& rotation)
 {
     Quat world = glm::normalize(rotation);
-    localRotation_ = parent_ == nullptr ? world : glm::normalize(glm::inverse(parent_->rotation()) * world);
+    mLocalRotation = mParent == nullptr ? world : glm::normalize(glm::inverse(mParent->rotation()) * world);
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation)
@@ -73,7 +73,7 @@ void Transform::SetEulerAngles(const Vec3& degrees)
 
 Vec3 Transform::lossyScale() const
 {
-    return parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_;
+    return mParent == nullptr ? mLocalScale : mParent->lossyScale() * mLocalScale;
 }
 
 Vec3 Transform::forward() const
@@ -95,9 +95,9 @@ void Transform::SetForward(const Vec3& forward)
 
 Mat4 Transform::localToWorldMatrix() const
 {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ == nullptr ? local : parent_->localToWorldMatrix() * local;
+    Mat4 local = glm::translate(Mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
+                 glm::scale(Mat4(1.0f), mLocalScale);
+    return mParent == nullptr ? local : mParent->localToWorldMatrix() * local;
 }
 
 Mat4 Transform::worldToLocalMatrix() const
@@ -107,14 +107,14 @@ Mat4 Transform::worldToLocalMatrix() const
 
 Vec3 Transform::TransformPoint(const Vec3& point) const
 {
-    Vec3 local = localPosition_ + localRotation_ * (localScale_ * point);
-    return parent_ == nullptr ? local : parent_->TransformPoint(local);
+    Vec3 local = mLocalPosition + mLocalRotation * (mLocalScale * point);
+    return mParent == nullptr ? local : mParent->TransformPoint(local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& point) const
 {
-    Vec3 inParent = parent_ == nullptr ? point : parent_->InverseTransformPoint(point);
-    return SafeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
+    Vec3 inParent = mParent == nullptr ? point : mParent->InverseTransformPoint(point);
+    return SafeDivide(glm::inverse(mLocalRotation) * (inParent - mLocalPosition), mLocalScale);
 }
 
 Vec3 Transform::TransformDirection(const Vec3& direction) const
@@ -128,14 +128,14 @@ Vec3 Transform::InverseTransformDirection(const Vec3& direction) const
 
 Vec3 Transform::TransformVector(const Vec3& vector) const
 {
-    Vec3 local = localRotation_ * (localScale_ * vector);
-    return parent_ == nullptr ? local : parent_->TransformVector(local);
+    Vec3 local = mLocalRotation * (mLocalScale * vector);
+    return mParent == nullptr ? local : mParent->TransformVector(local);
 }
 
 Vec3 Transform::InverseTransformVector(const Vec3& vector) const
 {
-    Vec3 inParent = parent_ == nullptr ? vector : parent_->InverseTransformVector(vector);
-    return SafeDivide(glm::inverse(localRotation_) * inParent, localScale_);
+    Vec3 inParent = mParent == nullptr ? vector : mParent->InverseTransformVector(vector);
+    return SafeDivide(glm::inverse(mLocalRotation) * inParent, mLocalScale);
 }
 
 void Transform::Translate(const Vec3& translation, Space relativeTo)
@@ -149,7 +149,7 @@ void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo)
     Quat delta = Quaternion::Euler(eulerDegrees);
     if (relativeTo == Space::Self)
     {
-        SetLocalRotation(localRotation_ * delta);
+        SetLocalRotation(mLocalRotation * delta);
     }
     else
     {
@@ -176,7 +176,7 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp)
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
-    if (parent == parent_ || parent == this || (parent != nullptr && parent->IsChildOf(this)))
+    if (parent == mParent || parent == this || (parent != nullptr && parent->IsChildOf(this)))
     {
         return;
     }
@@ -185,21 +185,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     Vec3 worldScale = lossyScale();
 
     GameObject* object = gameObject();
-    Scene* oldScene = object->scene_;
-    if (parent_ != nullptr)
+    Scene* oldScene = object->mScene;
+    if (mParent != nullptr)
     {
-        auto& siblings = parent_->children_;
+        auto& siblings = mParent->mChildren;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     else if (oldScene != nullptr)
     {
         oldScene->RemoveRoot(object);
     }
-    parent_ = parent;
+    mParent = parent;
     if (parent != nullptr)
     {
-        parent->children_.push_back(this);
-        Scene* newScene = parent->gameObject()->scene_;
+        parent->mChildren.push_back(this);
+        Scene* newScene = parent->gameObject()->mScene;
         if (newScene != oldScene && newScene != nullptr && oldScene != nullptr)
         {
             oldScene->MoveHierarchyTo(object, *newScene);
@@ -214,7 +214,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        localScale_ = parent_ == nullptr ? worldScale : SafeDivide(worldScale, parent_->lossyScale());
+        mLocalScale = mParent == nullptr ? worldScale : SafeDivide(worldScale, mParent->lossyScale());
     }
     Lifecycle::RefreshHierarchy(object);
 }
@@ -222,9 +222,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 Transform* Transform::root()
 {
     Transform* t = this;
-    while (t->parent_ != nullptr)
+    while (t->mParent != nullptr)
     {
-        t = t->parent_;
+        t = t->mParent;
     }
     return t;
 }
@@ -236,7 +236,7 @@ Transform* Transform::GetChild(int index) const
         throw IndexError("child index " + std::to_string(index) + " is out of range for '" +
                          gameObject()->name() + "' with " + std::to_string(childCount()) + " children");
     }
-    return children_[static_cast<size_t>(index)];
+    return mChildren[static_cast<size_t>(index)];
 }
 
 Transform* Transform::Find(std::string_view path) const
@@ -248,7 +248,7 @@ Transform* Transform::Find(std::string_view path) const
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         const Transform* next = nullptr;
-        for (Transform* child : current->children_)
+        for (Transform* child : current->mChildren)
         {
             if (child->gameObject()->name() == part)
             {
@@ -263,26 +263,26 @@ Transform* Transform::Find(std::string_view path) const
 
 int Transform::GetSiblingIndex() const
 {
-    if (parent_ != nullptr)
+    if (mParent != nullptr)
     {
-        auto& siblings = parent_->children_;
+        auto& siblings = mParent->mChildren;
         return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
     }
-    Scene* scene = gameObject()->scene_;
+    Scene* scene = gameObject()->mScene;
     return scene == nullptr ? 0 : scene->RootIndex(gameObject());
 }
 
 void Transform::SetSiblingIndex(int index)
 {
-    if (parent_ == nullptr)
+    if (mParent == nullptr)
     {
-        if (Scene* scene = gameObject()->scene_)
+        if (Scene* scene = gameObject()->mScene)
         {
             scene->SetRootIndex(gameObject(), index);
         }
         return;
     }
-    auto& siblings = parent_->children_;
+    auto& siblings = mParent->mChildren;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
@@ -295,7 +295,7 @@ void Transform::SetAsLastSibling()
 
 bool Transform::IsChildOf(const Transform* ancestor) const
 {
-    for (const Transform* t = this; t != nullptr; t = t->parent_)
+    for (const Transform* t = this; t != nullptr; t = t->mParent)
     {
         if (t == ancestor)
         {
@@ -307,9 +307,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const
 
 void Transform::DetachChildren()
 {
-    while (!children_.empty())
+    while (!mChildren.empty())
     {
-        children_.back()->SetParent(nullptr, true);
+        mChildren.back()->SetParent(nullptr, true);
     }
 }
 

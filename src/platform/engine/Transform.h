@@ -21,12 +21,12 @@ class Transform : public Component
 {
 public:
     // Local pose.
-    const Vec3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& position) { localPosition_ = position; }
-    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localPosition() const { return mLocalPosition; }
+    void SetLocalPosition(const Vec3& position) { mLocalPosition = position; }
+    const Quat& localRotation() const { return mLocalRotation; }
     void SetLocalRotation(const Quat& rotation);
-    const Vec3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& scale) { localScale_ = scale; }
+    const Vec3& localScale() const { return mLocalScale; }
+    void SetLocalScale(const Vec3& scale) { mLocalScale = scale; }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
 
@@ -61,13 +61,13 @@ public:
     void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
 
     // Hierarchy.
-    Transform* parent() const { return parent_; }
+    Transform* parent() const { return mParent; }
     // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root();
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(mChildren.size()); }
     Transform* GetChild(int index) const; // throws IndexError when out of range
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return mChildren; }
     // Finds a descendant by a slash-separated path of child names ("Body/Axle/Wheel").
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
@@ -83,11 +83,11 @@ private:
     friend class Scene;
     Transform() = default;
 
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Vec3 mLocalPosition{0.0f};
+    Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 mLocalScale{1.0f};
+    Transform* mParent = nullptr;
+    std::vector<Transform*> mChildren;
 };
 
 } // namespace eng

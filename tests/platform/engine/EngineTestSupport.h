@@ -15,7 +15,7 @@ class Recorder : public eng::Behaviour
 {
 public:
     explicit Recorder(std::vector<std::string>* journal, std::string label = "")
-        : journal_(journal), label_(std::move(label))
+        : mJournal(journal), mLabel(std::move(label))
     {
     }
     void Awake() override { Note("Awake"); }
@@ -28,10 +28,10 @@ public:
 private:
     void Note(const char* callback)
     {
-        journal_->push_back((label_.empty() ? gameObject()->name() : label_) + "." + callback);
+        mJournal->push_back((mLabel.empty() ? gameObject()->name() : mLabel) + "." + callback);
     }
-    std::vector<std::string>* journal_;
-    std::string label_;
+    std::vector<std::string>* mJournal;
+    std::string mLabel;
 };
 
 // A runtime with a one-scene build list whose builder is given by the test.

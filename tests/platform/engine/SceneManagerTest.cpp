@@ -26,16 +26,16 @@ struct Census
 class Probe : public Behaviour
 {
 public:
-    Probe(Census* census, std::string scene) : census_(census), scene_(std::move(scene))
+    Probe(Census* census, std::string scene) : mCensus(census), mScene(std::move(scene))
     {
-        ++census_->alive[scene_];
+        ++mCensus->alive[mScene];
     }
-    ~Probe() override { --census_->alive[scene_]; }
-    void Awake() override { ++census_->woken[scene_]; }
+    ~Probe() override { --mCensus->alive[mScene]; }
+    void Awake() override { ++mCensus->woken[mScene]; }
 
 private:
-    Census* census_;
-    std::string scene_;
+    Census* mCensus;
+    std::string mScene;
 };
 
 // A build list of three scenes, each built in a few slices with a probe in every slice.
