@@ -156,10 +156,11 @@ Json Notifications(const Json&)
     return Json{{"channels", channels}, {"scheduled", scheduled}};
 }
 
-// A fill model's optional "latency" in seconds.
+// A fill model's optional "latency" in seconds, as long as a network may take (more is an error).
 std::optional<float> Latency(const Json& command)
 {
-    std::optional<double> seconds = eng::CommandArguments::OptionalNumber(command, "latency", 0.0, FLT_MAX);
+    std::optional<double> seconds =
+        eng::CommandArguments::OptionalNumber(command, "latency", 0.0, eng::AdSdkBase::kMaxSeconds);
     return seconds ? std::optional<float>(static_cast<float>(*seconds)) : std::nullopt;
 }
 

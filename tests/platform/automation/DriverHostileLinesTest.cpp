@@ -1,5 +1,6 @@
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/OutputFileName.h"
+#include "platform/automation/RenderCommands.h"
 #include "platform/automation/ServiceCommands.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/engine/GameObject.h"
@@ -7,7 +8,6 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/automation/RenderCommands.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -144,6 +144,7 @@ TEST(DriverHostileLines, NumbersTheFieldCannotHoldAreErrorsAndChangeNothing)
         {R"({"cmd":"set","name":"Gauge.needle","value":257})",
          "expected an integer of the enumeration's range"},
         {R"({"cmd":"ads","network":"admob","kind":"banner","ready":true,"latency":1e300})", "'latency'"},
+        {R"({"cmd":"ads","network":"admob","kind":"banner","ready":true,"latency":3601})", "'latency'"},
     };
     for (const auto& c : cases)
     {
