@@ -1,4 +1,5 @@
 #include "ads/AdNetworks.h"
+#include "DriverGame.h"
 #include "platform/ads/AdSdkBase.h"
 #include "platform/ads/AdSdkStandIns.h"
 #include "platform/automation/AutomationDriver.h"
@@ -21,24 +22,16 @@ TEST(AdNetworks, EveryNetworkIsReachedThroughTheDriverAndTheSequencer)
     {
         SCOPED_TRACE(network.name);
         ASSERT_NE(eng::FindAdSdkStandIn(network.sdk), nullptr) << network.sdk << " has no SDK stand-in";
-        eng::RuntimeOptions options;
-        options.automation = true;
-        eng::Runtime runtime(options);
-        runtime.settings().Set("/services/remoteConfig/source", "");
-        runtime.settings().Set("/ads/video/initSeconds", 0.0);
         std::string sequence;
         for (int i = 0; i < 32; ++i)
             sequence += (i ? "," : "") + std::to_string(network.code);
-        runtime.Service<eng::RemoteConfig>().SetValue("AdsSequence", sequence);
-        game::RegisterBuildList(runtime.scenes());
-        eng::AutomationDriver driver(runtime);
-        eng::AddServiceCommands(driver);
-        auto send = [&](Json command)
-        {
-            Json answer = driver.Handle(command);
-            EXPECT_TRUE(answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-            return answer;
-        };
+        adstest::DriverGame game(
+            [&](eng::Runtime& runtime)
+            {
+                runtime.settings().Set("/ads/video/initSeconds", 0.0);
+                runtime.Service<eng::RemoteConfig>().SetValue("AdsSequence", sequence);
+            });
+        auto send = [&](const Json& command) { return game.Send(command); };
         send({{"cmd", "load"}, {"scene", "Main Menu"}});
         send({{"cmd", "advance"}, {"frames", 3}});
         const struct

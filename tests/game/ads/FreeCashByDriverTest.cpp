@@ -1,8 +1,4 @@
-#include "platform/automation/AutomationDriver.h"
-#include "platform/automation/ServiceCommands.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Settings.h"
-#include "scenes/BuildList.h"
+#include "DriverGame.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +8,8 @@ using Json = nlohmann::json;
 // the end pays 100 once; one that is skipped pays nothing.
 TEST(FreeCashByDriver, AWatchedVideoPaysOnceASkippedOneNothing)
 {
-    eng::RuntimeOptions options;
-    options.automation = true;
-    eng::Runtime runtime(options);
-    runtime.settings().Set("/services/remoteConfig/source", "");
-    game::RegisterBuildList(runtime.scenes());
-    eng::AutomationDriver driver(runtime);
-    eng::AddServiceCommands(driver);
-    auto send = [&](Json command)
-    {
-        Json answer = driver.Handle(command);
-        EXPECT_TRUE(answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-        return answer;
-    };
+    adstest::DriverGame game;
+    auto send = [&](const Json& command) { return game.Send(command); };
     send({{"cmd", "load"}, {"scene", "Main Menu"}});
     send({{"cmd", "advance"}, {"frames", 3}});
     send({{"cmd", "ads"}, {"network", "admob"}, {"kind", "rewarded"}, {"ready", true}, {"latency", 0}});
