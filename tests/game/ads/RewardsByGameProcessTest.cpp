@@ -1,6 +1,6 @@
-#include <cstdio>
+#include "app/GameProcess.h"
+
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,23 +17,11 @@ std::vector<Json> RunGame(const std::vector<Json>& commands)
 {
     auto dir = std::filesystem::temp_directory_path() / ("mb-rewards-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    {
-        std::ofstream input(dir / "commands.jsonl");
-        for (const Json& command : commands)
-            input << command.dump() << "\n";
-    }
-    std::string line = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
-                       (dir / "data").string() + " < " + (dir / "commands.jsonl").string() + " 2>/dev/null";
-    std::vector<Json> answers;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return answers;
-    char buffer[65536];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        answers.push_back(Json::parse(buffer));
-    EXPECT_EQ(pclose(pipe), 0);
+    apptest::GameRun run = apptest::RunGame(
+        {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     std::filesystem::remove_all(dir);
-    return answers;
+    return run.answers;
 }
 
 // Through the real game: an AppLovin reward event pays only with a plain decimal amount, and a

@@ -1,13 +1,12 @@
 #include "platform/automation/AutomationDriver.h"
+#include "app/GameProcess.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -98,20 +97,13 @@ TEST(AutomationDriver, GameProcessAnswersOnStandardOutputOnly)
 {
     auto dir = std::filesystem::temp_directory_path() / ("mb-automation-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "commands.jsonl") << "{\"cmd\":\"setpref\",\"key\":\"Earning\",\"value\":500}\n"
-                                             "{\"cmd\":\"advance\",\"frames\":3}\n"
-                                             "{\"cmd\":\"prefs\"}\n";
-    std::string command = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
-                          (dir / "data").string() + " < " + (dir / "commands.jsonl").string() +
-                          " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<Json> answers;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        answers.push_back(Json::parse(buffer));
-    int status = pclose(pipe);
-    EXPECT_EQ(status, 0);
+    const std::string input = "{\"cmd\":\"setpref\",\"key\":\"Earning\",\"value\":500}\n"
+                              "{\"cmd\":\"advance\",\"frames\":3}\n"
+                              "{\"cmd\":\"prefs\"}\n";
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string()}, input);
+    const std::vector<Json>& answers = run.answers;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[1]["frames"], 3);
     EXPECT_EQ(answers[2]["prefs"]["Earning"], 500);
@@ -138,28 +130,15 @@ TEST(AutomationDriver, GameProcessAnswersEveryHostileLine)
         {R"({"cmd":"device"})", true},
         {R"({"cmd":"scene"})", true},
     };
-    {
-        std::ofstream commands(dir / "commands.jsonl", std::ios::binary);
-        for (const auto& line : lines)
-            commands << line.first << '\n';
-    }
-    std::string command = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
-                          (dir / "data").string() + " < " + (dir / "commands.jsonl").string() +
-                          " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<Json> answers;
-    std::string text;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-    {
-        text += buffer;
-        if (text.back() != '\n') continue;
-        answers.push_back(Json::parse(text, nullptr, false));
-        EXPECT_FALSE(answers.back().is_discarded()) << text;
-        text.clear();
-    }
-    EXPECT_EQ(pclose(pipe), 0);
+    std::string input;
+    for (const auto& line : lines)
+        input += line.first + '\n';
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string()}, input);
+    const std::vector<Json>& answers = run.answers;
+    for (const Json& answer : answers)
+        EXPECT_FALSE(answer.is_discarded()) << run.out;
+    EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(answers.size(), lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(answers[i]["ok"], lines[i].second) << answers[i].dump();

@@ -1,16 +1,15 @@
 // The real binary, headless under the automation driver: after a screenshot, a minute of play
 // draws nothing, and the next screenshot still shows the scene.
 
+#include "app/GameProcess.h"
 #include "platform/render/Image.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,21 +20,10 @@ using Json = nlohmann::json;
 
 std::vector<Json> RunAutomation(const std::filesystem::path& dir, const std::vector<Json>& commands)
 {
-    std::ofstream script(dir / "commands.jsonl");
-    for (const Json& command : commands)
-        script << command.dump() << "\n";
-    script.close();
-    const std::string line = std::string(MB_GAME_BINARY) + " --headless --automation --data-dir " +
-                             (dir / "data").string() + " < " + (dir / "commands.jsonl").string() + " 2>" +
-                             (dir / "log.txt").string();
-    std::vector<Json> answers;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return answers;
-    char buffer[8192];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-        answers.push_back(Json::parse(buffer, nullptr, false));
-    EXPECT_EQ(pclose(pipe), 0);
-    return answers;
+    apptest::GameRun run = apptest::RunGame(
+        {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.answers;
 }
 } // namespace
 
