@@ -10,9 +10,6 @@
 namespace eng
 {
 
-namespace
-{
-// The banner's rectangle: 320×50 points scaled to the window, placed as the position names it.
 Rect BannerRect(const std::string& position, int width, int height)
 {
     float scale = std::fmax(1.0f, static_cast<float>(height) / 720.0f);
@@ -30,6 +27,9 @@ Rect BannerRect(const std::string& position, int width, int height)
         x = static_cast<float>(width) - w;
     return Rect{x, y, w, h};
 }
+
+namespace
+{
 
 UiText Label(std::string text, const Rect& rect, float size, const Color& color)
 {
