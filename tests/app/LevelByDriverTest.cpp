@@ -146,7 +146,8 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
     LevelRun run("settings");
     std::filesystem::create_directories(run.dir);
     const auto settings = run.dir / "settings.json";
-    std::ofstream(settings) << R"({"level": {"controlMode": "simple"}})";
+    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "level": {"controlMode": "simple"},)"
+                               R"( "store": {"appAddress": "https://store.example/app?id="}})";
     const std::vector<Json> commands = {
         Cmd({{"cmd", "load"}, {"scene", "Game Play"}}),
         Cmd({{"cmd", "advance"}, {"frames", 2}}),
@@ -155,6 +156,14 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
         Cmd({{"cmd", "place"}, {"path", "/Vehicles/Street 125"}, {"position", {0, 1e30, 0}}}),
         Cmd({{"cmd", "place"}, {"path", "/Vehicles/Street 125"}, {"position", {0, 1, 0}}, {"rotation", {0, 0, 0, 0}}}),
         Cmd({{"cmd", "find"}, {"tag", "NoSuchTag"}}),
+        Cmd({{"cmd", "call"}, {"component", "UIManager"}, {"op", "PauseBtnFun"}}),
+        Cmd({{"cmd", "call"}, {"component", "UIManager"}, {"op", "Home"}}),
+        Cmd({{"cmd", "load"}, {"scene", "Game Over"}}),
+        Cmd({{"cmd", "advance"}, {"frames", 2}}),
+        Cmd({{"cmd", "call"}, {"component", "GameOver"}, {"op", "RateUs"}}),
+        Cmd({{"cmd", "call"}, {"component", "GameOver"}, {"op", "MenuFun"}}),
+        Cmd({{"cmd", "opened"}}),
+        Cmd({{"cmd", "events"}}),
     };
     apptest::GameRun game = run.Play(commands, {"--settings", settings.string()});
     ASSERT_EQ(game.answers.size(), commands.size());
@@ -162,6 +171,13 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
     for (size_t i : {3u, 4u, 5u})
         EXPECT_FALSE(game.answers[i].value("ok", true)) << game.answers[i].dump();
     EXPECT_EQ(game.answers[6]["found"], false);
+    // The store page is the setting followed by the package id.
+    EXPECT_NE(game.answers[13].dump().find("https://store.example/app?id=com.studio.motorbike"), std::string::npos)
+        << game.answers[13].dump();
+    // The pause, pause-home and results-menu buttons report to analytics through the sequencer.
+    const std::string events = game.answers[14].dump();
+    for (const char* name : {"GamePaused_AtGameTime:", "BackToMenuFromPause_GameTime:", "BackToMenuFromMission_GameTime:"})
+        EXPECT_NE(events.find(name), std::string::npos) << name << " in " << events;
 }
 
 } // namespace
