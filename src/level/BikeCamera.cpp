@@ -197,9 +197,9 @@ void BikeCamera::PlaceCamera()
     }
     if (Switch == 0)
     {
-        const float yaw = Mathf::SmoothDampAngle(self->eulerAngles().y, target->eulerAngles().y, yVelocity,
-                                                 smooth, std::numeric_limits<float>::infinity(),
-                                                 Time::deltaTime());
+        const float yaw =
+            Mathf::SmoothDampAngle(self->eulerAngles().y, target->eulerAngles().y, yVelocity, smooth,
+                                   std::numeric_limits<float>::infinity(), Time::deltaTime());
         self->SetRotation(Quaternion::Euler(Angle, yaw, 0.0f));
         const Vec3 direction = -self->forward();
         const Vec3 pivot = target->position() + Vec3(0.0f, height, 0.0f);
@@ -214,7 +214,8 @@ void BikeCamera::PlaceCamera()
     }
     Transform* point = cameraSwitchView[view].Get();
     self->SetPosition(point->position());
-    self->SetRotation(Quaternion::Slerp(self->rotation(), point->rotation(), Time::deltaTime() * kViewBlendRate));
+    self->SetRotation(
+        Quaternion::Slerp(self->rotation(), point->rotation(), Time::deltaTime() * kViewBlendRate));
 }
 
 void BikeCamera::BikeAccelForward(float amount)

@@ -37,22 +37,22 @@ public:
     static constexpr float kResetForce = 500000.0f; // straight up, world
     static constexpr float kResetCooldown = 2.0f;   // s of frame time
 
-    std::vector<eng::Ref<eng::Transform>> bikes; // every bike, in vehicle-index order
-    eng::Ref<eng::Transform> target;             // the followed bike
-    eng::Ref<eng::Transform> BikerMan;           // the rider, looked at after a crash
-    float smooth = 0.3f;                         // yaw damping time (s)
-    float distance = 5.0f;                       // chase distance
-    float height = 1.0f;                         // look-at point above the bike origin
-    float Angle = 20.0f;                         // chase pitch (degrees down)
+    std::vector<eng::Ref<eng::Transform>> bikes;            // every bike, in vehicle-index order
+    eng::Ref<eng::Transform> target;                        // the followed bike
+    eng::Ref<eng::Transform> BikerMan;                      // the rider, looked at after a crash
+    float smooth = 0.3f;                                    // yaw damping time (s)
+    float distance = 5.0f;                                  // chase distance
+    float height = 1.0f;                                    // look-at point above the bike origin
+    float Angle = 20.0f;                                    // chase pitch (degrees down)
     std::vector<eng::Ref<eng::Transform>> cameraSwitchView; // fixed viewpoints of the bike
     BikeUIClass BikeUI;
     uint32_t lineOfSightMask = 0; // layers that block the chase view
     float yVelocity = 0.0f;
     float xVelocity = 0.0f;
-    int Switch = 0;          // 0 chase, k > 0 cameraSwitchView[k - 1]
-    int gearst = 0;          // gear shown
+    int Switch = 0;            // 0 chase, k > 0 cameraSwitchView[k - 1]
+    int gearst = 0;            // gear shown
     float thisAngle = -150.0f; // needle angle
-    float restTime = 0.0f;   // cool-down of RestBike (s)
+    float restTime = 0.0f;     // cool-down of RestBike (s)
     eng::Ref<eng::Rigidbody> myRigidbody;
     eng::Ref<BikeControl> bikeScript;
     int PLValue = 0; // police-light toggle, 0 or 1

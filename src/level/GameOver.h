@@ -26,8 +26,8 @@ public:
     eng::ClipPtr click;
     eng::ClipPtr levelCompletedClip;
     eng::ClipPtr levelFailedClip;
-    eng::Ref<eng::ui::Text> levelNumber;   // "<level>/15"
-    eng::Ref<eng::AudioSource> source;     // the main camera's sound source
+    eng::Ref<eng::ui::Text> levelNumber; // "<level>/15"
+    eng::Ref<eng::AudioSource> source;   // the main camera's sound source
     eng::Ref<eng::GameObject> musicSource;
     eng::Ref<eng::GameObject> RateDialoge; // the rating prompt, activated after a completion
 

@@ -10,7 +10,8 @@ namespace game
 
 namespace
 {
-constexpr std::array<float, 15> kLimits{100, 120, 150, 170, 200, 220, 250, 270, 300, 350, 380, 400, 420, 450, 480};
+constexpr std::array<float, 15> kLimits{100, 120, 150, 170, 200, 220, 250, 270,
+                                        300, 350, 380, 400, 420, 450, 480};
 
 // Appends `value` with at least `minDigits` digits.
 void AppendNumber(std::string& out, long long value, int minDigits)

@@ -47,7 +47,8 @@ AdsLoader* Ads(const char* caller)
     if (AdsLoader::instance) return AdsLoader::instance.Get();
     static std::set<std::string> logged;
     if (logged.insert(caller).second)
-        Log::Warning(fmt::format("{}: no ad sequencer in the scene; its ad and analytics calls are skipped", caller));
+        Log::Warning(
+            fmt::format("{}: no ad sequencer in the scene; its ad and analytics calls are skipped", caller));
     return nullptr;
 }
 

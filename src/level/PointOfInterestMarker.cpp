@@ -27,10 +27,14 @@ float RotationOf(SpriteTypes type)
 {
     switch (type)
     {
-    case SpriteTypes::OffscreenLeft: return 180.0f;
-    case SpriteTypes::OffscreenUp: return 90.0f;
-    case SpriteTypes::OffscreenDown: return 270.0f;
-    default: return 0.0f;
+    case SpriteTypes::OffscreenLeft:
+        return 180.0f;
+    case SpriteTypes::OffscreenUp:
+        return 90.0f;
+    case SpriteTypes::OffscreenDown:
+        return 270.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -81,7 +85,8 @@ void PointOfInterestMarker::LateUpdate()
     }
     if (!TargetMarker)
     {
-        if (!mNoTargetLogged) Log::Warning("PointOfInterestMarker: no object tagged EndPoint; the marker hides");
+        if (!mNoTargetLogged)
+            Log::Warning("PointOfInterestMarker: no object tagged EndPoint; the marker hides");
         mNoTargetLogged = true;
         SetGroupAlpha(0.0f);
         return;
@@ -101,7 +106,8 @@ void PointOfInterestMarker::LateUpdate()
     SetSprite(placement.type);
     const Rect canvas = _canvas->rect();
     if (auto* rect = _image->rectTransform())
-        rect->SetAnchoredPosition({(placement.x - 0.5f) * canvas.width, (placement.y - 0.5f) * canvas.height});
+        rect->SetAnchoredPosition(
+            {(placement.x - 0.5f) * canvas.width, (placement.y - 0.5f) * canvas.height});
     SetAlpha(_alpha);
 
     const float distance = glm::length(PlayerPosition->position() - end);

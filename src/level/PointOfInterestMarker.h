@@ -35,8 +35,8 @@ enum class SpriteTypes : int32_t
 class PointOfInterestMarker : public eng::Behaviour
 {
 public:
-    static constexpr float kHideWithin = 30.0f;       // m
-    static constexpr size_t kMaxDistanceChars = 10;   // the label's longest text
+    static constexpr float kHideWithin = 30.0f;           // m
+    static constexpr size_t kMaxDistanceChars = 10;       // the label's longest text
     static constexpr float kLargestDistance = 9999999.0f; // m; float holds it exactly, and it fits
 
     eng::Ref<eng::Transform> TargetMarker; // the end point, tagged "EndPoint"

@@ -18,8 +18,8 @@ class RateUs : public eng::Behaviour
 public:
     static constexpr int kStoreRating = 4; // this rating and above lead to the store
 
-    std::string star;       // sprite of an empty star
-    std::string FilledStar; // sprite of a filled star
+    std::string star;                             // sprite of an empty star
+    std::string FilledStar;                       // sprite of a filled star
     std::vector<eng::Ref<eng::ui::Button>> Stars; // left to right
     eng::Ref<eng::GameObject> ThanksButton;
     eng::Ref<eng::GameObject> SubmitButton;

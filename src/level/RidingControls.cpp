@@ -21,13 +21,20 @@ ui::Button* RidingControls::ButtonOf(int control) const
 {
     switch (control)
     {
-    case Throttle: return throttle.Get();
-    case BackPedal: return backPedal.Get();
-    case Left: return left.Get();
-    case Right: return right.Get();
-    case Handbrake: return handbrake.Get();
-    case Nitro: return nitro.Get();
-    default: return nullptr;
+    case Throttle:
+        return throttle.Get();
+    case BackPedal:
+        return backPedal.Get();
+    case Left:
+        return left.Get();
+    case Right:
+        return right.Get();
+    case Handbrake:
+        return handbrake.Get();
+    case Nitro:
+        return nitro.Get();
+    default:
+        return nullptr;
     }
 }
 
@@ -35,13 +42,20 @@ bool RidingControls::KeyHeld(int control) const
 {
     switch (control)
     {
-    case Throttle: return Input::GetAxisRaw("Vertical") > kAxisPressed;
-    case BackPedal: return Input::GetAxisRaw("Vertical") < -kAxisPressed;
-    case Left: return Input::GetAxisRaw("Horizontal") < -kAxisPressed;
-    case Right: return Input::GetAxisRaw("Horizontal") > kAxisPressed;
-    case Handbrake: return Input::GetButton("Jump");
-    case Nitro: return Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
-    default: return false;
+    case Throttle:
+        return Input::GetAxisRaw("Vertical") > kAxisPressed;
+    case BackPedal:
+        return Input::GetAxisRaw("Vertical") < -kAxisPressed;
+    case Left:
+        return Input::GetAxisRaw("Horizontal") < -kAxisPressed;
+    case Right:
+        return Input::GetAxisRaw("Horizontal") > kAxisPressed;
+    case Handbrake:
+        return Input::GetButton("Jump");
+    case Nitro:
+        return Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    default:
+        return false;
     }
 }
 

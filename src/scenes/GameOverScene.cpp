@@ -62,7 +62,8 @@ ui::Text* MoneyRow(Transform* panel, float y, const char* caption)
     ui::Text* label = Caption("Caption", row->transform(), kCentre, {-110.0f, 0.0f}, {300.0f, 70.0f},
                               LevelCaption(caption), 46, Color{0.85f, 0.85f, 0.85f, 1.0f});
     label->SetAlignment(ui::TextAnchor::MiddleLeft);
-    ui::Text* value = Caption("Value", row->transform(), kCentre, {200.0f, 0.0f}, {300.0f, 70.0f}, "0", 52, kGold);
+    ui::Text* value =
+        Caption("Value", row->transform(), kCentre, {200.0f, 0.0f}, {300.0f, 70.0f}, "0", 52, kGold);
     value->SetAlignment(ui::TextAnchor::MiddleRight);
     return value;
 }
@@ -78,12 +79,15 @@ GameObject* CompletedPanel(Transform* canvas, GameOver& results)
 {
     ui::Image* frame = Frame("LevelCompleted", canvas, kCentre, {0.0f, 110.0f}, {1100.0f, 640.0f}, kGo);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.completed"), 84, kGo);
+    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.completed"), 84,
+            kGo);
     for (int i = 0; i < 3; ++i)
-        Picture("Star" + std::to_string(i), panel, kCentre, {-130.0f + 130.0f * float(i), i == 1 ? 120.0f : 100.0f},
-                {110.0f, 110.0f}, "star", kGold);
-    Caption("LevelCaption", panel, kCentre, {-90.0f, 10.0f}, {260.0f, 80.0f}, LevelCaption("results.level"), 52);
-    results.levelNumber = Caption("LevelNumber", panel, kCentre, {110.0f, 10.0f}, {220.0f, 80.0f}, "", 60, kGold);
+        Picture("Star" + std::to_string(i), panel, kCentre,
+                {-130.0f + 130.0f * float(i), i == 1 ? 120.0f : 100.0f}, {110.0f, 110.0f}, "star", kGold);
+    Caption("LevelCaption", panel, kCentre, {-90.0f, 10.0f}, {260.0f, 80.0f}, LevelCaption("results.level"),
+            52);
+    results.levelNumber =
+        Caption("LevelNumber", panel, kCentre, {110.0f, 10.0f}, {220.0f, 80.0f}, "", 60, kGold);
     Money(panel, -100.0f);
     frame->gameObject()->SetActive(false);
     return frame->gameObject();
@@ -93,17 +97,19 @@ GameObject* FailedPanel(Transform* canvas)
 {
     ui::Image* frame = Frame("LevelFailed", canvas, kCentre, {0.0f, 110.0f}, {1100.0f, 640.0f}, kStop);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.failed"), 84, kStop);
+    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.failed"), 84,
+            kStop);
     Picture("Cross", panel, kCentre, {0.0f, 90.0f}, {150.0f, 150.0f}, kClose, kStop);
     Money(panel, -60.0f);
     frame->gameObject()->SetActive(false);
     return frame->gameObject();
 }
 
-ui::Button* ResultButton(Transform* canvas, GameOver& results, const char* name, float x, const std::string& icon,
-                         const char* caption, Color color, const char* operation)
+ui::Button* ResultButton(Transform* canvas, GameOver& results, const char* name, float x,
+                         const std::string& icon, const char* caption, Color color, const char* operation)
 {
-    ui::Button* button = PanelButton(name, canvas, {x, -380.0f}, kButtonSize, icon, LevelCaption(caption), color);
+    ui::Button* button =
+        PanelButton(name, canvas, {x, -380.0f}, kButtonSize, icon, LevelCaption(caption), color);
     button->onClick.AddPersistent(&results, "ClickFun");
     button->onClick.AddPersistent(&results, operation);
     return button;
@@ -133,13 +139,14 @@ GameObject* RateDialog(Transform* canvas)
     rate->MainPanel = main->gameObject();
     ui::Image* frame = Frame("Panel", main->transform(), kCentre, {0.0f, 0.0f}, {1100.0f, 560.0f}, kGold);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 190.0f}, {1000.0f, 100.0f}, LevelCaption("rate.title"), 60, kGold);
-    rate->star = "ring";
+    Caption("Title", panel, kCentre, {0.0f, 190.0f}, {1000.0f, 100.0f}, LevelCaption("rate.title"), 60,
+            kGold);
+    rate->star = kStarOutline;
     rate->FilledStar = "star";
     for (int i = 0; i < kStarCount; ++i)
     {
-        GameObject* star = Node("Star" + std::to_string(i + 1), panel, kCentre, {-360.0f + 180.0f * float(i), 40.0f},
-                                {160.0f, 160.0f});
+        GameObject* star = Node("Star" + std::to_string(i + 1), panel, kCentre,
+                                {-360.0f + 180.0f * float(i), 40.0f}, {160.0f, 160.0f});
         star->AddComponent<ui::Image>()->SetColor(kGold);
         auto* button = star->AddComponent<ui::Button>();
         button->onClick.AddPersistent(rate, "Rate", Json::array({i + 1}));
@@ -162,7 +169,8 @@ GameObject* RateDialog(Transform* canvas)
 GameObject* Overlay(const std::string& name, Transform* canvas)
 {
     ui::Image* overlay = Blocker(name, canvas, 0.85f);
-    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f}, LevelCaption("loading"), 72);
+    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f}, LevelCaption("loading"),
+            72);
     overlay->gameObject()->SetActive(false);
     return overlay->gameObject();
 }

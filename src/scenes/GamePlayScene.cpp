@@ -2,19 +2,19 @@
 
 #include "bike/BikeControl.h"
 #include "level/BikeCamera.h"
-#include "level/LetMissionComplete.h"
 #include "level/Game_Manager.h"
-#include "platform/engine/Layers.h"
-#include "platform/math/Quaternion.h"
-#include "platform/physics/BoxCollider.h"
+#include "level/LetMissionComplete.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MotionBlur.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MotionBlur.h"
 #include "platform/render/PrimitiveObject.h"
 #include "platform/render/RenderSettings.h"
 #include "profile/ProfileKeys.h"
@@ -116,10 +116,10 @@ void BuildEndTrigger(Transform* parking)
 void BuildParkingBay(Transform* parking)
 {
     GameObject* bay = GameObject::Create("Bay", parking);
-    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.012f, 0.0f), Vec3(kRoadWidth - 1.0f, 0.004f, 6.0f),
-         Color{0.95f, 0.8f, 0.1f, 1.0f});
-    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.014f, 0.0f), Vec3(kRoadWidth - 1.6f, 0.004f, 5.4f),
-         Color{0.2f, 0.55f, 0.3f, 1.0f});
+    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.012f, 0.0f),
+         Vec3(kRoadWidth - 1.0f, 0.004f, 6.0f), Color{0.95f, 0.8f, 0.1f, 1.0f});
+    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.014f, 0.0f),
+         Vec3(kRoadWidth - 1.6f, 0.004f, 5.4f), Color{0.2f, 0.55f, 0.3f, 1.0f});
     Look(PrimitiveType::Cylinder, bay->transform(), Vec3(kRoadWidth * 0.5f + 1.5f, 12.0f, 0.0f),
          Vec3(1.2f, 12.0f, 1.2f), Color{0.2f, 1.0f, 0.4f, 0.45f}, true);
     BuildEndTrigger(parking);
@@ -186,7 +186,8 @@ ControlMode LevelControlMode()
 {
     const std::string mode = Runtime::Current().settings().GetString("/level/controlMode", "touch");
     if (mode == "simple") return ControlMode::simple;
-    if (mode != "touch") Log::Warning("/level/controlMode: '" + mode + "' is not touch or simple; using touch");
+    if (mode != "touch")
+        Log::Warning("/level/controlMode: '" + mode + "' is not touch or simple; using touch");
     return ControlMode::touch;
 }
 

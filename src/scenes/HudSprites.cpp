@@ -48,7 +48,8 @@ float Polygon(Vec2 p, const std::vector<Vec2>& poly)
     {
         const Vec2 a = poly[j], b = poly[i];
         best = std::min(best, Segment(p, a, b, 0.0f));
-        if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
+        if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x))
+            inside = !inside;
     }
     return inside ? -best : best;
 }
@@ -89,12 +90,13 @@ std::vector<SpriteImage> Icons()
 {
     std::vector<SpriteImage> icons;
     // A tapered needle 8 units long and 1 high: its pivot end is the round hub at the left.
-    icons.push_back(Draw(kNeedle, 256, 32,
-                         [](Vec2 p)
-                         {
-                             const float blade = Polygon(p, {{0.3f, 0.3f}, {7.8f, 0.46f}, {7.8f, 0.54f}, {0.3f, 0.7f}});
-                             return std::min(blade, Disc(p, {0.5f, 0.5f}, 0.45f));
-                         }));
+    icons.push_back(
+        Draw(kNeedle, 256, 32,
+             [](Vec2 p)
+             {
+                 const float blade = Polygon(p, {{0.3f, 0.3f}, {7.8f, 0.46f}, {7.8f, 0.54f}, {0.3f, 0.7f}});
+                 return std::min(blade, Disc(p, {0.5f, 0.5f}, 0.45f));
+             }));
     icons.push_back(Icon(kHome,
                          [](Vec2 p)
                          {
@@ -107,8 +109,7 @@ std::vector<SpriteImage> Icons()
                          [](Vec2 p)
                          {
                              const float arc = Arc(p, {0.5f, 0.5f}, 0.3f, 0.065f, 1.2f, 0.5f);
-                             const float head =
-                                 Polygon(p, {{0.56f, 0.92f}, {0.78f, 0.75f}, {0.52f, 0.62f}});
+                             const float head = Polygon(p, {{0.56f, 0.92f}, {0.78f, 0.75f}, {0.52f, 0.62f}});
                              return std::min(arc, head);
                          }));
     icons.push_back(Icon(kCamera,
@@ -167,6 +168,19 @@ std::vector<SpriteImage> Icons()
                              return std::min(Segment(p, {0.2f, 0.5f}, {0.42f, 0.27f}, 0.075f),
                                              Segment(p, {0.42f, 0.27f}, {0.82f, 0.75f}, 0.075f));
                          }));
+    icons.push_back(
+        Icon(kStarOutline,
+             [](Vec2 p)
+             {
+                 std::vector<Vec2> star;
+                 for (int i = 0; i < 10; ++i)
+                 {
+                     const float radius = i % 2 == 0 ? 0.48f : 0.2f;
+                     const float angle = 1.5707963f + float(i) * 0.62831853f; // first point up
+                     star.push_back({0.5f + radius * std::cos(angle), 0.52f + radius * std::sin(angle)});
+                 }
+                 return std::fabs(Polygon(p, star)) - 0.03f;
+             }));
     return icons;
 }
 } // namespace

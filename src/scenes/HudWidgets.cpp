@@ -78,19 +78,20 @@ ui::Image* Blocker(const std::string& name, Transform* parent, float alpha)
     return image;
 }
 
-ui::Image* Frame(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size, Color outline)
+ui::Image* Frame(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, Vec2 size,
+                 Color outline)
 {
     ui::Image* border = Picture(name, parent, anchor, position, size, "panel", outline);
     border->SetType(ui::ImageType::Sliced);
     border->SetRaycastTarget(true);
-    ui::Image* body = Picture("Body", border->transform(), kCentre, {0.0f, 0.0f}, size - Vec2(12.0f), "panel",
-                              kFrameBody);
+    ui::Image* body =
+        Picture("Body", border->transform(), kCentre, {0.0f, 0.0f}, size - Vec2(12.0f), "panel", kFrameBody);
     body->SetType(ui::ImageType::Sliced);
     return border;
 }
 
-ui::Button* RoundButton(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position, float diameter,
-                        const std::string& icon, float iconDegrees)
+ui::Button* RoundButton(const std::string& name, Transform* parent, Vec2 anchor, Vec2 position,
+                        float diameter, const std::string& icon, float iconDegrees)
 {
     GameObject* object = Node(name, parent, anchor, position, {diameter, diameter});
     auto* body = object->AddComponent<ui::Image>();

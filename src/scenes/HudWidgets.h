@@ -32,7 +32,8 @@ eng::GameObject* Stretched(const std::string& name, eng::Transform* parent);
 eng::ui::Image* Picture(const std::string& name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 position,
                         eng::Vec2 size, const std::string& sprite, eng::Color color);
 eng::ui::Text* Caption(const std::string& name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 position,
-                       eng::Vec2 size, const std::string& text, int fontSize, eng::Color color = eng::Color::White());
+                       eng::Vec2 size, const std::string& text, int fontSize,
+                       eng::Color color = eng::Color::White());
 // A full-screen dim layer that takes every pointer (a modal's background).
 eng::ui::Image* Blocker(const std::string& name, eng::Transform* parent, float alpha = 0.6f);
 // A framed panel: an outline colour around a dark body.
@@ -40,9 +41,11 @@ eng::ui::Image* Frame(const std::string& name, eng::Transform* parent, eng::Vec2
                       eng::Vec2 size, eng::Color outline);
 // A round button of `diameter` with an icon (rotated by `iconDegrees`); it turns orange while held.
 eng::ui::Button* RoundButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
-                             eng::Vec2 position, float diameter, const std::string& icon, float iconDegrees = 0.0f);
+                             eng::Vec2 position, float diameter, const std::string& icon,
+                             float iconDegrees = 0.0f);
 // A rounded button with an icon above its caption.
-eng::ui::Button* PanelButton(const std::string& name, eng::Transform* parent, eng::Vec2 position, eng::Vec2 size,
-                             const std::string& icon, const std::string& caption, eng::Color color);
+eng::ui::Button* PanelButton(const std::string& name, eng::Transform* parent, eng::Vec2 position,
+                             eng::Vec2 size, const std::string& icon, const std::string& caption,
+                             eng::Color color);
 
 } // namespace game::hud

@@ -45,7 +45,8 @@ float DialDegrees(float rpm)
 ui::Text* BuildTimer(Transform* hud)
 {
     ui::Image* frame = Frame("TimerPanel", hud, kTop, {0.0f, -80.0f}, {380.0f, 120.0f}, kAccent);
-    ui::Text* time = Caption("Time", frame->transform(), kCentre, {0.0f, 0.0f}, {360.0f, 110.0f}, " 0:00", 76);
+    ui::Text* time =
+        Caption("Time", frame->transform(), kCentre, {0.0f, 0.0f}, {360.0f, 110.0f}, " 0:00", 76);
     time->gameObject()->AddComponent<bubbleEffect>()->SetEnabled(false);
     return time;
 }
@@ -63,18 +64,21 @@ void BuildDial(Transform* hud, BikeUIClass& ui)
         const float radians = degrees * 3.14159265f / 180.0f;
         const Vec2 along(std::cos(radians), std::sin(radians));
         const Color tick = mark == kDialMarks - 1 ? Color::Red() : Color::White();
-        ui::Image* line = Picture("Tick" + std::to_string(mark), d, kCentre, along * 140.0f, {34.0f, 8.0f}, "", tick);
+        ui::Image* line =
+            Picture("Tick" + std::to_string(mark), d, kCentre, along * 140.0f, {34.0f, 8.0f}, "", tick);
         line->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
-        Caption("Label" + std::to_string(mark), d, kCentre, along * 105.0f, {60.0f, 44.0f}, std::to_string(mark), 34,
-                tick);
+        Caption("Label" + std::to_string(mark), d, kCentre, along * 105.0f, {60.0f, 44.0f},
+                std::to_string(mark), 34, tick);
     }
     Caption("Unit", d, kCentre, {0.0f, 62.0f}, {200.0f, 30.0f}, LevelCaption("hud.rpm"), 22,
             Color{0.8f, 0.8f, 0.8f, 1.0f});
     // The needle never sweeps the lower left quarter: the speed sits there.
     ui.speedText = Caption("Speed", d, kCentre, {-58.0f, -70.0f}, {150.0f, 76.0f}, "0", 68);
     // The gear letter in a badge beside the dial.
-    ui::Image* badge = Picture("GearBadge", d, kCentre, {-200.0f, -115.0f}, {110.0f, 110.0f}, "circle", kDialFace);
-    Picture("Rim", badge->transform(), kCentre, {0.0f, 0.0f}, {110.0f, 110.0f}, "ring", Color{1.0f, 1.0f, 1.0f, 0.9f});
+    ui::Image* badge =
+        Picture("GearBadge", d, kCentre, {-200.0f, -115.0f}, {110.0f, 110.0f}, "circle", kDialFace);
+    Picture("Rim", badge->transform(), kCentre, {0.0f, 0.0f}, {110.0f, 110.0f}, "ring",
+            Color{1.0f, 1.0f, 1.0f, 0.9f});
     ui.GearText = Caption("Gear", badge->transform(), kCentre, {0.0f, 0.0f}, {90.0f, 90.0f}, "N", 66);
     // The needle turns about its hub at the dial's centre.
     ui::Image* needle = Picture("Needle", d, kCentre, {0.0f, 0.0f}, {150.0f, 20.0f}, kNeedle, Color::Red());
@@ -101,10 +105,11 @@ void BuildNitroBar(Transform* hud, BikeUIClass& ui)
 // whole screen.
 void BuildMarker(Transform* canvas)
 {
-    ui::Image* image = Picture("EndPointMarker", canvas, kCentre, {0.0f, 0.0f}, {128.0f, 128.0f}, kMarker,
-                               Color::White());
+    ui::Image* image =
+        Picture("EndPointMarker", canvas, kCentre, {0.0f, 0.0f}, {128.0f, 128.0f}, kMarker, Color::White());
     image->gameObject()->AddComponent<ui::CanvasGroup>()->SetBlocksRaycasts(false);
-    ui::Text* distance = Caption("Distance", image->transform(), kCentre, {0.0f, -92.0f}, {300.0f, 56.0f}, "", 44);
+    ui::Text* distance =
+        Caption("Distance", image->transform(), kCentre, {0.0f, -92.0f}, {300.0f, 56.0f}, "", 44);
     auto* marker = image->gameObject()->AddComponent<PointOfInterestMarker>();
     marker->ArrowSprite = "arrow";
     marker->OnScreenSprite = kMarker;
@@ -140,13 +145,14 @@ GameObject* BuildControls(Transform* hud, BikeCamera* camera)
 
     GameObject* gears = Stretched("GearButtons", c);
     relay->gearButtons = gears;
-    ui::Button* up = RoundButton("GearUp", gears->transform(), kBottomLeft, {150.0f, 400.0f}, 150.0f, "arrow", 90.0f);
+    ui::Button* up =
+        RoundButton("GearUp", gears->transform(), kBottomLeft, {150.0f, 400.0f}, 150.0f, "arrow", 90.0f);
     ui::Button* down =
         RoundButton("GearDown", gears->transform(), kBottomLeft, {385.0f, 400.0f}, 150.0f, "arrow", 270.0f);
     up->onClick.AddPersistent(relay, "ShiftUp");
     down->onClick.AddPersistent(relay, "ShiftDown");
-    Caption("GearLabel", gears->transform(), kBottomLeft, {268.0f, 400.0f}, {90.0f, 40.0f}, LevelCaption("hud.gear"),
-            28);
+    Caption("GearLabel", gears->transform(), kBottomLeft, {268.0f, 400.0f}, {90.0f, 40.0f},
+            LevelCaption("hud.gear"), 28);
     gears->SetActive(false);
     return controls;
 }

@@ -18,7 +18,8 @@ namespace
 struct LevelRun
 {
     explicit LevelRun(const char* name)
-        : dir(std::filesystem::temp_directory_path() / (std::string("mb-level-") + name + std::to_string(::getpid())))
+        : dir(std::filesystem::temp_directory_path() /
+              (std::string("mb-level-") + name + std::to_string(::getpid())))
     {
         std::filesystem::remove_all(dir);
     }
@@ -85,7 +86,8 @@ TEST(LevelByDriver, RiddenWithTheOnScreenThrottleToItsEndPointAndBackToTheList)
     apptest::GameRun game = run.Play(commands);
     ASSERT_EQ(game.answers.size(), commands.size());
     for (size_t i = 0; i < commands.size(); ++i)
-        EXPECT_TRUE(game.answers[i].value("ok", false)) << commands[i].dump() << " -> " << game.answers[i].dump();
+        EXPECT_TRUE(game.answers[i].value("ok", false))
+            << commands[i].dump() << " -> " << game.answers[i].dump();
     const auto& a = game.answers;
     EXPECT_EQ(a[inLevel]["scene"], "Game Play");
     EXPECT_EQ(a[first]["path"], "/Parking Points/ParkingPoint1/EndPoint");
@@ -120,8 +122,11 @@ TEST(LevelByDriver, LostToTheClockAndLostToWater)
         Cmd({{"cmd", "prefs"}}),
         Cmd({{"cmd", "load"}, {"scene", "Game Play"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 0.2}}),
-        Cmd({{"cmd", "place"}, {"path", "/Vehicles/Street 125"}, {"position", {-30.0, 1.0, -700.0}},
-             {"rotation", {0.0, 0.0, 0.0, 1.0}}, {"velocity", {0.0, -1.0, 0.0}}}),
+        Cmd({{"cmd", "place"},
+             {"path", "/Vehicles/Street 125"},
+             {"position", {-30.0, 1.0, -700.0}},
+             {"rotation", {0.0, 0.0, 0.0, 1.0}},
+             {"velocity", {0.0, -1.0, 0.0}}}),
         Cmd({{"cmd", "advance"}, {"seconds", 1.5}}),
         Cmd({{"cmd", "scene"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 1.0}}),
@@ -154,7 +159,10 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
         Cmd({{"cmd", "get"}, {"component", "BikeControl"}, {"field", "controlMode"}}),
         Cmd({{"cmd", "place"}, {"path", "/Nowhere"}, {"position", {0, 0, 0}}}),
         Cmd({{"cmd", "place"}, {"path", "/Vehicles/Street 125"}, {"position", {0, 1e30, 0}}}),
-        Cmd({{"cmd", "place"}, {"path", "/Vehicles/Street 125"}, {"position", {0, 1, 0}}, {"rotation", {0, 0, 0, 0}}}),
+        Cmd({{"cmd", "place"},
+             {"path", "/Vehicles/Street 125"},
+             {"position", {0, 1, 0}},
+             {"rotation", {0, 0, 0, 0}}}),
         Cmd({{"cmd", "find"}, {"tag", "NoSuchTag"}}),
         Cmd({{"cmd", "call"}, {"component", "UIManager"}, {"op", "PauseBtnFun"}}),
         Cmd({{"cmd", "call"}, {"component", "UIManager"}, {"op", "Home"}}),
@@ -172,11 +180,13 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
         EXPECT_FALSE(game.answers[i].value("ok", true)) << game.answers[i].dump();
     EXPECT_EQ(game.answers[6]["found"], false);
     // The store page is the setting followed by the package id.
-    EXPECT_NE(game.answers[13].dump().find("https://store.example/app?id=com.studio.motorbike"), std::string::npos)
+    EXPECT_NE(game.answers[13].dump().find("https://store.example/app?id=com.studio.motorbike"),
+              std::string::npos)
         << game.answers[13].dump();
     // The pause, pause-home and results-menu buttons report to analytics through the sequencer.
     const std::string events = game.answers[14].dump();
-    for (const char* name : {"GamePaused_AtGameTime:", "BackToMenuFromPause_GameTime:", "BackToMenuFromMission_GameTime:"})
+    for (const char* name :
+         {"GamePaused_AtGameTime:", "BackToMenuFromPause_GameTime:", "BackToMenuFromMission_GameTime:"})
         EXPECT_NE(events.find(name), std::string::npos) << name << " in " << events;
 }
 

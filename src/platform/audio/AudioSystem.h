@@ -52,7 +52,7 @@ public:
     {
         uint64_t number = 0;
         std::string clip;
-        std::string object; // path of the source's object
+        std::string object;  // path of the source's object
         float volume = 0.0f; // the source's volume x the volume scale, as set
     };
     static constexpr size_t kPlayedKept = 512;

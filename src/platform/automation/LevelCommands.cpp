@@ -54,8 +54,10 @@ Quat ReadRotation(const Json& command, const Quat& current)
     {
         throw RegistryError(fmt::format("'rotation' must be [x,y,z,w]: {}", e.what()));
     }
-    const float length = std::sqrt(value.x * value.x + value.y * value.y + value.z * value.z + value.w * value.w);
-    if (!std::isfinite(length) || length < 1e-6f) throw RegistryError("'rotation' must be a non-zero quaternion");
+    const float length =
+        std::sqrt(value.x * value.x + value.y * value.y + value.z * value.z + value.w * value.w);
+    if (!std::isfinite(length) || length < 1e-6f)
+        throw RegistryError("'rotation' must be a non-zero quaternion");
     return Quat(value.w / length, value.x / length, value.y / length, value.z / length);
 }
 
@@ -77,7 +79,8 @@ Json Place(const Json& command)
         body->SetVelocity(velocity);
         body->SetAngularVelocity(Vec3(0.0f));
     }
-    return Json{{"path", PathOf(object)}, {"position", Codec<Vec3>::Write(t->position())},
+    return Json{{"path", PathOf(object)},
+                {"position", Codec<Vec3>::Write(t->position())},
                 {"rotation", Codec<Quat>::Write(t->rotation())}};
 }
 
@@ -90,8 +93,10 @@ Json Sounds(const Json& command)
     for (const AudioSystem::PlayedOneShot& played : audio.playedOneShots())
     {
         if (played.number < static_cast<uint64_t>(since)) continue;
-        sounds.push_back(
-            {{"n", played.number}, {"clip", played.clip}, {"path", played.object}, {"volume", played.volume}});
+        sounds.push_back({{"n", played.number},
+                          {"clip", played.clip},
+                          {"path", played.object},
+                          {"volume", played.volume}});
     }
     return Json{{"sounds", sounds}, {"next", audio.nextOneShotNumber()}};
 }
@@ -105,7 +110,8 @@ void AddWidgetDetails(const GameObject& object, Json& answer)
     const Rect screen = rect->ScreenRect();
     answer["size"] = {own.width, own.height};
     answer["screenRect"] = {screen.x, screen.y, screen.width, screen.height};
-    if (const auto* selectable = object.GetComponent<ui::Selectable>()) answer["pressed"] = selectable->isPressed();
+    if (const auto* selectable = object.GetComponent<ui::Selectable>())
+        answer["pressed"] = selectable->isPressed();
     if (const auto* image = object.GetComponent<ui::Image>()) answer["sprite"] = image->sprite();
 }
 

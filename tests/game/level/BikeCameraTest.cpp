@@ -18,10 +18,7 @@ using leveltest::Level;
 // The followed bike held still (its own steps off) so the HUD shows exactly what a case sets.
 struct HeldBike : Level
 {
-    HeldBike()
-    {
-        bike().SetEnabled(false);
-    }
+    HeldBike() { bike().SetEnabled(false); }
     game::BikeControl& bike() const { return *camera().bikeScript; }
 };
 
@@ -37,8 +34,9 @@ TEST(BikeCamera, GearLabelColoursAndSpeedNumber)
     };
     const eng::Color white{1, 1, 1, 1}, green{0, 1, 0, 1}, red{1, 0, 0, 1};
     const Case cases[] = {
-        {false, true, 2, 40.0f, "N", white}, {false, false, 0, 40.0f, "R", red}, {false, false, 3, 40.0f, "3", green},
-        {true, false, 0, 10.0f, "R", red},   {true, false, 1, 0.5f, "N", white}, {true, false, 2, 99.9f, "2", green},
+        {false, true, 2, 40.0f, "N", white},  {false, false, 0, 40.0f, "R", red},
+        {false, false, 3, 40.0f, "3", green}, {true, false, 0, 10.0f, "R", red},
+        {true, false, 1, 0.5f, "N", white},   {true, false, 2, 99.9f, "2", green},
     };
     HeldBike level;
     for (const Case& c : cases)
@@ -59,8 +57,8 @@ TEST(BikeCamera, GearLabelColoursAndSpeedNumber)
 
 TEST(BikeCamera, NeedleRunsClockwiseFromRestToTheRedLine)
 {
-    const std::pair<float, float> cases[] = {{0.0f, 175.0f}, {2600.0f, 45.0f}, {5200.0f, -85.0f},
-                                             {5300.0f, -90.0f}, {9000.0f, -90.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, 175.0f}, {2600.0f, 45.0f}, {5200.0f, -85.0f}, {5300.0f, -90.0f}, {9000.0f, -90.0f}};
     HeldBike level;
     for (auto [rpm, roll] : cases)
     {

@@ -32,7 +32,8 @@ struct Results : gametest::Game
     std::vector<std::string> Clips() const
     {
         std::vector<std::string> clips;
-        for (const auto& played : const_cast<eng::Runtime&>(runtime).Service<eng::AudioSystem>().playedOneShots())
+        for (const auto& played :
+             const_cast<eng::Runtime&>(runtime).Service<eng::AudioSystem>().playedOneShots())
             clips.push_back(played.clip);
         return clips;
     }
@@ -48,10 +49,10 @@ TEST(GameOver, CompletedFailedAndUnlocking)
         bool completedPanel, nextEnabled;
     };
     const Case cases[] = {
-        {"LevelCompleted", 4, 4, 620, 1620, 5, true, true},   // the highest open level opens the next
-        {"LevelCompleted", 2, 5, 350, 1350, 5, true, true},   // an earlier level pays, unlocks nothing
+        {"LevelCompleted", 4, 4, 620, 1620, 5, true, true},     // the highest open level opens the next
+        {"LevelCompleted", 2, 5, 350, 1350, 5, true, true},     // an earlier level pays, unlocks nothing
         {"LevelCompleted", 15, 15, 950, 1950, 16, true, false}, // the last level: no next
-        {"LevelCompleted", 1, 0, 950, 1950, 2, true, true},   // 0 stands for level 1 open
+        {"LevelCompleted", 1, 0, 950, 1950, 2, true, true},     // 0 stands for level 1 open
         {"Crash", 4, 4, 0, 1000, 4, false, false},
         {"TimeUp", 4, 4, 0, 1000, 4, false, false},
     };
@@ -70,7 +71,8 @@ TEST(GameOver, CompletedFailedAndUnlocking)
         {
             EXPECT_EQ(screen.levelNumber->text(), std::to_string(c.level) + "/15");
         }
-        EXPECT_EQ(r.Clips(), std::vector<std::string>{c.completedPanel ? "jingle_completed" : "jingle_failed"})
+        EXPECT_EQ(r.Clips(),
+                  std::vector<std::string>{c.completedPanel ? "jingle_completed" : "jingle_failed"})
             << name;
     }
 }

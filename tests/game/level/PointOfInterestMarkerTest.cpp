@@ -21,7 +21,7 @@ struct Marked : Level
     {
         camera().SetEnabled(false);
         eng::Camera::main()->transform()->SetPositionAndRotation(eng::Vec3(0.0f, 1.5f, 0.0f),
-                                                                   eng::Quaternion::Euler(0.0f, 0.0f, 0.0f));
+                                                                 eng::Quaternion::Euler(0.0f, 0.0f, 0.0f));
         camera().target->SetPosition(eng::Vec3(0.0f, 0.5f, 0.0f));
     }
     game::PointOfInterestMarker& marker() const { return *game::PointOfInterestMarker::instance; }

@@ -19,7 +19,8 @@ struct Controls : Level
     }
     void Pointer(int id, std::string_view name, eng::PointerPhase phase)
     {
-        runtime.input().InjectPointer(id, Button(name).GetComponent<eng::ui::RectTransform>()->ScreenCenter(), phase);
+        runtime.input().InjectPointer(id, Button(name).GetComponent<eng::ui::RectTransform>()->ScreenCenter(),
+                                      phase);
         Frame();
     }
 };
