@@ -53,6 +53,18 @@ TEST(LetMissionComplete, EndPointStopsEverythingThenFreezesThenCompletes)
     EXPECT_EQ(eng::PlayerPrefs::GetString(game::kGameOver), "LevelCompleted");
 }
 
+// The 1.7 s between arrival and the completion flag still count against the clock.
+TEST(LetMissionComplete, ArrivingWithOneSecondLeftEndsAsTimeUp)
+{
+    Ride ride;
+    ride.hud().mytime = 1.0f;
+    ride.trigger().OnTriggerEnter(ride.Tagged("EndPoint"));
+    ride.Advance(1.8f);
+    EXPECT_EQ(ride.scene(), "Game Over");
+    EXPECT_EQ(eng::PlayerPrefs::GetString(game::kGameOver), "TimeUp");
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(game::kTotalEarning), 0);
+}
+
 TEST(LetMissionComplete, WaterStopsTheCameraAndFailsTwoSecondsLater)
 {
     Ride ride;
