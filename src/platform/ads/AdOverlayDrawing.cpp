@@ -2,7 +2,9 @@
 
 #include "platform/ads/AdOverlay.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -47,6 +49,14 @@ UiText Label(std::string text, const Rect& rect, float size, const Color& color)
 void InstallAdDrawing(Runtime& runtime)
 {
     AdOverlay& overlay = runtime.Service<AdOverlay>();
+    // A tap on the banner is the banner's, never the game widget drawn beneath it.
+    runtime.Service<ui::UiSystem>().SetOverlayHitTest(
+        [&overlay](const Vec2& point)
+        {
+            const BannerState& banner = overlay.banner();
+            return banner.visible &&
+                   BannerRect(banner.position, Screen::width(), Screen::height()).Contains(point);
+        });
     runtime.Service<RenderSystem>().AddOverlayDrawer(
         [&overlay](UiDrawList& ui, int width, int height)
         {

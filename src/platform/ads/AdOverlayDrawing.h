@@ -13,7 +13,8 @@ struct Rect;
 Rect BannerRect(const std::string& position, int width, int height);
 
 // Draws the ad stand-ins on the desktop: the banner strip at its position, and while a
-// full-screen ad holds the game, a panel over everything with its network and countdown.
+// full-screen ad holds the game, a panel over everything with its network and countdown. The
+// visible banner's strip takes the pointers pressed in it.
 void InstallAdDrawing(Runtime& runtime);
 
 } // namespace eng

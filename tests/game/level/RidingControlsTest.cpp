@@ -1,7 +1,10 @@
 #include "game/level/LevelTestSupport.h"
 
+#include "ads/AdsLoader.h"
 #include "bike/BikeControl.h"
 #include "level/bubbleEffect.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdOverlayDrawing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -113,6 +116,27 @@ TEST(RidingControls, GearButtonsFollowTheGearbox)
     c.Advance(1.0f);
     c.Tap("Canvas/HUD/Controls/GearButtons/GearDown");
     EXPECT_EQ(c.bike().currentGear, 1);
+}
+
+// A control moved under the banner: the banner's strip takes the press while it shows.
+TEST(RidingControls, TheBannerTakesTheTapsInItsOwnArea)
+{
+    Controls c;
+    eng::InstallAdDrawing(c.runtime);
+    c.Advance(3.2f);
+    ASSERT_TRUE(c.runtime.Service<eng::AdOverlay>().banner().visible)
+        << "the level shows its banner after 3 s";
+    auto* rect = c.Button("Throttle").GetComponent<eng::ui::RectTransform>();
+    rect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect->SetAnchoredPosition({0.0f, 40.0f});
+    c.Pointer(9, "Throttle", eng::PointerPhase::Began);
+    EXPECT_FALSE(c.Button("Throttle").isPressed());
+    EXPECT_EQ(c.bike().accelFwd, 0.0f);
+    c.Pointer(9, "Throttle", eng::PointerPhase::Ended);
+    game::AdsLoader::instance->HideBanner();
+    c.Frame();
+    c.Pointer(9, "Throttle", eng::PointerPhase::Began);
+    EXPECT_TRUE(c.Button("Throttle").isPressed()) << "without the banner the control is reached";
 }
 
 TEST(bubbleEffect, PulsesInRealTimeAndKeepsGoingWhenDisabled)
