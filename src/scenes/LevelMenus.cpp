@@ -98,9 +98,9 @@ GameObject* ExitPanel(Transform* canvas, UIManager& manager)
     Caption("Body", panel, kCentre, {0.0f, 100.0f}, {900.0f, 70.0f}, LevelCaption("exit.body"), 40,
             Color{0.85f, 0.85f, 0.85f, 1.0f});
     ui::Button* yes =
-        PanelButton("Yes", panel, {-200.0f, -110.0f}, kMenuButton, kCheck, LevelCaption("exit.yes"), kStop);
+        PanelButton("Yes", panel, {-200.0f, -110.0f}, kMenuButton, "back", LevelCaption("exit.yes"), kStop);
     ui::Button* no =
-        PanelButton("No", panel, {200.0f, -110.0f}, kMenuButton, kClose, LevelCaption("exit.no"), kGo);
+        PanelButton("No", panel, {200.0f, -110.0f}, kMenuButton, "play", LevelCaption("exit.no"), kGo);
     yes->onClick.AddPersistent(&manager, "Yes");
     no->onClick.AddPersistent(&manager, "No");
     blocker->gameObject()->SetActive(false);
