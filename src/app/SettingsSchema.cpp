@@ -24,6 +24,8 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/privacy/selectedAccount", SettingType::Int, 0, 5, 1},
         {"/device/internetReachable", SettingType::Bool, 0, 0, true},
         {"/device/opener", SettingType::String, 0, 0, "xdg-open"},
+        {"/store/appAddress", SettingType::String, 0, 0, "market://details?id="},
+        {"/level/controlMode", SettingType::String, 0, 0, "touch"},
         {"/net/timeoutSeconds", SettingType::Number, 0.1, 600, 30},
         {"/net/maxBytes", SettingType::Int, 1024, 1 << 30, 16777216},
         {"/services/remoteConfig/source", SettingType::String, 0, 0, "remote-config.json"},

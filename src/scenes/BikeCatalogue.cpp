@@ -176,6 +176,8 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     body->SetMass(model.bodyMass);
     body->SetDrag(0.0f);
     body->SetAngularDrag(10.0f);
+    // The bike's own sound source, which the end trigger switches off on arrival.
+    bike->AddComponent<AudioSource>()->SetPlayOnAwake(false);
     auto* shape = bike->AddComponent<BoxCollider>();
     shape->SetSize(kBodySize);
     shape->SetCenter(kBodyCentre);

@@ -1,22 +1,26 @@
 #include "scenes/GamePlayScene.h"
 
-#include "flow/LoadingManager.h"
-#include "level/DevelopmentFinish.h"
+#include "bike/BikeControl.h"
+#include "level/BikeCamera.h"
 #include "level/Game_Manager.h"
+#include "level/LetMissionComplete.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Settings.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MotionBlur.h"
 #include "platform/render/PrimitiveObject.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/ui/RectTransform.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/BikeCatalogue.h"
 #include "scenes/BuildList.h"
-#include "scenes/ChaseCamera.h"
-#include "scenes/UiKit.h"
+#include "scenes/LevelHud.h"
 
 #include <memory>
 
@@ -91,7 +95,37 @@ void BuildGround(GamePlayLayout& layout)
          Color{0.16f, 0.38f, 0.62f, 1.0f});
 }
 
-// One spawn point and one parking point with its finish trigger per level, along the road.
+// The end trigger of a parking point; its first child is what shows on arrival.
+void BuildEndTrigger(Transform* parking)
+{
+    GameObject* end = GameObject::Create("EndPoint", parking);
+    end->SetTag("EndPoint");
+    end->SetLayer(layers::Trigger);
+    end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
+    auto* trigger = end->AddComponent<BoxCollider>();
+    trigger->SetIsTrigger(true);
+    trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
+    GameObject* arrival = GameObject::Create("Arrival", end->transform());
+    Look(PrimitiveType::Cube, arrival->transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f),
+         Color{0.2f, 0.9f, 0.35f, 0.35f}, true);
+    arrival->SetActive(false);
+}
+
+// A parking bay the rider sees from afar: a painted box on the road and a tall beacon beside
+// it, both without colliders, then the end trigger over the bay.
+void BuildParkingBay(Transform* parking)
+{
+    GameObject* bay = GameObject::Create("Bay", parking);
+    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.012f, 0.0f),
+         Vec3(kRoadWidth - 1.0f, 0.004f, 6.0f), Color{0.95f, 0.8f, 0.1f, 1.0f});
+    Look(PrimitiveType::Cube, bay->transform(), Vec3(0.0f, 0.014f, 0.0f),
+         Vec3(kRoadWidth - 1.6f, 0.004f, 5.4f), Color{0.2f, 0.55f, 0.3f, 1.0f});
+    Look(PrimitiveType::Cylinder, bay->transform(), Vec3(kRoadWidth * 0.5f + 1.5f, 12.0f, 0.0f),
+         Vec3(1.2f, 12.0f, 1.2f), Color{0.2f, 1.0f, 0.4f, 0.45f}, true);
+    BuildEndTrigger(parking);
+}
+
+// One spawn point and one parking point with its bay and finish trigger per level, along the road.
 void BuildLevelPoints(GamePlayLayout& layout)
 {
     layout.spawnPoints = GameObject::Create("Spawn Points");
@@ -105,16 +139,7 @@ void BuildLevelPoints(GamePlayLayout& layout)
         spawn->transform()->SetPosition(Vec3(2.0f, 0.5f, spawnZ));
         GameObject* parking = GameObject::Create("ParkingPoint" + level, layout.parkingPoints->transform());
         parking->transform()->SetPosition(Vec3(2.0f, 0.0f, parkingZ));
-        GameObject* end = GameObject::Create("EndPoint", parking->transform());
-        end->SetTag("EndPoint");
-        end->SetLayer(layers::Trigger);
-        end->transform()->SetLocalScale(Vec3(kRoadWidth, 4.0f, 6.0f));
-        auto* trigger = end->AddComponent<BoxCollider>();
-        trigger->SetIsTrigger(true);
-        trigger->SetCenter(Vec3(0.0f, 0.5f, 0.0f));
-        // The finish shows as a glowing gate; only the chosen level's parking point is active.
-        Look(PrimitiveType::Cube, end->transform(), Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f),
-             Color{0.2f, 0.9f, 0.35f, 0.28f}, true);
+        BuildParkingBay(parking->transform());
     }
 }
 
@@ -128,8 +153,8 @@ void BuildManagerAndBikes(GamePlayLayout& layout)
     AddBikesAndTestTrack(layout);
 }
 
-// Daylight with a haze toward the horizon, and the camera that follows the bike.
-void BuildDaylightAndCamera()
+// Daylight with a haze toward the horizon, and the camera that follows the chosen bike.
+void BuildDaylightAndCamera(GamePlayLayout& layout)
 {
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
@@ -148,23 +173,33 @@ void BuildDaylightAndCamera()
     Camera* camera = cameraObject->AddComponent<Camera>();
     camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
     camera->SetFarClipPlane(1500.0f);
-    cameraObject->AddComponent<ChaseCamera>();
+    cameraObject->AddComponent<MotionBlur>()->SetEnabled(false);
+    layout.camera = cameraObject->AddComponent<BikeCamera>();
+    layout.camera->lineOfSightMask = layers::Mask(layers::Obstacle);
+    for (const Ref<Transform>& bike : layout.manager->vehicleList)
+        layout.camera->bikes.push_back(bike);
 }
 
-// The canvas with the loading window and, until the level's HUD ends levels by itself, a
-// development button that finishes the level.
-void BuildHud()
+// The level's bikes answer the on-screen controls (or the keys, in simple mode) and end the
+// level at its triggers.
+ControlMode LevelControlMode()
 {
-    kit::EventSystem();
-    Transform* canvas = kit::Canvas()->transform();
-    Transform* hud = GameObject::Create("HUD", canvas)->transform();
-    auto* hudRect = hud->gameObject()->AddComponent<ui::RectTransform>();
-    hudRect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    hudRect->SetSizeDelta({0.0f, 0.0f});
-    kit::LoadingWindow(canvas);
-    auto* finish = hud->gameObject()->AddComponent<DevelopmentFinish>();
-    ui::Button* button = kit::Button("Finish", hud, "Finish (dev)", {700.0f, 420.0f}, {380.0f, 110.0f});
-    button->onClick.AddPersistent(finish, "Finish");
+    const std::string mode = Runtime::Current().settings().GetString("/level/controlMode", "touch");
+    if (mode == "simple") return ControlMode::simple;
+    if (mode != "touch")
+        Log::Warning("/level/controlMode: '" + mode + "' is not touch or simple; using touch");
+    return ControlMode::touch;
+}
+
+void PrepareBikes(GamePlayLayout& layout)
+{
+    const ControlMode mode = LevelControlMode();
+    for (const Ref<Transform>& bike : layout.manager->vehicleList)
+    {
+        if (!bike) continue;
+        bike->gameObject()->GetComponent<BikeControl>()->controlMode = mode;
+        bike->gameObject()->AddComponent<LetMissionComplete>();
+    }
 }
 
 } // namespace
@@ -175,8 +210,9 @@ void BuildGamePlay(SceneBuild& build)
     build.Slice([layout] { BuildGround(*layout); });
     build.Slice([layout] { BuildLevelPoints(*layout); });
     build.Slice([layout] { BuildManagerAndBikes(*layout); });
-    build.Slice(&BuildDaylightAndCamera);
-    build.Slice(&BuildHud);
+    build.Slice([layout] { PrepareBikes(*layout); });
+    build.Slice([layout] { BuildDaylightAndCamera(*layout); });
+    build.Slice([layout] { BuildLevelHud(*layout); });
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 // The screens between the splash and the level, for now plain menus that move along the scene
-// graph: Main Menu → Vehicle Selection → Level Selection → Game Play; Game Over → Level
-// Selection, Game Play or Main Menu; and back one step from the garage and the level list.
+// graph: Main Menu → Vehicle Selection → Level Selection → Game Play, and back one step from
+// the garage and the level list. The results screen has a builder of its own.
 
 #include "flow/SceneNames.h"
 #include "scenes/BuildList.h"
@@ -36,14 +36,6 @@ void BuildLevelSelection(SceneBuild& build)
     BuildMenuScreen(build, "Levels",
                     {{"Play", "Play", S(kSceneGamePlay), S(kSceneLevelSelection)},
                      {"Back", "Back", S(kSceneVehicleSelection), S(kSceneLevelSelection)}});
-}
-
-void BuildGameOver(SceneBuild& build)
-{
-    BuildMenuScreen(build, "Results",
-                    {{"Next", "Next", S(kSceneLevelSelection), S(kSceneGameOver)},
-                     {"Restart", "Restart", S(kSceneGamePlay), ""},
-                     {"Menu", "Menu", S(kSceneMainMenu), ""}});
 }
 
 } // namespace game

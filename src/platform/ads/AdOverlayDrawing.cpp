@@ -2,7 +2,9 @@
 
 #include "platform/ads/AdOverlay.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -10,9 +12,6 @@
 namespace eng
 {
 
-namespace
-{
-// The banner's rectangle: 320×50 points scaled to the window, placed as the position names it.
 Rect BannerRect(const std::string& position, int width, int height)
 {
     float scale = std::fmax(1.0f, static_cast<float>(height) / 720.0f);
@@ -31,6 +30,9 @@ Rect BannerRect(const std::string& position, int width, int height)
     return Rect{x, y, w, h};
 }
 
+namespace
+{
+
 UiText Label(std::string text, const Rect& rect, float size, const Color& color)
 {
     UiText label;
@@ -47,6 +49,14 @@ UiText Label(std::string text, const Rect& rect, float size, const Color& color)
 void InstallAdDrawing(Runtime& runtime)
 {
     AdOverlay& overlay = runtime.Service<AdOverlay>();
+    // A tap on the banner is the banner's, never the game widget drawn beneath it.
+    runtime.Service<ui::UiSystem>().SetOverlayHitTest(
+        [&overlay](const Vec2& point)
+        {
+            const BannerState& banner = overlay.banner();
+            return banner.visible &&
+                   BannerRect(banner.position, Screen::width(), Screen::height()).Contains(point);
+        });
     runtime.Service<RenderSystem>().AddOverlayDrawer(
         [&overlay](UiDrawList& ui, int width, int height)
         {

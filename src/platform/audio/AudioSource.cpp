@@ -205,6 +205,8 @@ void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale)
     mOneShots.push_back({voice, volumeScale});
     Apply(voice, volumeScale);
     Backend()->Play(voice);
+    if (mSystem->recordsOneShots())
+        mSystem->RecordOneShot(clip->Name(), PathOf(gameObject()), mVolume * volumeScale);
 }
 
 bool AudioSource::isPlaying() const

@@ -56,6 +56,17 @@ VoiceId AudioSystem::CreateOneShotVoice(const ClipPtr& clip)
     return voice;
 }
 
+bool AudioSystem::recordsOneShots() const
+{
+    return mRuntime.options().automation;
+}
+
+void AudioSystem::RecordOneShot(std::string clip, std::string object, float volume)
+{
+    mPlayed.push_back({mNextPlayed++, std::move(clip), std::move(object), volume});
+    if (mPlayed.size() > kPlayedKept) mPlayed.pop_front();
+}
+
 void AudioSystem::ReapOneShots()
 {
     AudioBackend& device = *mBackend;

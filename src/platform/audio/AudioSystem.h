@@ -4,8 +4,10 @@
 #include "platform/audio/AudioBackendFactory.h"
 #include "platform/engine/EngineSystem.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace eng
@@ -45,6 +47,20 @@ public:
     VoiceId CreateOneShotVoice(const ClipPtr& clip);
     size_t oneShotCount() const { return mOneShots.size(); }
 
+    // One-shots played, kept under automation for the driver's `sounds` (the newest 512).
+    struct PlayedOneShot
+    {
+        uint64_t number = 0;
+        std::string clip;
+        std::string object;  // path of the source's object
+        float volume = 0.0f; // the source's volume x the volume scale, as set
+    };
+    static constexpr size_t kPlayedKept = 512;
+    bool recordsOneShots() const;
+    void RecordOneShot(std::string clip, std::string object, float volume);
+    const std::deque<PlayedOneShot>& playedOneShots() const { return mPlayed; }
+    uint64_t nextOneShotNumber() const { return mNextPlayed; }
+
     // True while sound is held for a blocked game.
     bool holding() const { return mHolding; }
 
@@ -61,6 +77,8 @@ private:
     std::unique_ptr<AudioBackend> mBackend;
     float mMasterVolume = 1.0f; // as set
     std::vector<VoiceId> mOneShots;
+    std::deque<PlayedOneShot> mPlayed;
+    uint64_t mNextPlayed = 0;
     bool mHolding = false;
 };
 

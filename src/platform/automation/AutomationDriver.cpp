@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/CommandArguments.h"
+#include "platform/automation/LevelCommands.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -518,13 +519,15 @@ Json AutomationDriver::Find(const Json& command)
     if (path.empty()) path = AutomationDriver::OptionalString(command, "object");
     if (!path.empty())
         object = FindObjectByPath(path);
+    else if (command.contains("tag"))
+        object = GameObject::FindWithTag(AutomationDriver::RequireString(command, "tag"));
     else if (command.contains("component"))
     {
         Component* component = FindComponent(AutomationDriver::RequireString(command, "component"));
         object = component != nullptr ? component->gameObject() : nullptr;
     }
     else
-        throw RegistryError("'path' or 'component' is required");
+        throw RegistryError("'path', 'tag' or 'component' is required");
     if (object == nullptr) return Json{{"found", false}};
     Json components = Json::array();
     for (const auto& component : object->components())
@@ -551,6 +554,7 @@ Json AutomationDriver::Find(const Json& command)
         answer["interactable"] = selectable->IsInteractable();
     if (object->GetComponent<ui::RectTransform>() != nullptr)
         answer["alpha"] = ui::CanvasGroup::EffectiveAlpha(object);
+    AddWidgetDetails(*object, answer);
     return answer;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/automation/ServiceCommands.h"
 
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdOverlayDrawing.h"
 #include "platform/ads/AdSdkStandIns.h"
 #include "platform/ads/ApplovinSdk.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/CommandArguments.h"
+#include "platform/automation/LevelCommands.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/OpenAddress.h"
 #include "platform/device/Reachability.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AnalyticsService.h"
@@ -215,6 +218,8 @@ Json Ad(const Json& command)
     const eng::BannerState& banner = overlay.banner();
     answer["banner"] = {
         {"network", banner.network}, {"position", banner.position}, {"visible", banner.visible}};
+    const eng::Rect strip = eng::BannerRect(banner.position, eng::Screen::width(), eng::Screen::height());
+    answer["banner"]["rect"] = {strip.x, strip.y, strip.width, strip.height};
     return answer;
 }
 // {"cmd":"ads","network":N,"kind":K,"ready":B[,"latency":S][,"error":"message"]}
@@ -262,6 +267,7 @@ void AddServiceCommands(eng::AutomationDriver& driver)
     driver.RegisterCommand("adstate", &AdState);
     driver.RegisterCommand("adfinish", &AdFinish);
     driver.RegisterCommand("applovin_event", &ApplovinEvent);
+    AddLevelCommands(driver);
 }
 
 } // namespace eng

@@ -87,6 +87,11 @@ void EventSystem::PointerDown(int id, const Vec2& position, UiSystem& ui)
         if (Selectable* target = old.target.Get(); target != nullptr && target->isPressed())
             target->OnPointerUp({id, position, old.pressPosition});
     }
+    if (ui.OverlayTakes(position))
+    {
+        mPresses.push_back(Press{id, Ref<Selectable>(), position});
+        return;
+    }
     RaycastHit hit = ui.TopmostAt(position);
     Press press{id, Ref<Selectable>(hit.handler), position};
     mPresses.push_back(press);

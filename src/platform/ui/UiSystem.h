@@ -79,8 +79,17 @@ public:
 
     static Selectable* HandlerFor(GameObject* object);
 
+    // Something drawn above every canvas that takes the pointers in its own area (the banner
+    // ad's strip): a press where it answers true reaches no widget.
+    void SetOverlayHitTest(std::function<bool(const Vec2&)> hitTest) { mOverlayHitTest = std::move(hitTest); }
+    bool OverlayTakes(const Vec2& screenPoint) const
+    {
+        return mOverlayHitTest && mOverlayHitTest(screenPoint);
+    }
+
 private:
     Runtime& mRuntime;
+    std::function<bool(const Vec2&)> mOverlayHitTest;
     std::vector<Canvas*> mCanvases; // in the order enabled
     std::vector<Canvas*> mSorted;
     bool mOrderDirty = true;
