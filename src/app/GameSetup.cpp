@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
+#include "frontend/StoredQuality.h"
 #include "scenes/BuildList.h"
 
 #include <cmath>
@@ -130,6 +131,7 @@ std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
                            fmt::join(names, ", "));
     }
     ConfigureSound(runtime, line);
+    game::ApplyStoredQuality();
     eng::InstallAdDrawing(runtime);
     // Remote values are read (or their refresh started) before any scene asks for them.
     runtime.Service<eng::RemoteConfig>();

@@ -1,6 +1,5 @@
-// The screens between the splash and the level, for now plain menus that move along the scene
-// graph: Main Menu → Vehicle Selection → Level Selection → Game Play; Game Over → Level
-// Selection, Game Play or Main Menu; and back one step from the garage and the level list.
+// The results screen, for now a plain menu: Game Over → Level Selection, Game Play or Main Menu.
+// The front end's screens have builders of their own (MainMenuScene.cpp, ...).
 
 #include "flow/SceneNames.h"
 #include "scenes/BuildList.h"
@@ -18,25 +17,6 @@ std::string S(std::string_view name)
     return std::string(name);
 }
 } // namespace
-
-void BuildMainMenu(SceneBuild& build)
-{
-    BuildMenuScreen(build, "Motorbike Missions", {{"Play", "Play", S(kSceneVehicleSelection), ""}});
-}
-
-void BuildVehicleSelection(SceneBuild& build)
-{
-    BuildMenuScreen(
-        build, "Garage",
-        {{"Select", "Select", S(kSceneLevelSelection), ""}, {"Back", "Back", S(kSceneMainMenu), ""}});
-}
-
-void BuildLevelSelection(SceneBuild& build)
-{
-    BuildMenuScreen(build, "Levels",
-                    {{"Play", "Play", S(kSceneGamePlay), S(kSceneLevelSelection)},
-                     {"Back", "Back", S(kSceneVehicleSelection), S(kSceneLevelSelection)}});
-}
 
 void BuildGameOver(SceneBuild& build)
 {
