@@ -101,8 +101,8 @@ void BuildMenuButtons(MainMenu* menu, Transform* canvas)
     kit::Panel("Coin", cash, {-200.0f, 0.0f}, {72.0f, 72.0f}, {1.0f, 1.0f, 1.0f, 1.0f})->SetSprite("coin");
     menu->EarningText = kit::Label("EarningText", cash, "", {40.0f, 0.0f}, {420.0f, 80.0f}, 56);
 
-    kit::CaptionButton("Play", m, "menu.play", {560.0f, -120.0f}, {520.0f, 170.0f})->onClick.AddPersistent(menu, "Play");
-    ui::Image* hand = kit::Panel("HandImage", m, {560.0f, -290.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    kit::CaptionButton("Play", m, "menu.play", {600.0f, -230.0f}, {480.0f, 150.0f})->onClick.AddPersistent(menu, "Play");
+    ui::Image* hand = kit::Panel("HandImage", m, {600.0f, -90.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
     hand->SetSprite("arrow");
     hand->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     menu->HandImage = hand->gameObject();
@@ -111,13 +111,13 @@ void BuildMenuButtons(MainMenu* menu, Transform* canvas)
     const char* names[] = {"RateUs", "MoreApp", "PrivacyPolicyOpen", "OpenDailyRewards"};
     for (int i = 0; i < 4; ++i)
     {
-        ui::Button* button = kit::CaptionButton(names[i], m, keys[i], {-690.0f + 400.0f * static_cast<float>(i), -440.0f},
-                                                {370.0f, 110.0f});
+        ui::Button* button = kit::CaptionButton(names[i], m, keys[i], {-760.0f + 370.0f * static_cast<float>(i), -440.0f},
+                                                {340.0f, 110.0f});
         button->onClick.AddPersistent(menu, names[i]);
         Secondary(button);
     }
     // The cross-promotion's home tile goes here (an empty slot left of the play button).
-    ui::CreateUiObject("HomeTileSlot", m, {-420.0f, -150.0f}, {520.0f, 300.0f});
+    ui::CreateUiObject("HomeTileSlot", m, {-560.0f, -150.0f}, {520.0f, 300.0f});
 }
 } // namespace
 
@@ -136,8 +136,9 @@ void BuildMainMenu(SceneBuild& build)
             BuildMenuButtons(menu, canvas);
             CashText* bar = BuildCurrencyBar(canvas, true);
             // The language button opens the chooser, built further up so it draws above.
-            ui::Button* languageButton = kit::CaptionButton("Language", canvas, "menu.language", {-600.0f, 400.0f},
-                                                            {300.0f, 96.0f});
+            ui::Button* languageButton = kit::CaptionButton("Language", canvas, "menu.language", {720.0f, -440.0f},
+                                                            {340.0f, 110.0f});
+            languageButton->targetGraphic()->SetColor({0.2f, 0.5f, 0.85f, 1.0f});
             BuildDailyRewards(menu, canvas);
             BuildPrivacyPanel(menu, canvas);
             languageButton->onClick.AddPersistent(BuildLanguageChooser(canvas), "Open");

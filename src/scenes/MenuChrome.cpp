@@ -121,10 +121,10 @@ CashText* BuildCurrencyBar(Transform* canvas, bool withExitButton)
     Transform* s = strip->transform();
     auto* bar = strip->gameObject()->AddComponent<CashText>();
 
-    Transform* cash = ui::CreateUiObject("Cash", s, {520.0f, 0.0f}, {560.0f, 100.0f})->transform();
-    kit::Panel("Coin", cash, {-220.0f, 0.0f}, {84.0f, 84.0f}, {1.0f, 1.0f, 1.0f, 1.0f})->SetSprite("coin");
-    bar->EarningTxt = kit::Label("EarningTxt", cash, "", {40.0f, 0.0f}, {420.0f, 90.0f}, 56);
-    kit::CaptionButton("FreeCash", s, "bar.freecash", {150.0f, 0.0f}, {300.0f, 96.0f})
+    Transform* cash = ui::CreateUiObject("Cash", s, {500.0f, 0.0f}, {560.0f, 100.0f})->transform();
+    kit::Panel("Coin", cash, {-180.0f, 0.0f}, {84.0f, 84.0f}, {1.0f, 1.0f, 1.0f, 1.0f})->SetSprite("coin");
+    bar->EarningTxt = kit::Label("EarningTxt", cash, "", {40.0f, 0.0f}, {340.0f, 90.0f}, 56);
+    kit::CaptionButton("FreeCash", s, "bar.freecash", {60.0f, 0.0f}, {300.0f, 96.0f})
         ->onClick.AddPersistent(bar, "WatchVideoFuncShow");
     kit::CaptionButton("Settings", s, "bar.settings", {860.0f, 0.0f}, {180.0f, 96.0f})
         ->onClick.AddPersistent(bar, "SettingFunc");

@@ -118,9 +118,9 @@ Showroom BuildShowroom()
         room.lights.push_back(lamp);
 
         GameObject* pose = GameObject::Create(fmt::format("Position{}", i), positions->transform());
-        const Vec3 eye = OnCircle(kShowroomCameraRadius, angle, 2.0f);
-        // Looking at the bike, a little to its left so the stats panel does not cover it.
-        const Vec3 aim = spot + Vec3(0.0f, 0.7f, 0.0f) - OnCircle(1.1f, angle + 90.0f, 0.0f);
+        const Vec3 eye = OnCircle(kShowroomCameraRadius, angle, 2.2f);
+        // Looking a little to the bike's side, so it stands right of the stats panel.
+        const Vec3 aim = spot + Vec3(0.0f, 0.6f, 0.0f) + OnCircle(1.4f, angle + 90.0f, 0.0f);
         pose->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(aim - eye));
     }
     room.camera = MainCamera(Color(0.09f, 0.1f, 0.13f, 1.0f));
@@ -145,8 +145,9 @@ void BuildMenuBackdrop()
         bike->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 60.0f, 0.0f));
     }
     GameObject* camera = MainCamera(Color(0.1f, 0.12f, 0.17f, 1.0f));
-    const Vec3 eye(-2.6f, 1.9f, 5.6f);
-    camera->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vec3(0.9f, 0.6f, 0.0f) - eye));
+    // The bike stands right of centre, clear of the title and the play button.
+    const Vec3 eye(-2.6f, 2.1f, 6.4f);
+    camera->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vec3(-1.6f, 1.1f, 0.0f) - eye));
 }
 
 } // namespace game

@@ -27,7 +27,7 @@ eng::GameObject* BuildDisplayBike(const BikeModel& model, eng::Transform* parent
 
 // Radius of the bikes' circle round the origin and of the camera's.
 inline constexpr float kShowroomBikeRadius = 3.0f;
-inline constexpr float kShowroomCameraRadius = 8.5f;
+inline constexpr float kShowroomCameraRadius = 9.5f;
 
 Showroom BuildShowroom();
 
