@@ -39,11 +39,12 @@ GameObject* LevelButton(LevelSelection* levels, Transform* grid, int level, Vec2
     picture->SetColor(kLevelColor);
     ui::Text* number = b->Find("Text")->gameObject()->GetComponent<ui::Text>();
     number->SetText(std::to_string(level));
-    number->SetFontSize(64);
+    number->SetFontSize(56);
     number->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
-    number->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0.0f, 20.0f});
+    // Above the lock's body, so the number reads in both looks.
+    number->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0.0f, 48.0f});
     ui::CreateUiObject("Badge", b, {0.0f, 0.0f}, {10.0f, 10.0f});
-    ui::Image* highlight = kit::Panel("Highlight", b, {0.0f, 0.0f}, {260.0f, 230.0f}, kHighlight);
+    ui::Image* highlight = kit::Panel("Highlight", b, {0.0f, 0.0f}, {250.0f, 250.0f}, kHighlight);
     highlight->SetSprite("ring");
     highlight->SetRaycastTarget(false);
     highlight->gameObject()->SetActive(false);
@@ -55,20 +56,20 @@ GameObject* LevelButton(LevelSelection* levels, Transform* grid, int level, Vec2
 
 void BuildGrid(LevelSelection* levels, Transform* canvas)
 {
-    Transform* grid = ui::CreateUiObject("Levels", canvas, {0.0f, 40.0f}, {1600.0f, 700.0f})->transform();
+    Transform* grid = ui::CreateUiObject("Levels", canvas, {0.0f, -30.0f}, {1600.0f, 700.0f})->transform();
     for (int k = 0; k < kLevelCount; ++k)
     {
         const int column = k % 5;
         const int row = k / 5;
-        const Vec2 at{-600.0f + 300.0f * static_cast<float>(column), 230.0f - 240.0f * static_cast<float>(row)};
+        const Vec2 at{-600.0f + 300.0f * static_cast<float>(column), 225.0f - 230.0f * static_cast<float>(row)};
         levels->LevelBtns.emplace_back(LevelButton(levels, grid, k + 1, at));
     }
 }
 
 void BuildButtons(LevelSelection* levels, Transform* canvas)
 {
-    kit::Caption("Title", canvas, "levels.title", {0.0f, 400.0f}, {1000.0f, 100.0f}, 72);
-    ui::Button* play = kit::CaptionButton("Play", canvas, "levels.play", {640.0f, -420.0f}, {440.0f, 130.0f});
+    kit::Caption("Title", canvas, "levels.title", {0.0f, 350.0f}, {1000.0f, 100.0f}, 72);
+    ui::Button* play = kit::CaptionButton("Play", canvas, "levels.play", {640.0f, -445.0f}, {440.0f, 120.0f});
     play->onClick.AddPersistent(levels, "DestroyBanner");
     play->onClick.AddPersistent(levels, "Playbtn");
     play->SetInteractable(false);

@@ -126,7 +126,7 @@ CashText* BuildCurrencyBar(Transform* canvas, bool withExitButton)
     bar->EarningTxt = kit::Label("EarningTxt", cash, "", {40.0f, 0.0f}, {340.0f, 90.0f}, 56);
     kit::CaptionButton("FreeCash", s, "bar.freecash", {60.0f, 0.0f}, {300.0f, 96.0f})
         ->onClick.AddPersistent(bar, "WatchVideoFuncShow");
-    kit::CaptionButton("Settings", s, "bar.settings", {860.0f, 0.0f}, {180.0f, 96.0f})
+    kit::CaptionButton("Settings", s, "bar.settings", {840.0f, 0.0f}, {220.0f, 96.0f})
         ->onClick.AddPersistent(bar, "SettingFunc");
     if (withExitButton)
         kit::Button("Exit", s, "X", {-870.0f, 0.0f}, {110.0f, 96.0f})->onClick.AddPersistent(bar, "ExitFunc");

@@ -147,7 +147,7 @@ void BuildMenuBackdrop()
     GameObject* camera = MainCamera(Color(0.1f, 0.12f, 0.17f, 1.0f));
     // The bike stands right of centre, clear of the title and the play button.
     const Vec3 eye(-2.6f, 2.1f, 6.4f);
-    camera->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vec3(-1.6f, 1.1f, 0.0f) - eye));
+    camera->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(Vec3(1.4f, 1.1f, -1.0f) - eye));
 }
 
 } // namespace game

@@ -114,7 +114,14 @@ ui::Button* CaptionButton(const std::string& name, Transform* parent, const std:
                           Vec2 size)
 {
     ui::Button* button = Button(name, parent, "", position, size);
-    button->transform()->Find("Text")->gameObject()->AddComponent<LocalizedText>()->key = key;
+    GameObject* text = button->transform()->Find("Text")->gameObject();
+    // A translation longer than the English shrinks to fit on one line instead of wrapping.
+    auto* label = text->GetComponent<ui::Text>();
+    label->SetWrap(false);
+    label->SetMaxSize(label->fontSize());
+    label->SetMinSize(18);
+    label->SetBestFit(true);
+    text->AddComponent<LocalizedText>()->key = key;
     return button;
 }
 

@@ -90,7 +90,7 @@ void BuildDetails(VehicleSelection* garage, Transform* canvas)
 
 void BuildControls(VehicleSelection* garage, CamLerp* camera, Transform* canvas)
 {
-    kit::Caption("Title", canvas, "garage.title", {0.0f, 390.0f}, {800.0f, 110.0f}, 80);
+    kit::Caption("Title", canvas, "garage.title", {0.0f, 345.0f}, {800.0f, 110.0f}, 80);
     ui::Button* left = BrowseButton("LeftBtn", canvas, {-160.0f, -60.0f}, 180.0f);
     left->onClick.AddPersistent(garage, "LeftBtnFun");
     left->onClick.AddPersistent(camera, "OnPrevious");
