@@ -18,7 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
-#include "frontend/StoredQuality.h"
+#include "frontend/StoredSettings.h"
 #include "scenes/BuildList.h"
 
 #include <cmath>
@@ -132,6 +132,7 @@ std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
     }
     ConfigureSound(runtime, line);
     game::ApplyStoredQuality();
+    game::ApplyStoredLanguage();
     eng::InstallAdDrawing(runtime);
     // Remote values are read (or their refresh started) before any scene asks for them.
     runtime.Service<eng::RemoteConfig>();

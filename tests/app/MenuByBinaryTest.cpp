@@ -1,6 +1,6 @@
 // The main menu's links and the stored settings through the real binary: the store, developer
 // and policy addresses come from the settings file and open through the device's service, and
-// a saved "Medium" holds from the first frame of the next launch.
+// a saved "Medium" and a stored language hold from the first frame of the next launch.
 
 #include "app/GameProcess.h"
 
@@ -58,7 +58,8 @@ TEST(MenuByBinary, ASavedQualityHoldsAtTheNextLaunchAndTheDeviceCommandAnswersIt
     const auto dir = Folder("mb-menu-quality-");
     const std::string data = (dir / "data").string();
     const std::vector<Json> first = {
-        {{"cmd", "setpref"}, {"key", "PrivacyPanel"}, {"int", 1}},
+        {{"cmd", "setpref"}, {"key", "isLanguageSelected"}, {"int", 1}},
+        {{"cmd", "setpref"}, {"key", "SelectedLanguage"}, {"int", 1}},
         {{"cmd", "load"}, {"scene", "Vehicle Selection"}},
         {{"cmd", "advance"}, {"frames", 2}},
         {{"cmd", "call"}, {"component", "CashText"}, {"op", "SettingFunc"}},
@@ -70,15 +71,19 @@ TEST(MenuByBinary, ASavedQualityHoldsAtTheNextLaunchAndTheDeviceCommandAnswersIt
     };
     apptest::GameRun run = apptest::RunGame({"--headless", "--automation", "--data-dir", data}, apptest::Commands(first));
     ASSERT_EQ(run.answers.size(), first.size()) << run.err;
-    EXPECT_EQ(run.answers[8]["quality"], 1);
-    EXPECT_EQ(run.answers[8]["keepAwake"], true) << "the garage keeps the screen awake";
+    EXPECT_EQ(run.answers[9]["quality"], 1);
+    EXPECT_EQ(run.answers[9]["keepAwake"], true) << "the garage keeps the screen awake";
 
+    // The next launch starts in the garage, which has no language chooser of its own.
     apptest::GameRun next =
-        apptest::RunGame({"--headless", "--automation", "--data-dir", data},
+        apptest::RunGame({"--headless", "--automation", "--data-dir", data, "--scene", "Vehicle Selection"},
                          apptest::Commands({{{"cmd", "screenshot"}, {"file", (dir / "first.png").string()}},
-                                            {{"cmd", "device"}}}));
+                                            {{"cmd", "device"}},
+                                            {{"cmd", "advance"}, {"frames", 2}},
+                                            {{"cmd", "find"}, {"path", "Canvas/Title"}}}));
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(next.answers.size(), 2u) << next.err;
+    ASSERT_EQ(next.answers.size(), 4u) << next.err;
     EXPECT_EQ(next.answers[1]["quality"], 1) << "the stored Medium, neither the start's 2 nor the software 0";
-    EXPECT_EQ(next.answers[1]["language"], "English");
+    EXPECT_EQ(next.answers[1]["language"], "Spanish");
+    EXPECT_EQ(next.answers[3]["text"], "Garaje");
 }

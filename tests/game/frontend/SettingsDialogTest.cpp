@@ -1,7 +1,7 @@
 #include "frontend/CashText.h"
 #include "game/frontend/FrontendTestSupport.h"
 #include "frontend/GameSettingsManager.h"
-#include "frontend/StoredQuality.h"
+#include "frontend/StoredSettings.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
