@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/SettingsSchema.h"
+#include "frontend/StoredSettings.h"
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
@@ -18,7 +19,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
-#include "frontend/StoredSettings.h"
 #include "scenes/BuildList.h"
 
 #include <cmath>

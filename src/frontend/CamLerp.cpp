@@ -29,7 +29,8 @@ void CamLerp::Update()
     if (num < 0 || num > last)
     {
         if (!mWarnedIndex)
-            Log::Warning(fmt::format("CamLerp: display position {} is not among 0..{}; staying put", num, last));
+            Log::Warning(
+                fmt::format("CamLerp: display position {} is not among 0..{}; staying put", num, last));
         mWarnedIndex = true;
         return;
     }

@@ -18,12 +18,12 @@ namespace game
 class CashText : public eng::Behaviour
 {
 public:
-    eng::Ref<eng::ui::Text> EarningTxt;    // the cash label
-    bool isexit = false;                   // the exit dialog is open
-    bool issetting = false;                // the settings dialog is open
-    bool isfreecash = false;               // the free-cash offer is open
-    bool Privacy = false;                  // the main menu's privacy panel is open
-    eng::Ref<eng::GameObject> ExitDialoge; // first child of each dialog is its panel
+    eng::Ref<eng::ui::Text> EarningTxt;       // the cash label
+    bool isexit = false;                      // the exit dialog is open
+    bool issetting = false;                   // the settings dialog is open
+    bool isfreecash = false;                  // the free-cash offer is open
+    bool Privacy = false;                     // the main menu's privacy panel is open
+    eng::Ref<eng::GameObject> ExitDialoge;    // first child of each dialog is its panel
     eng::Ref<eng::GameObject> SettingDialoge; // carries the GameSettingsManager
     eng::Ref<eng::GameObject> WatchVideo;     // the free-cash offer
     static eng::Ref<CashText> instance;

@@ -30,13 +30,13 @@ public:
     eng::Ref<eng::ui::Text> gfxText;                   // "Low", "Medium" or "High"
     eng::Ref<eng::AudioSource> soundAudioSource;       // the screen's effects player
     eng::Ref<eng::AudioSource> musicAudioSource;       // the screen's music player
-    int gfxValue = 0;            // "Graphics" at opening
-    int soundsValue = 0;         // "Sound" at opening
-    int musicValue = 0;          // "Music" at opening
-    int tempValueofGraphics = 0; // working graphics value of the arrows
+    int gfxValue = 0;                                  // "Graphics" at opening
+    int soundsValue = 0;                               // "Sound" at opening
+    int musicValue = 0;                                // "Music" at opening
+    int tempValueofGraphics = 0;                       // working graphics value of the arrows
     eng::Ref<eng::ui::Button> leftGfxButton;
     eng::Ref<eng::ui::Button> rightGfxButton;
-    int soundsFinal_Value = 0;   // pending, written by SaveSettings
+    int soundsFinal_Value = 0; // pending, written by SaveSettings
     int musicFinal_Value = 0;
     int graphicsFinal_Value = 0;
 

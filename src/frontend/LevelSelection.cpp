@@ -55,7 +55,8 @@ void LevelSelection::OnEnable()
     {
         // A negative value would index before the list and lock every level for good.
         if (unlocked < 0)
-            Log::Warning(fmt::format("LevelSelection: \"UnlockedLevel\" {} is below 1; written as 1", unlocked));
+            Log::Warning(
+                fmt::format("LevelSelection: \"UnlockedLevel\" {} is below 1; written as 1", unlocked));
         PlayerPrefs::SetInt(kUnlockedLevel, 1);
     }
     MarkOpenLevels();
@@ -105,7 +106,8 @@ void LevelSelection::LevelNo(int Levelno)
 {
     if (Levelno < 1 || Levelno > ButtonCount())
     {
-        Log::Warning(fmt::format("LevelSelection: level {} is not among 1..{}; ignored", Levelno, ButtonCount()));
+        Log::Warning(
+            fmt::format("LevelSelection: level {} is not among 1..{}; ignored", Levelno, ButtonCount()));
         return;
     }
     if (PlayerPrefs::GetInt(kUnlockedLevel, 0) < Levelno)

@@ -21,16 +21,16 @@ namespace game
 class LevelSelection : public eng::Behaviour
 {
 public:
-    eng::Ref<eng::GameObject> Loading;               // overlay shown before a scene change
+    eng::Ref<eng::GameObject> Loading;                // overlay shown before a scene change
     std::vector<eng::Ref<eng::GameObject>> LevelBtns; // the level buttons, entry k = level k + 1
-    std::string Clear;                               // sprite of an open level's button
-    eng::Ref<eng::GameObject> LockDialoge;           // locked-level dialog; first child is the panel
+    std::string Clear;                                // sprite of an open level's button
+    eng::Ref<eng::GameObject> LockDialoge;            // locked-level dialog; first child is the panel
     eng::Ref<eng::GameObject> musicSource;
     eng::Ref<eng::GameObject> soundSource;
     bool IsLocked = false; // the locked-level dialog is open
     static eng::Ref<LevelSelection> instance;
-    eng::Ref<eng::ui::Button> play;          // the play button; child 0 is its caption
-    eng::Ref<eng::ui::Text> LevelCashText;   // the player's cash
+    eng::Ref<eng::ui::Button> play;        // the play button; child 0 is its caption
+    eng::Ref<eng::ui::Text> LevelCashText; // the player's cash
 
     void OnEnable() override;
     void Update() override;

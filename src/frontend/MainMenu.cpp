@@ -81,12 +81,12 @@ void MainMenu::RateUs()
 
 void MainMenu::MoreApp()
 {
-    OpenAddressOf(Runtime::Current().settings().GetString("/store/developerAddress", ""));
+    OpenAddressOf(Runtime::Current().settings().GetString("/menu/developerAddress", ""));
 }
 
 void MainMenu::VisitWeb()
 {
-    OpenAddressOf(Runtime::Current().settings().GetString("/privacy/menuPolicyAddress", ""));
+    OpenAddressOf(Runtime::Current().settings().GetString("/menu/policyAddress", ""));
     PlayerPrefs::SetInt(kPrivacy, 1);
 }
 

@@ -28,7 +28,7 @@ public:
     static eng::Ref<MainMenu> instance;
     eng::Ref<eng::GameObject> musicSource;
     eng::Ref<eng::GameObject> soundSource;
-    eng::Ref<eng::ui::Text> EarningText; // the cash label
+    eng::Ref<eng::ui::Text> EarningText;              // the cash label
     eng::Ref<eng::GameObject> DailyRewardsWindow;     // the calendar's window (backdrop and panel)
     eng::Ref<eng::DailyRewardsCalendar> DailyRewards; // the calendar itself
 

@@ -25,7 +25,8 @@ void SetLanguage::ShowTick(int index)
 {
     for (const Ref<GameObject>& tick : Ticks)
         Show(tick.Get(), false);
-    if (index >= 0 && index < static_cast<int>(Ticks.size())) Show(Ticks[static_cast<size_t>(index)].Get(), true);
+    if (index >= 0 && index < static_cast<int>(Ticks.size()))
+        Show(Ticks[static_cast<size_t>(index)].Get(), true);
 }
 
 void SetLanguage::ApplyLanguage(int index)

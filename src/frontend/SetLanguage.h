@@ -16,7 +16,7 @@ class SetLanguage : public eng::Behaviour
 {
 public:
     std::vector<std::string> Languages = std::vector<std::string>(16); // names the service knows
-    std::vector<eng::Ref<eng::GameObject>> Ticks;                       // one check mark per language
+    std::vector<eng::Ref<eng::GameObject>> Ticks;                      // one check mark per language
 
     void Awake() override;
 

@@ -35,7 +35,8 @@ void ApplyStoredLanguage()
                                       stored, kLanguages[0]));
         stored = 0;
     }
-    eng::Runtime::Current().Service<eng::Localization>().SetCurrentLanguage(kLanguages[static_cast<size_t>(stored)]);
+    eng::Runtime::Current().Service<eng::Localization>().SetCurrentLanguage(
+        kLanguages[static_cast<size_t>(stored)]);
 }
 
 } // namespace game

@@ -35,7 +35,7 @@ template <typename T>
 T* At(const std::vector<Ref<T>>& list, int index)
 {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].Get()
-                                                                : nullptr;
+                                                               : nullptr;
 }
 
 void Fill(ui::Image* bar, int rating)
@@ -68,8 +68,8 @@ void VehicleSelection::Update()
 bool VehicleSelection::ShownIndexValid(const char* operation) const
 {
     if (carindex >= 0 && carindex < Count()) return true;
-    Log::Error(fmt::format("VehicleSelection: {} with bike {} outside 0..{}; nothing done", operation, carindex,
-                           Count() - 1));
+    Log::Error(fmt::format("VehicleSelection: {} with bike {} outside 0..{}; nothing done", operation,
+                           carindex, Count() - 1));
     return false;
 }
 

@@ -32,7 +32,7 @@ public:
     eng::Ref<eng::ui::Image> Acceleration;
     eng::Ref<eng::ui::Image> Handle;
     eng::Ref<eng::ui::Image> Grip;
-    std::vector<int> SpeedValue;        // ratings 0..100
+    std::vector<int> SpeedValue; // ratings 0..100
     std::vector<int> AccelerationValue;
     std::vector<int> HandleValue;
     std::vector<int> GripValue;

@@ -14,10 +14,10 @@ namespace game
 // A bike's ride as measured on the proving ground (full throttle from rest, speed units).
 struct MeasuredRide
 {
-    float topSpeed;          // within 30 s
-    float secondsTo100;      // from rest
-    float stoppingFrom100;   // m
-    float turnRadiusAt30;    // m, full lock
+    float topSpeed;        // within 30 s
+    float secondsTo100;    // from rest
+    float stoppingFrom100; // m
+    float turnRadiusAt30;  // m, full lock
 };
 
 struct GarageRow

@@ -61,7 +61,8 @@ void BuildGrid(LevelSelection* levels, Transform* canvas)
     {
         const int column = k % 5;
         const int row = k / 5;
-        const Vec2 at{-600.0f + 300.0f * static_cast<float>(column), 225.0f - 230.0f * static_cast<float>(row)};
+        const Vec2 at{-600.0f + 300.0f * static_cast<float>(column),
+                      225.0f - 230.0f * static_cast<float>(row)};
         levels->LevelBtns.emplace_back(LevelButton(levels, grid, k + 1, at));
     }
 }
@@ -76,7 +77,8 @@ void BuildButtons(LevelSelection* levels, Transform* canvas)
     play->transform()->GetChild(0)->gameObject()->GetComponent<ui::Text>()->SetColor(kCaptionOff);
     play->gameObject()->AddComponent<BubbleFast>()->SetEnabled(false);
     levels->play = play;
-    ui::Button* back = kit::CaptionButton("Back", canvas, "common.back", {-760.0f, -440.0f}, {300.0f, 110.0f});
+    ui::Button* back =
+        kit::CaptionButton("Back", canvas, "common.back", {-760.0f, -440.0f}, {300.0f, 110.0f});
     back->onClick.AddPersistent(levels, "DestroyBanner");
     back->onClick.AddPersistent(levels, "Back");
     levels->LevelCashText = kit::Label("LevelCashText", canvas, "", {0.0f, -440.0f}, {600.0f, 70.0f}, 48);

@@ -3,15 +3,15 @@
 // (modal at the first start) and the bar's dialogs above them.
 
 #include "flow/LoadingManager.h"
-#include "frontend/CashText.h"
 #include "frontend/Captions.h"
+#include "frontend/CashText.h"
 #include "frontend/MainMenu.h"
 #include "frontend/SetLanguage.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
 #include "platform/math/Quaternion.h"
 #include "platform/services/DailyRewardsCalendar.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "profile/Earning.h"
@@ -43,7 +43,8 @@ void BuildPrivacyPanel(MainMenu* menu, Transform* canvas)
     Transform* panel = kit::DialogPanel(dialog);
     kit::Caption("Title", panel, "privacy.title", {0.0f, 240.0f}, {1200.0f, 110.0f}, 68);
     kit::Caption("Body", panel, "privacy.body", {0.0f, 40.0f}, {1150.0f, 220.0f}, 46);
-    kit::CaptionButton("Read", panel, "privacy.read", {-260.0f, -230.0f})->onClick.AddPersistent(menu, "VisitWeb");
+    kit::CaptionButton("Read", panel, "privacy.read", {-260.0f, -230.0f})
+        ->onClick.AddPersistent(menu, "VisitWeb");
     kit::CaptionButton("Accept", panel, "privacy.accept", {260.0f, -230.0f})
         ->onClick.AddPersistent(menu, "AcceptFunc");
     menu->PrivacyPolicy = dialog;
@@ -67,9 +68,9 @@ SetLanguage* BuildLanguageChooser(Transform* canvas)
 {
     // The chooser is its own backdrop, so it is modal while it shows.
     ui::Image* chooser = kit::FullScreenPanel("LanguageChooser", canvas, {0.0f, 0.0f, 0.0f, 0.7f});
-    Transform* panel =
-        kit::Panel("Panel", chooser->transform(), {0.0f, 0.0f}, {1100.0f, 960.0f}, {0.13f, 0.15f, 0.21f, 1.0f})
-            ->transform();
+    Transform* panel = kit::Panel("Panel", chooser->transform(), {0.0f, 0.0f}, {1100.0f, 960.0f},
+                                  {0.13f, 0.15f, 0.21f, 1.0f})
+                           ->transform();
     kit::Caption("Title", panel, "language.title", {0.0f, 400.0f}, {1000.0f, 100.0f}, 64);
     auto* language = chooser->gameObject()->AddComponent<SetLanguage>();
     language->Languages.assign(kLanguages.begin(), kLanguages.end());
@@ -77,9 +78,8 @@ SetLanguage* BuildLanguageChooser(Transform* canvas)
     for (size_t i = 0; i < kLanguageCount; ++i)
     {
         const float y = 270.0f - 115.0f * static_cast<float>(i);
-        ui::Button* row =
-            kit::Button(std::string(kLanguages[i]), panel, std::string(NativeLanguageName(i)), {0.0f, y},
-                        {640.0f, 96.0f});
+        ui::Button* row = kit::Button(std::string(kLanguages[i]), panel, std::string(NativeLanguageName(i)),
+                                      {0.0f, y}, {640.0f, 96.0f});
         row->onClick.AddPersistent(language, "ChangeLanguage", Json::array({static_cast<int>(i)}));
         ui::Image* tick = kit::Panel("Tick", row->transform(), {380.0f, 0.0f}, {70.0f, 70.0f}, kTickColor);
         tick->SetSprite("circle");
@@ -101,8 +101,10 @@ void BuildMenuButtons(MainMenu* menu, Transform* canvas)
     kit::Panel("Coin", cash, {-200.0f, 0.0f}, {72.0f, 72.0f}, {1.0f, 1.0f, 1.0f, 1.0f})->SetSprite("coin");
     menu->EarningText = kit::Label("EarningText", cash, "", {40.0f, 0.0f}, {420.0f, 80.0f}, 56);
 
-    kit::CaptionButton("Play", m, "menu.play", {600.0f, -230.0f}, {480.0f, 150.0f})->onClick.AddPersistent(menu, "Play");
-    ui::Image* hand = kit::Panel("HandImage", m, {600.0f, -90.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    kit::CaptionButton("Play", m, "menu.play", {600.0f, -230.0f}, {480.0f, 150.0f})
+        ->onClick.AddPersistent(menu, "Play");
+    ui::Image* hand =
+        kit::Panel("HandImage", m, {600.0f, -90.0f}, {110.0f, 110.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
     hand->SetSprite("arrow");
     hand->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     menu->HandImage = hand->gameObject();
@@ -111,8 +113,8 @@ void BuildMenuButtons(MainMenu* menu, Transform* canvas)
     const char* names[] = {"RateUs", "MoreApp", "PrivacyPolicyOpen", "OpenDailyRewards"};
     for (int i = 0; i < 4; ++i)
     {
-        ui::Button* button = kit::CaptionButton(names[i], m, keys[i], {-760.0f + 370.0f * static_cast<float>(i), -440.0f},
-                                                {340.0f, 110.0f});
+        ui::Button* button = kit::CaptionButton(
+            names[i], m, keys[i], {-760.0f + 370.0f * static_cast<float>(i), -440.0f}, {340.0f, 110.0f});
         button->onClick.AddPersistent(menu, names[i]);
         Secondary(button);
     }
@@ -136,8 +138,8 @@ void BuildMainMenu(SceneBuild& build)
             BuildMenuButtons(menu, canvas);
             CashText* bar = BuildCurrencyBar(canvas, true);
             // The language button opens the chooser, built further up so it draws above.
-            ui::Button* languageButton = kit::CaptionButton("Language", canvas, "menu.language", {720.0f, -440.0f},
-                                                            {340.0f, 110.0f});
+            ui::Button* languageButton =
+                kit::CaptionButton("Language", canvas, "menu.language", {720.0f, -440.0f}, {340.0f, 110.0f});
             languageButton->targetGraphic()->SetColor({0.2f, 0.5f, 0.85f, 1.0f});
             BuildDailyRewards(menu, canvas);
             BuildPrivacyPanel(menu, canvas);

@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/math/Quaternion.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/UiKit.h"
@@ -57,7 +56,8 @@ std::vector<Ref<GameObject>> SwitchRow(Transform* panel, const char* name, const
 ui::Button* Arrow(const char* name, Transform* row, Vec2 at, float degrees)
 {
     ui::Button* button = kit::Button(name, row, "", at, {110.0f, 110.0f});
-    auto* icon = kit::Panel("Icon", button->transform(), {0.0f, 0.0f}, {70.0f, 70.0f}, {0.1f, 0.1f, 0.1f, 1.0f});
+    auto* icon =
+        kit::Panel("Icon", button->transform(), {0.0f, 0.0f}, {70.0f, 70.0f}, {0.1f, 0.1f, 0.1f, 1.0f});
     icon->SetSprite("arrow");
     icon->SetRaycastTarget(false);
     icon->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
@@ -100,7 +100,8 @@ void BuildFreeCashDialog(CashText* bar, Transform* canvas)
     kit::Caption("Title", panel, "freecash.title", {0.0f, 220.0f}, {1000.0f, 110.0f}, 72);
     kit::Panel("Coin", panel, {0.0f, 70.0f}, {130.0f, 130.0f}, {1.0f, 1.0f, 1.0f, 1.0f})->SetSprite("coin");
     kit::Caption("Body", panel, "freecash.body", {0.0f, -70.0f}, {1000.0f, 100.0f}, 46);
-    kit::CaptionButton("Watch", panel, "freecash.watch", {250.0f, -220.0f})->onClick.AddPersistent(bar, "FreeCashAd");
+    kit::CaptionButton("Watch", panel, "freecash.watch", {250.0f, -220.0f})
+        ->onClick.AddPersistent(bar, "FreeCashAd");
     kit::CaptionButton("Close", panel, "common.close", {-250.0f, -220.0f})
         ->onClick.AddPersistent(bar, "WatchVideoFunc");
     bar->WatchVideo = dialog;

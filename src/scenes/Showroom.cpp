@@ -23,7 +23,8 @@ const Color kFloor{0.16f, 0.17f, 0.2f, 1.0f};
 const Color kDark{0.06f, 0.06f, 0.07f, 1.0f};
 const Color kMetal{0.62f, 0.63f, 0.66f, 1.0f};
 
-GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 position, Vec3 scale, Color color)
+GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 position, Vec3 scale,
+                 Color color)
 {
     GameObject* part = CreatePrimitive(shape, name, parent);
     part->transform()->SetLocalPosition(position);
@@ -34,7 +35,8 @@ GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 
 
 void Tyre(const char* name, Transform* parent, float z)
 {
-    GameObject* tyre = Part(PrimitiveType::Cylinder, name, parent, Vec3(0.0f, 0.33f, z), Vec3(0.66f, 0.06f, 0.66f), kDark);
+    GameObject* tyre =
+        Part(PrimitiveType::Cylinder, name, parent, Vec3(0.0f, 0.33f, z), Vec3(0.66f, 0.06f, 0.66f), kDark);
     tyre->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     Part(PrimitiveType::Cylinder, "Rim", tyre->transform(), Vec3(0.0f), Vec3(0.6f, 1.2f, 0.6f), kMetal);
 }
@@ -79,7 +81,8 @@ GameObject* BuildDisplayBike(const BikeModel& model, Transform* parent)
         ->transform()
         ->SetLocalRotation(Quaternion::Euler(-20.0f, 0.0f, 0.0f));
     Part(PrimitiveType::Cube, "Bar", t, Vec3(0.0f, 1.12f, 0.52f), Vec3(0.72f, 0.05f, 0.05f), kMetal);
-    Part(PrimitiveType::Sphere, "Headlight", t, Vec3(0.0f, 1.0f, 0.72f), Vec3(0.16f), Color(1.0f, 0.95f, 0.7f, 1.0f));
+    Part(PrimitiveType::Sphere, "Headlight", t, Vec3(0.0f, 1.0f, 0.72f), Vec3(0.16f),
+         Color(1.0f, 0.95f, 0.7f, 1.0f));
     Tyre("FrontTyre", t, 0.72f);
     Tyre("RearTyre", t, -0.68f);
     return bike;
@@ -89,7 +92,8 @@ Showroom BuildShowroom()
 {
     Lighting();
     Showroom room;
-    Part(PrimitiveType::Cylinder, "Floor", nullptr, Vec3(0.0f, -0.05f, 0.0f), Vec3(24.0f, 0.05f, 24.0f), kFloor);
+    Part(PrimitiveType::Cylinder, "Floor", nullptr, Vec3(0.0f, -0.05f, 0.0f), Vec3(24.0f, 0.05f, 24.0f),
+         kFloor);
     GameObject* stands = GameObject::Create("DisplayStands");
     GameObject* positions = GameObject::Create("CameraPositions");
     room.cameraPositions = positions->transform();
@@ -135,7 +139,8 @@ Showroom BuildShowroom()
 void BuildMenuBackdrop()
 {
     Lighting();
-    Part(PrimitiveType::Cylinder, "Floor", nullptr, Vec3(0.0f, -0.05f, 0.0f), Vec3(30.0f, 0.05f, 30.0f), kFloor);
+    Part(PrimitiveType::Cylinder, "Floor", nullptr, Vec3(0.0f, -0.05f, 0.0f), Vec3(30.0f, 0.05f, 30.0f),
+         kFloor);
     Part(PrimitiveType::Cylinder, "Stage", nullptr, Vec3(0.0f, 0.02f, 0.0f), Vec3(3.2f, 0.04f, 3.2f),
          Color(0.85f, 0.42f, 0.12f, 1.0f));
     const std::vector<BikeModel>& models = BikeModels();

@@ -16,8 +16,8 @@ struct BikeModel;
 
 struct Showroom
 {
-    std::vector<eng::GameObject*> cars;   // display model of each bike, catalogue order
-    std::vector<eng::GameObject*> lights; // one light over each bike, inactive
+    std::vector<eng::GameObject*> cars;        // display model of each bike, catalogue order
+    std::vector<eng::GameObject*> lights;      // one light over each bike, inactive
     eng::Transform* cameraPositions = nullptr; // child i is the camera's pose for bike i
     eng::GameObject* camera = nullptr;         // the main camera, on the pose of bike 0
 };

@@ -102,8 +102,8 @@ LoadingManager* LoadingWindow(Transform* canvas)
     return manager;
 }
 
-ui::Text* Caption(const std::string& name, Transform* parent, const std::string& key, Vec2 position, Vec2 size,
-                  int fontSize)
+ui::Text* Caption(const std::string& name, Transform* parent, const std::string& key, Vec2 position,
+                  Vec2 size, int fontSize)
 {
     ui::Text* label = Label(name, parent, "", position, size, fontSize);
     label->gameObject()->AddComponent<LocalizedText>()->key = key;

@@ -5,8 +5,8 @@
 #include "frontend/CamLerp.h"
 #include "frontend/CashText.h"
 #include "frontend/VehicleSelection.h"
-#include "platform/math/Quaternion.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/math/Quaternion.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/BikeCatalogue.h"
@@ -33,7 +33,8 @@ const Color kSelect{0.25f, 0.75f, 0.35f, 1.0f};
 ui::Image* StatBar(Transform* card, const char* name, const char* key, float y)
 {
     Transform* row = ui::CreateUiObject(name, card, {0.0f, y}, {560.0f, 90.0f})->transform();
-    kit::Caption("Caption", row, key, {0.0f, 22.0f}, {520.0f, 46.0f}, 36)->SetAlignment(ui::TextAnchor::MiddleLeft);
+    kit::Caption("Caption", row, key, {0.0f, 22.0f}, {520.0f, 46.0f}, 36)
+        ->SetAlignment(ui::TextAnchor::MiddleLeft);
     kit::Panel("Back", row, {0.0f, -20.0f}, {520.0f, 26.0f}, kBarBack);
     ui::Image* fill = kit::Panel("Fill", row, {0.0f, -20.0f}, {520.0f, 26.0f}, kBarFill);
     fill->SetType(ui::ImageType::Filled);
@@ -65,7 +66,8 @@ ui::Button* BrowseButton(const char* name, Transform* parent, Vec2 at, float deg
 {
     ui::Button* button = kit::Button(name, parent, "", at, {140.0f, 140.0f});
     button->targetGraphic()->SetColor({1.0f, 1.0f, 1.0f, 0.9f});
-    ui::Image* icon = kit::Panel("Icon", button->transform(), {0.0f, 0.0f}, {90.0f, 90.0f}, {0.1f, 0.1f, 0.12f, 1.0f});
+    ui::Image* icon =
+        kit::Panel("Icon", button->transform(), {0.0f, 0.0f}, {90.0f, 90.0f}, {0.1f, 0.1f, 0.12f, 1.0f});
     icon->SetSprite("arrow");
     icon->SetRaycastTarget(false);
     icon->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
@@ -99,7 +101,8 @@ void BuildControls(VehicleSelection* garage, CamLerp* camera, Transform* canvas)
     right->onClick.AddPersistent(camera, "OnNext");
     ui::Button* buy = kit::CaptionButton("Buybtn", canvas, "garage.buy", {640.0f, -420.0f}, {440.0f, 130.0f});
     buy->onClick.AddPersistent(garage, "BuyBtn");
-    ui::Button* select = kit::CaptionButton("selectbtn", canvas, "garage.select", {640.0f, -420.0f}, {440.0f, 130.0f});
+    ui::Button* select =
+        kit::CaptionButton("selectbtn", canvas, "garage.select", {640.0f, -420.0f}, {440.0f, 130.0f});
     select->targetGraphic()->SetColor(kSelect);
     select->onClick.AddPersistent(garage, "SelectBtn");
     kit::CaptionButton("Back", canvas, "common.back", {-760.0f, -460.0f}, {300.0f, 110.0f})
@@ -125,7 +128,8 @@ void BuildDialogs(VehicleSelection* garage, Transform* canvas)
     GameObject* poor = kit::Dialog("InsufficientCashDialoge", canvas, {1100.0f, 520.0f});
     Transform* p = kit::DialogPanel(poor);
     kit::Caption("Title", p, "garage.noCash", {0.0f, 110.0f}, {1000.0f, 150.0f}, 56);
-    kit::CaptionButton("Ok", p, "common.ok", {0.0f, -140.0f})->onClick.AddPersistent(garage, "insufficientcashok");
+    kit::CaptionButton("Ok", p, "common.ok", {0.0f, -140.0f})
+        ->onClick.AddPersistent(garage, "insufficientcashok");
     garage->InsufficientCashDialoge = poor;
 }
 } // namespace

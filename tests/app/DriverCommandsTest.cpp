@@ -1,6 +1,7 @@
 // The driver's input, ad and service commands through the real binary, in one first launch:
-// consent by `tap`, the first start's language chooser and daily rewards closed, the menu's Play by a `pointer` tap, an interstitial held and closed by
-// `adfinish` (then none ready, so Play's own interstitial finds no fill), and the read-only commands answering their lists.
+// consent by `tap`, the first start's language chooser and daily rewards closed, the menu's Play by a
+// `pointer` tap, an interstitial held and closed by `adfinish` (then none ready, so Play's own interstitial
+// finds no fill), and the read-only commands answering their lists.
 
 #include "app/GameProcess.h"
 

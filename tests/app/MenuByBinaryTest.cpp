@@ -26,9 +26,10 @@ TEST(MenuByBinary, StoreDeveloperAndPolicyAddressesComeFromTheSettings)
 {
     const auto dir = Folder("mb-menu-links-");
     Json settings = {{"packageId", "com.test.bikes"},
-                     {"store", {{"appAddress", "https://store.test/app?id="},
-                                {"developerAddress", "https://store.test/dev?id=Studio"}}},
-                     {"privacy", {{"menuPolicyAddress", "https://policy.test/menu"}}}};
+                     {"store", {{"appAddress", "https://store.test/app?id="}}},
+                     {"menu",
+                      {{"developerAddress", "https://store.test/dev?id=Studio"},
+                       {"policyAddress", "https://policy.test/menu"}}}};
     std::ofstream(dir / "settings.json") << settings.dump();
     const std::vector<Json> commands = {
         {{"cmd", "setpref"}, {"key", "PrivacyPanel"}, {"int", 1}},
@@ -40,16 +41,18 @@ TEST(MenuByBinary, StoreDeveloperAndPolicyAddressesComeFromTheSettings)
         {{"cmd", "opened"}},
         {{"cmd", "prefs"}},
     };
-    apptest::GameRun run = apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(),
-                                             "--settings", (dir / "settings.json").string()},
-                                            apptest::Commands(commands));
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--settings",
+                          (dir / "settings.json").string()},
+                         apptest::Commands(commands));
     std::filesystem::remove_all(dir);
     ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
     std::vector<std::string> opened;
     for (const Json& attempt : run.answers[6]["opened"])
         opened.push_back(attempt["address"]);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.test/app?id=com.test.bikes",
-                                                "https://store.test/dev?id=Studio", "https://policy.test/menu"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://store.test/app?id=com.test.bikes",
+                                        "https://store.test/dev?id=Studio", "https://policy.test/menu"}));
     EXPECT_EQ(run.answers[7]["prefs"]["Privacy"], 1);
 }
 
@@ -69,7 +72,8 @@ TEST(MenuByBinary, ASavedQualityHoldsAtTheNextLaunchAndTheDeviceCommandAnswersIt
         {{"cmd", "advance"}, {"frames", 1}},
         {{"cmd", "device"}},
     };
-    apptest::GameRun run = apptest::RunGame({"--headless", "--automation", "--data-dir", data}, apptest::Commands(first));
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", data}, apptest::Commands(first));
     ASSERT_EQ(run.answers.size(), first.size()) << run.err;
     EXPECT_EQ(run.answers[9]["quality"], 1);
     EXPECT_EQ(run.answers[9]["keepAwake"], true) << "the garage keeps the screen awake";

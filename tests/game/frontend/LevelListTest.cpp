@@ -1,7 +1,7 @@
-#include "frontend/BubbleFast.h"
-#include "game/frontend/FrontendTestSupport.h"
-#include "frontend/LevelSelection.h"
 #include "flow/LoadingManager.h"
+#include "frontend/BubbleFast.h"
+#include "frontend/LevelSelection.h"
+#include "game/frontend/FrontendTestSupport.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -32,8 +32,14 @@ struct LevelList
     }
     LevelSelection& l() { return *LevelSelection::instance; }
     GameObject* button(int level) { return l().LevelBtns[static_cast<size_t>(level - 1)].Get(); }
-    std::string status(int level) { return button(level)->transform()->GetChild(3)->gameObject()->GetComponent<ui::Text>()->text(); }
-    bool highlighted(int level) { return button(level)->transform()->GetChild(2)->gameObject()->activeSelf(); }
+    std::string status(int level)
+    {
+        return button(level)->transform()->GetChild(3)->gameObject()->GetComponent<ui::Text>()->text();
+    }
+    bool highlighted(int level)
+    {
+        return button(level)->transform()->GetChild(2)->gameObject()->activeSelf();
+    }
     bool pulsing(int level) { return button(level)->GetComponent<game::BubbleFast>()->enabled(); }
     std::string picture(int level) { return button(level)->GetComponent<ui::Image>()->sprite(); }
     Game g{fronttest::NoAds()};
@@ -71,13 +77,14 @@ TEST_P(LevelLooks, OpenLevelsReadCompletedTheHighestNewAndLockedKeepTheirLook)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(UnlockedLevel, LevelLooks,
-                         ::testing::Values(LooksCase{0, 1, 0, 1, false}, LooksCase{-5, 1, 0, 1, true},
-                                           LooksCase{1, 1, 0, 1, false}, LooksCase{4, 4, 3, 4, false},
-                                           LooksCase{15, 15, 14, 15, false}, LooksCase{16, 16, 15, 0, false},
-                                           LooksCase{40, 40, 15, 0, false}),
-                         [](const auto& info)
-                         { return "Stored" + std::to_string(info.param.stored).replace(0, info.param.stored < 0, "Minus"); });
+INSTANTIATE_TEST_SUITE_P(
+    UnlockedLevel, LevelLooks,
+    ::testing::Values(LooksCase{0, 1, 0, 1, false}, LooksCase{-5, 1, 0, 1, true},
+                      LooksCase{1, 1, 0, 1, false}, LooksCase{4, 4, 3, 4, false},
+                      LooksCase{15, 15, 14, 15, false}, LooksCase{16, 16, 15, 0, false},
+                      LooksCase{40, 40, 15, 0, false}),
+    [](const auto& info)
+    { return "Stored" + std::to_string(info.param.stored).replace(0, info.param.stored < 0, "Minus"); });
 
 TEST(LevelList, ALockedLevelOpensTheDialogAndAnOpenOneIsChosen)
 {

@@ -1,7 +1,7 @@
 #include "frontend/CashText.h"
-#include "game/frontend/FrontendTestSupport.h"
 #include "frontend/GameSettingsManager.h"
 #include "frontend/StoredSettings.h"
+#include "game/frontend/FrontendTestSupport.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -29,7 +29,10 @@ struct Settings
     ~Settings() { QualitySettings::Reset(); }
     GameSettingsManager& m() { return *GameSettingsManager::instance; }
     std::string gfx() { return m().gfxText->text(); }
-    bool interactable(const char* arrow) { return g.Get<ui::Button>(std::string(kDialog) + "Graphics/" + arrow)->interactable(); }
+    bool interactable(const char* arrow)
+    {
+        return g.Get<ui::Button>(std::string(kDialog) + "Graphics/" + arrow)->interactable();
+    }
     bool active(const std::string& path) { return g.Object(path)->activeSelf(); }
     void Tap(const std::string& control) { g.Tap(std::string(kDialog) + control); }
     Game g{fronttest::NoAds()};
@@ -132,15 +135,15 @@ TEST_P(StartQuality, TheStoredLevelHoldsFromTheStartAndASoftwareRasteriserStarts
     QualitySettings::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Launch, StartQuality,
-    ::testing::Values(StartCase{"NothingOnHardware", -100, "4.6 | NVIDIA GeForce", 2},
-                      StartCase{"NothingOnLlvmpipe", -100, "4.5 (Core Profile) Mesa | llvmpipe (LLVM 15)", 0},
-                      StartCase{"StoredHighOnLlvmpipe", 2, "4.5 Mesa | llvmpipe", 2},
-                      StartCase{"StoredMedium", 1, "4.6 | AMD Radeon", 1},
-                      StartCase{"StoredLowOnHardware", 0, "4.6 | AMD Radeon", 0},
-                      StartCase{"StoredBeyondTheLevels", 7, "4.6 | AMD Radeon", 2},
-                      StartCase{"StoredNegative", -3, "4.5 Mesa | llvmpipe", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Launch, StartQuality,
+                         ::testing::Values(StartCase{"NothingOnHardware", -100, "4.6 | NVIDIA GeForce", 2},
+                                           StartCase{"NothingOnLlvmpipe", -100,
+                                                     "4.5 (Core Profile) Mesa | llvmpipe (LLVM 15)", 0},
+                                           StartCase{"StoredHighOnLlvmpipe", 2, "4.5 Mesa | llvmpipe", 2},
+                                           StartCase{"StoredMedium", 1, "4.6 | AMD Radeon", 1},
+                                           StartCase{"StoredLowOnHardware", 0, "4.6 | AMD Radeon", 0},
+                                           StartCase{"StoredBeyondTheLevels", 7, "4.6 | AMD Radeon", 2},
+                                           StartCase{"StoredNegative", -3, "4.5 Mesa | llvmpipe", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
