@@ -26,6 +26,7 @@ constexpr CaptionRow kCaptions[] = {
     {"menu.language", {"Language", "Idioma", "Langue", "Sprache", "Язык", "Γλώσσα"}},
     {"menu.daily",
      {"Daily Reward", "Premio diario", "Récompense du jour", "Tagesbonus", "Награда дня", "Ημερήσιο δώρο"}},
+    {"daily.double", {"Double it", "Duplicar", "Doubler", "Verdoppeln", "Удвоить", "Διπλασίασε"}},
     {"privacy.title",
      {"Privacy Policy", "Política de privacidad", "Politique de confidentialité", "Datenschutzerklärung",
       "Политика конфиденциальности", "Πολιτική απορρήτου"}},

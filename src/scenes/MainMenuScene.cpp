@@ -2,6 +2,7 @@
 // language buttons, the daily-rewards calendar, the menu's privacy panel, the language chooser
 // (modal at the first start) and the bar's dialogs above them.
 
+#include "ads/DailyRewardDoubleWork.h"
 #include "flow/LoadingManager.h"
 #include "frontend/Captions.h"
 #include "frontend/CashText.h"
@@ -58,8 +59,12 @@ void BuildDailyRewards(MainMenu* menu, Transform* canvas)
     GameObject* window = kit::Dialog("DailyRewardsWindow", canvas, {1500.0f, 820.0f});
     Transform* panel = kit::DialogPanel(window);
     calendar->BuildPanel(panel);
-    kit::CaptionButton("Close", panel, "common.close", {0.0f, -340.0f}, {320.0f, 100.0f})
+    kit::CaptionButton("Close", panel, "common.close", {-220.0f, -340.0f}, {320.0f, 100.0f})
         ->onClick.AddPersistent(menu, "CloseDailyRewards");
+    // A rewarded video pays the day's claimed amount once more.
+    auto* doubler = window->AddComponent<DailyRewardDoubleWork>();
+    kit::CaptionButton("Double", panel, "daily.double", {220.0f, -340.0f}, {420.0f, 100.0f})
+        ->onClick.AddPersistent(doubler, "DailyRewardDouble");
     menu->DailyRewards = calendar;
     menu->DailyRewardsWindow = window;
 }

@@ -129,6 +129,8 @@ TEST(DailyRewards, TheCalendarOpensOnTheMenuOncePerLaunchWhileTodayIsUnclaimed)
     ASSERT_TRUE(next.Object("Canvas/DailyRewardsWindow")->activeSelf()) << "a new launch, still unclaimed";
     EXPECT_GT(calendar->Claim(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(game::kEarning), calendar->amounts[0]);
+    next.Tap("Canvas/DailyRewardsWindow/Panel/Double");
+    EXPECT_EQ(PlayerPrefs::GetInt(game::kDoubleDailyReward), 1) << "the doubled reward is due after a video";
 
     Game claimed(data.Launch());
     claimed.Open("Main Menu");
