@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/SettingsSchema.h"
+#include "frontend/StoredSettings.h"
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/automation/AutomationDriver.h"
@@ -130,6 +131,8 @@ std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
                            fmt::join(names, ", "));
     }
     ConfigureSound(runtime, line);
+    game::ApplyStoredQuality();
+    game::ApplyStoredLanguage();
     eng::InstallAdDrawing(runtime);
     // Remote values are read (or their refresh started) before any scene asks for them.
     runtime.Service<eng::RemoteConfig>();

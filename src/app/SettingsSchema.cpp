@@ -22,6 +22,8 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/screen/fullscreen", SettingType::Bool, 0, 0, false},
         {"/clearData", SettingType::Bool, 0, 0, false},
         {"/privacy/selectedAccount", SettingType::Int, 0, 5, 1},
+        {"/menu/developerAddress", SettingType::String, 0, 0, "market://dev?id=Redline+Garage"},
+        {"/menu/policyAddress", SettingType::String, 0, 0, "https://motorbike-missions.example/privacy/"},
         {"/device/internetReachable", SettingType::Bool, 0, 0, true},
         {"/device/opener", SettingType::String, 0, 0, "xdg-open"},
         {"/store/appAddress", SettingType::String, 0, 0, "market://details?id="},

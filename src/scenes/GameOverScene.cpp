@@ -1,6 +1,7 @@
 // The results screen: the completed and failed panels with the level, the reward and the
 // balance, the next, retry, menu and rate buttons, the rating prompt and the loading window.
 
+#include "frontend/Captions.h"
 #include "level/GameOver.h"
 #include "level/RateUs.h"
 #include "level/ResultsBalance.h"
@@ -12,7 +13,6 @@
 #include "scenes/BuildList.h"
 #include "scenes/HudSprites.h"
 #include "scenes/HudWidgets.h"
-#include "scenes/LevelCaptions.h"
 #include "scenes/UiKit.h"
 
 #include <nlohmann/json.hpp>
@@ -60,7 +60,7 @@ ui::Text* MoneyRow(Transform* panel, float y, const char* caption)
     GameObject* row = Node(std::string("Row_") + caption, panel, kCentre, {0.0f, y}, {700.0f, 80.0f});
     Picture("Coin", row->transform(), kCentre, {-300.0f, 0.0f}, {64.0f, 64.0f}, "coin", Color::White());
     ui::Text* label = Caption("Caption", row->transform(), kCentre, {-110.0f, 0.0f}, {300.0f, 70.0f},
-                              LevelCaption(caption), 46, Color{0.85f, 0.85f, 0.85f, 1.0f});
+                              game::Caption(caption), 46, Color{0.85f, 0.85f, 0.85f, 1.0f});
     label->SetAlignment(ui::TextAnchor::MiddleLeft);
     ui::Text* value =
         Caption("Value", row->transform(), kCentre, {200.0f, 0.0f}, {300.0f, 70.0f}, "0", 52, kGold);
@@ -79,12 +79,12 @@ GameObject* CompletedPanel(Transform* canvas, GameOver& results)
 {
     ui::Image* frame = Frame("LevelCompleted", canvas, kCentre, {0.0f, 110.0f}, {1100.0f, 640.0f}, kGo);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.completed"), 84,
-            kGo);
+    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, game::Caption("results.completed"),
+            84, kGo);
     for (int i = 0; i < 3; ++i)
         Picture("Star" + std::to_string(i), panel, kCentre,
                 {-130.0f + 130.0f * float(i), i == 1 ? 120.0f : 100.0f}, {110.0f, 110.0f}, "star", kGold);
-    Caption("LevelCaption", panel, kCentre, {-90.0f, 10.0f}, {260.0f, 80.0f}, LevelCaption("results.level"),
+    Caption("LevelCaption", panel, kCentre, {-90.0f, 10.0f}, {260.0f, 80.0f}, game::Caption("results.level"),
             52);
     results.levelNumber =
         Caption("LevelNumber", panel, kCentre, {110.0f, 10.0f}, {220.0f, 80.0f}, "", 60, kGold);
@@ -97,7 +97,7 @@ GameObject* FailedPanel(Transform* canvas)
 {
     ui::Image* frame = Frame("LevelFailed", canvas, kCentre, {0.0f, 110.0f}, {1100.0f, 640.0f}, kStop);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, LevelCaption("results.failed"), 84,
+    Caption("Title", panel, kCentre, {0.0f, 235.0f}, {1000.0f, 110.0f}, game::Caption("results.failed"), 84,
             kStop);
     Picture("Cross", panel, kCentre, {0.0f, 90.0f}, {150.0f, 150.0f}, kClose, kStop);
     Money(panel, -60.0f);
@@ -109,7 +109,7 @@ ui::Button* ResultButton(Transform* canvas, GameOver& results, const char* name,
                          const std::string& icon, const char* caption, Color color, const char* operation)
 {
     ui::Button* button =
-        PanelButton(name, canvas, {x, -380.0f}, kButtonSize, icon, LevelCaption(caption), color);
+        PanelButton(name, canvas, {x, -380.0f}, kButtonSize, icon, game::Caption(caption), color);
     button->onClick.AddPersistent(&results, "ClickFun");
     button->onClick.AddPersistent(&results, operation);
     return button;
@@ -139,7 +139,7 @@ GameObject* RateDialog(Transform* canvas)
     rate->MainPanel = main->gameObject();
     ui::Image* frame = Frame("Panel", main->transform(), kCentre, {0.0f, 0.0f}, {1100.0f, 560.0f}, kGold);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 190.0f}, {1000.0f, 100.0f}, LevelCaption("rate.title"), 60,
+    Caption("Title", panel, kCentre, {0.0f, 190.0f}, {1000.0f, 100.0f}, game::Caption("rate.title"), 60,
             kGold);
     rate->star = kStarOutline;
     rate->FilledStar = "star";
@@ -153,12 +153,12 @@ GameObject* RateDialog(Transform* canvas)
         rate->Stars.emplace_back(button);
     }
     ui::Button* submit = PanelButton("Submit", panel, {0.0f, -170.0f}, {300.0f, 170.0f}, "star",
-                                     LevelCaption("results.rate"), kGo);
+                                     game::Caption("results.rate"), kGo);
     submit->onClick.AddPersistent(rate, "Submit");
     submit->onClick.AddPersistent(rate, "Close");
     rate->SubmitButton = submit->gameObject();
     ui::Button* thanks = PanelButton("Thanks", panel, {0.0f, -170.0f}, {300.0f, 170.0f}, kCheck,
-                                     LevelCaption("rate.thanks"), kNeutral);
+                                     game::Caption("rate.thanks"), kNeutral);
     thanks->onClick.AddPersistent(rate, "Thanks");
     rate->ThanksButton = thanks->gameObject();
     ui::Button* close = RoundButton("Close", panel, kTopRight, {-20.0f, -20.0f}, 150.0f, kClose);
@@ -169,8 +169,8 @@ GameObject* RateDialog(Transform* canvas)
 GameObject* Overlay(const std::string& name, Transform* canvas)
 {
     ui::Image* overlay = Blocker(name, canvas, 0.85f);
-    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f}, LevelCaption("loading"),
-            72);
+    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f},
+            game::Caption("level.loading"), 72);
     overlay->gameObject()->SetActive(false);
     return overlay->gameObject();
 }

@@ -1,5 +1,6 @@
 #include "scenes/LevelHud.h"
 
+#include "frontend/Captions.h"
 #include "level/BikeCamera.h"
 #include "level/PointOfInterestMarker.h"
 #include "level/RidingControls.h"
@@ -14,7 +15,6 @@
 #include "scenes/GamePlayScene.h"
 #include "scenes/HudSprites.h"
 #include "scenes/HudWidgets.h"
-#include "scenes/LevelCaptions.h"
 #include "scenes/LevelMenus.h"
 #include "scenes/UiKit.h"
 
@@ -70,7 +70,7 @@ void BuildDial(Transform* hud, BikeUIClass& ui)
         Caption("Label" + std::to_string(mark), d, kCentre, along * 105.0f, {60.0f, 44.0f},
                 std::to_string(mark), 34, tick);
     }
-    Caption("Unit", d, kCentre, {0.0f, 62.0f}, {200.0f, 30.0f}, LevelCaption("hud.rpm"), 22,
+    Caption("Unit", d, kCentre, {0.0f, 62.0f}, {200.0f, 30.0f}, game::Caption("hud.rpm"), 22,
             Color{0.8f, 0.8f, 0.8f, 1.0f});
     // The needle never sweeps the lower left quarter: the speed sits there.
     ui.speedText = Caption("Speed", d, kCentre, {-58.0f, -70.0f}, {150.0f, 76.0f}, "0", 68);
@@ -152,7 +152,7 @@ GameObject* BuildControls(Transform* hud, BikeCamera* camera)
     up->onClick.AddPersistent(relay, "ShiftUp");
     down->onClick.AddPersistent(relay, "ShiftDown");
     Caption("GearLabel", gears->transform(), kBottomLeft, {268.0f, 400.0f}, {90.0f, 40.0f},
-            LevelCaption("hud.gear"), 28);
+            game::Caption("hud.gear"), 28);
     gears->SetActive(false);
     return controls;
 }

@@ -1,12 +1,12 @@
 #include "scenes/LevelMenus.h"
 
+#include "frontend/Captions.h"
 #include "level/Tutorial.h"
 #include "level/UIManager.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/HudSprites.h"
 #include "scenes/HudWidgets.h"
-#include "scenes/LevelCaptions.h"
 #include "scenes/UiKit.h"
 
 namespace game
@@ -26,8 +26,8 @@ const Vec2 kMenuButton{250.0f, 220.0f};
 GameObject* Hint(Transform* canvas)
 {
     ui::Image* frame = Frame("TutorialHint", canvas, kTop, {0.0f, -230.0f}, {900.0f, 90.0f}, kGo);
-    Caption("Text", frame->transform(), kCentre, {0.0f, 0.0f}, {860.0f, 80.0f}, LevelCaption("tutorial.hint"),
-            44);
+    Caption("Text", frame->transform(), kCentre, {0.0f, 0.0f}, {860.0f, 80.0f},
+            game::Caption("tutorial.hint"), 44);
     frame->gameObject()->SetActive(false);
     return frame->gameObject();
 }
@@ -42,7 +42,7 @@ void TutorialRow(Transform* panel, float y, const std::string& icon, float degre
         Picture("Icon", disc->transform(), kCentre, {0.0f, 0.0f}, {60.0f, 60.0f}, icon, Color::White());
     glyph->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, degrees));
     auto* text = Caption("Text", row->transform(), kCentre, {90.0f, 0.0f}, {880.0f, 100.0f},
-                         LevelCaption(caption), 44);
+                         game::Caption(caption), 44);
     text->SetAlignment(ui::TextAnchor::MiddleLeft);
 }
 
@@ -52,16 +52,16 @@ GameObject* FullTutorial(Transform* canvas)
     Transform* b = blocker->transform();
     ui::Image* frame = Frame("Panel", b, kCentre, {0.0f, 0.0f}, {1300.0f, 900.0f}, kAccent);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 360.0f}, {1200.0f, 100.0f}, LevelCaption("tutorial.title"), 72,
+    Caption("Title", panel, kCentre, {0.0f, 360.0f}, {1200.0f, 100.0f}, game::Caption("tutorial.title"), 72,
             kAccent);
     TutorialRow(panel, 230.0f, "arrow", 90.0f, "tutorial.throttle");
     TutorialRow(panel, 110.0f, "arrow", 270.0f, "tutorial.brake");
     TutorialRow(panel, -10.0f, "arrow", 0.0f, "tutorial.steer");
     TutorialRow(panel, -130.0f, kNitro, 0.0f, "tutorial.nitro");
-    Caption("Goal", panel, kCentre, {0.0f, -240.0f}, {1200.0f, 70.0f}, LevelCaption("tutorial.goal"), 40,
+    Caption("Goal", panel, kCentre, {0.0f, -240.0f}, {1200.0f, 70.0f}, game::Caption("tutorial.goal"), 40,
             kGo);
     ui::Button* start = PanelButton("Start", panel, {0.0f, -355.0f}, {380.0f, 150.0f}, "play",
-                                    LevelCaption("tutorial.start"), kGo);
+                                    game::Caption("tutorial.start"), kGo);
     auto* tutorial = blocker->gameObject()->AddComponent<Tutorial>();
     start->onClick.AddPersistent(tutorial, "SkipTutorial");
     blocker->gameObject()->SetActive(false);
@@ -74,14 +74,14 @@ GameObject* PauseMenu(Transform* canvas, UIManager& manager)
     ui::Image* frame =
         Frame("Panel", blocker->transform(), kCentre, {0.0f, 0.0f}, {1000.0f, 560.0f}, kAccent);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 180.0f}, {900.0f, 110.0f}, LevelCaption("pause.title"), 84,
+    Caption("Title", panel, kCentre, {0.0f, 180.0f}, {900.0f, 110.0f}, game::Caption("pause.title"), 84,
             kAccent);
     ui::Button* resume = PanelButton("Resume", panel, {-300.0f, -60.0f}, kMenuButton, "play",
-                                     LevelCaption("pause.resume"), kGo);
+                                     game::Caption("pause.resume"), kGo);
     ui::Button* restart = PanelButton("Restart", panel, {0.0f, -60.0f}, kMenuButton, kRestart,
-                                      LevelCaption("pause.restart"), kNeutral);
+                                      game::Caption("pause.restart"), kNeutral);
     ui::Button* home = PanelButton("Home", panel, {300.0f, -60.0f}, kMenuButton, kHome,
-                                   LevelCaption("pause.home"), kNeutral);
+                                   game::Caption("pause.home"), kNeutral);
     resume->onClick.AddPersistent(&manager, "Resume");
     restart->onClick.AddPersistent(&manager, "Restart");
     home->onClick.AddPersistent(&manager, "Home");
@@ -94,13 +94,13 @@ GameObject* ExitPanel(Transform* canvas, UIManager& manager)
     ui::Image* blocker = Blocker("ExitPanel", canvas);
     ui::Image* frame = Frame("Panel", blocker->transform(), kCentre, {0.0f, 0.0f}, {1000.0f, 600.0f}, kStop);
     Transform* panel = frame->transform();
-    Caption("Title", panel, kCentre, {0.0f, 200.0f}, {900.0f, 100.0f}, LevelCaption("exit.title"), 72);
-    Caption("Body", panel, kCentre, {0.0f, 100.0f}, {900.0f, 70.0f}, LevelCaption("exit.body"), 40,
+    Caption("Title", panel, kCentre, {0.0f, 200.0f}, {900.0f, 100.0f}, game::Caption("leave.title"), 72);
+    Caption("Body", panel, kCentre, {0.0f, 100.0f}, {900.0f, 70.0f}, game::Caption("leave.body"), 40,
             Color{0.85f, 0.85f, 0.85f, 1.0f});
     ui::Button* yes =
-        PanelButton("Yes", panel, {-200.0f, -110.0f}, kMenuButton, "back", LevelCaption("exit.yes"), kStop);
+        PanelButton("Yes", panel, {-200.0f, -110.0f}, kMenuButton, "back", game::Caption("leave.yes"), kStop);
     ui::Button* no =
-        PanelButton("No", panel, {200.0f, -110.0f}, kMenuButton, "play", LevelCaption("exit.no"), kGo);
+        PanelButton("No", panel, {200.0f, -110.0f}, kMenuButton, "play", game::Caption("leave.no"), kGo);
     yes->onClick.AddPersistent(&manager, "Yes");
     no->onClick.AddPersistent(&manager, "No");
     blocker->gameObject()->SetActive(false);
@@ -110,8 +110,8 @@ GameObject* ExitPanel(Transform* canvas, UIManager& manager)
 GameObject* LoadingOverlay(const std::string& name, Transform* canvas)
 {
     ui::Image* overlay = Blocker(name, canvas, 0.85f);
-    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f}, LevelCaption("loading"),
-            72);
+    Caption("Text", overlay->transform(), kCentre, {0.0f, 0.0f}, {900.0f, 120.0f},
+            game::Caption("level.loading"), 72);
     overlay->gameObject()->SetActive(false);
     return overlay->gameObject();
 }

@@ -17,6 +17,7 @@ void BuildPrivacy(SceneBuild& build)
         {
             kit::EventSystem();
             Transform* canvas = kit::Canvas()->transform();
+            kit::StudioLogo(canvas); // shown while a later launch waits its 3 s
             ui::Image* panel = kit::FullScreenPanel("PrivacyPanel", canvas, {0.05f, 0.06f, 0.09f, 1.0f});
             Transform* p = panel->transform();
             kit::Label("Title", p, "Privacy Policy", {0.0f, 330.0f}, {1600.0f, 140.0f}, 88);

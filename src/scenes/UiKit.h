@@ -46,4 +46,19 @@ eng::ui::Button* LoaderButton(const std::string& name, eng::Transform* parent, c
 // and a cancel button (CancelOperation).
 LoadingManager* LoadingWindow(eng::Transform* canvas);
 
+// A label that shows the caption `key` of the caption table in the current language.
+eng::ui::Text* Caption(const std::string& name, eng::Transform* parent, const std::string& key,
+                       eng::Vec2 position, eng::Vec2 size, int fontSize = 48);
+// A button whose label is the caption `key`.
+eng::ui::Button* CaptionButton(const std::string& name, eng::Transform* parent, const std::string& key,
+                               eng::Vec2 position, eng::Vec2 size = {420.0f, 120.0f});
+// A dialog: an inactive full-screen backdrop that takes every tap (a tap on it does nothing) with
+// the dialog's panel of `size` as its first child ("Panel", a rounded card), which the pop
+// animates. Returns the backdrop; the panel is its child 0.
+eng::GameObject* Dialog(const std::string& name, eng::Transform* parent, eng::Vec2 size);
+// The panel of a dialog made by Dialog.
+eng::Transform* DialogPanel(eng::GameObject* dialog);
+// The studio's logo (a wheel badge over the studio's name) centred under `parent`.
+void StudioLogo(eng::Transform* parent);
+
 } // namespace game::kit

@@ -1,6 +1,7 @@
 // The driver's input, ad and service commands through the real binary, in one first launch:
-// consent by `tap`, the menu's Play by a `pointer` tap, an interstitial held and closed by
-// `adfinish`, and the read-only commands answering their lists.
+// consent by `tap`, the first start's language chooser and daily rewards closed, the menu's Play by a
+// `pointer` tap, an interstitial held and closed by `adfinish` (then none ready, so Play's own interstitial
+// finds no fill), and the read-only commands answering their lists.
 
 #include "app/GameProcess.h"
 
@@ -24,7 +25,12 @@ TEST(DriverCommandsByBinary, AFirstLaunchByTapPointerButtonAndAnAdClosedByTheDri
         {{"cmd", "call"}, {"component", "AdsLoader"}, {"op", "MainMenu_Ads"}},
         {{"cmd", "advance"}, {"frames", 1}},
         {{"cmd", "adfinish"}, {"result", "finished"}},
+        {{"cmd", "ads"}, {"network", "admob"}, {"kind", "interstitial"}, {"ready", false}},
         {{"cmd", "advance"}, {"frames", 2}},
+        {{"cmd", "tap"}, {"object", "Canvas/LanguageChooser/Panel/Close"}},
+        {{"cmd", "advance"}, {"frames", 1}},
+        {{"cmd", "tap"}, {"object", "Canvas/DailyRewardsWindow/Panel/Close"}},
+        {{"cmd", "advance"}, {"frames", 1}},
         {{"cmd", "button"}, {"name", "Jump"}, {"held", true}},
         {{"cmd", "button"}, {"name", "Jump"}, {"held", nullptr}},
         {{"cmd", "pointer"}, {"path", "Canvas/Menu/Play"}, {"state", "tap"}},
@@ -49,10 +55,10 @@ TEST(DriverCommandsByBinary, AFirstLaunchByTapPointerButtonAndAnAdClosedByTheDri
     EXPECT_EQ(run.answers[3]["scene"], "Main Menu") << "the consent tap led on through the splash";
     EXPECT_EQ(run.answers[6]["paused"], true) << "the interstitial holds the game";
     EXPECT_EQ(run.answers[7]["showing"], false) << "adfinish closed it";
-    EXPECT_EQ(run.answers[8]["paused"], false);
-    EXPECT_EQ(run.answers[14]["scene"], "Vehicle Selection") << "the pointer's tap on Play opened the loader";
-    EXPECT_TRUE(run.answers[15]["toasts"].is_array());
-    EXPECT_TRUE(run.answers[16]["analytics"].is_array());
-    EXPECT_TRUE(run.answers[17]["opened"].is_array());
-    EXPECT_TRUE(run.answers[18]["scheduled"].is_array());
+    EXPECT_EQ(run.answers[9]["paused"], false);
+    EXPECT_EQ(run.answers[19]["scene"], "Vehicle Selection") << "the pointer's tap on Play opened the loader";
+    EXPECT_TRUE(run.answers[20]["toasts"].is_array());
+    EXPECT_TRUE(run.answers[21]["analytics"].is_array());
+    EXPECT_TRUE(run.answers[22]["opened"].is_array());
+    EXPECT_TRUE(run.answers[23]["scheduled"].is_array());
 }

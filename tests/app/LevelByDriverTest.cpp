@@ -42,7 +42,7 @@ Json Cmd(Json command)
     return command;
 }
 
-// Level 1 from a profile that has finished the tutorial, chosen on today's level list.
+// Level 1 from a profile that has finished the tutorial, chosen on the level list.
 std::vector<Json> ToTheLevel()
 {
     return {
@@ -52,7 +52,9 @@ std::vector<Json> ToTheLevel()
         Cmd({{"cmd", "setpref"}, {"key", "Earning"}, {"int", 100}}),
         Cmd({{"cmd", "load"}, {"scene", "Level Selection"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 0.2}}),
-        Cmd({{"cmd", "tap"}, {"path", "Canvas/Menu/Play"}}),
+        Cmd({{"cmd", "tap"}, {"path", "Canvas/Levels/Level1"}}),
+        Cmd({{"cmd", "advance"}, {"frames", 1}}),
+        Cmd({{"cmd", "tap"}, {"path", "Canvas/Play"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 2.5}}),
         Cmd({{"cmd", "tap"}, {"path", "Canvas/LoadingWindow/Continue"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 0.5}}),

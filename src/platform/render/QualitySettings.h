@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace eng
 {
 
@@ -16,9 +18,19 @@ struct QualitySettings
     static QualitySettings ForLevel(int level);
 
     // The level the game runs at, process-wide so it persists across scenes; the render system
-    // applies it to its device each frame. Starts at 2.
+    // applies it to its device each frame. Starts at 2. Setting it (clamped) counts as a choice.
     static void SetQualityLevel(int level);
     static int GetQualityLevel();
+    // Whether a level has been chosen since the start (or the last Reset).
+    static bool IsChosen();
+    // Back to the start: level 2, nothing chosen.
+    static void Reset();
+    // Whether a GL renderer description ("4.5 (Core Profile) Mesa | llvmpipe (LLVM 15, 256 bits)")
+    // names a software rasteriser.
+    static bool IsSoftwareRenderer(std::string_view rendererDescription);
+    // A software rasteriser starts at level 0, but only while no level has been chosen: a stored
+    // choice always wins. Called when a GL device is made on a context.
+    static void UseSoftwareDefault(std::string_view rendererDescription);
 };
 
 inline QualitySettings QualitySettings::ForLevel(int level)

@@ -110,6 +110,7 @@ void RenderSystem::UseDevice(std::unique_ptr<RenderDevice> next, Window* window,
     mWindow = window;
     mHiddenWindow = std::move(hidden);
     if (mWindow != nullptr) mWindow->MakeCurrent();
+    if (mWindow != nullptr) QualitySettings::UseSoftwareDefault(mWindow->ContextDescription());
     mDevice->SetQualityLevel(QualitySettings::GetQualityLevel());
 }
 

@@ -34,6 +34,7 @@ bool Localization::SetCurrentLanguage(std::string_view language)
     const nlohmann::json* table = Table(mRuntime);
     if (table != nullptr && !table->contains(std::string(language)))
         Log::Warning("Localization: no strings for '" + std::string(language) + "'; keys show as they are");
+    if (mLanguage != language) ++mRevision;
     mLanguage = std::string(language);
     return true;
 }

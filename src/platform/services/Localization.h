@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     explicit Localization(Runtime& runtime);
 
     const std::string& currentLanguage() const { return mLanguage; }
+    // Goes up by one each time the current language changes, so captions can re-resolve in the
+    // frame of the change by comparing it with the revision they last showed.
+    uint64_t revision() const { return mRevision; }
     // An empty name is refused (logged); a language the table lacks is set, with a warning.
     bool SetCurrentLanguage(std::string_view language);
     // The current language's string for `key`; the key itself when the table has none.
@@ -28,6 +32,7 @@ public:
 private:
     Runtime& mRuntime;
     std::string mLanguage = "English";
+    uint64_t mRevision = 0;
 };
 
 } // namespace eng

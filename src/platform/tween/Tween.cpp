@@ -21,12 +21,13 @@ Vec4 FromColor(const Color& c)
     return {c.r, c.g, c.b, c.a};
 }
 
-// The punch's swing at linear progress t: `vibrato` half-swings under a falling envelope, the
-// swings back past the start scaled by elasticity; exactly 0 at both ends.
+// The punch's swing at linear progress t: `vibrato` full vibrations (out past the start and
+// back) under a linearly falling envelope, the swings back past the start scaled by
+// elasticity; exactly 0 at both ends.
 float PunchOffset(float t, int vibrato, float elasticity)
 {
     if (t <= 0.0f || t >= 1.0f) return 0.0f;
-    float swing = std::sin(kPi * static_cast<float>(std::max(vibrato, 1)) * t);
+    float swing = std::sin(2.0f * kPi * static_cast<float>(std::max(vibrato, 1)) * t);
     if (swing < 0.0f) swing *= std::clamp(elasticity, 0.0f, 1.0f);
     return swing * (1.0f - t);
 }
@@ -103,6 +104,16 @@ Tween::Handle Tween::LocalMoveTo(Transform* target, const Vec3& position, float 
 Tween::Handle Tween::PunchScale(Transform* target, const Vec3& amount, float duration, int vibrato,
                                 float elasticity)
 {
+    // A punch still running on the target would hand its mid-swing scale to the new one as the
+    // start, so repeated punches would leave the scale off; it is completed first instead.
+    for (std::vector<Record>* list : {&mRecords, &mPending})
+    {
+        for (Record& r : *list)
+        {
+            if (!r.finished && r.kind == Kind::PunchScale && r.typed == target && TargetAlive(r)) Finish(r);
+        }
+    }
+    if (!mStepping) RunDueCallbacks();
     Handle handle = Add(Kind::PunchScale, target, target, Vec4(amount, 0.0f), duration);
     Record* r = Find(handle.id());
     r->vibrato = vibrato;

@@ -61,8 +61,10 @@ public:
 
     Handle ScaleTo(Transform* target, const Vec3& scale, float duration);
     Handle LocalMoveTo(Transform* target, const Vec3& position, float duration);
-    // Shakes the scale by up to `amount` per axis and settles back on the start scale: `vibrato`
-    // swings over the duration; `elasticity` 0..1 is how far each swing goes back past the start.
+    // Shakes the scale by up to `amount` per axis and settles exactly back on the start scale:
+    // `vibrato` full vibrations under a decaying envelope over the duration; `elasticity` 0..1 is
+    // how far each swing goes back past the start. A new punch on a target completes the one
+    // still running on it (its scale returns to its start first).
     Handle PunchScale(Transform* target, const Vec3& amount, float duration, int vibrato = 10,
                       float elasticity = 1.0f);
     Handle ColorTo(ui::Graphic* target, const Color& color, float duration);

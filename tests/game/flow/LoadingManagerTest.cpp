@@ -58,6 +58,9 @@ TEST(LoadingWindow, MoveStopsAtAFullBarUntilContinueIsPressed)
 {
     Game g;
     g.Open("Main Menu");
+    // A first start opens the language chooser over the daily rewards, both over the menu.
+    g.Tap("Canvas/LanguageChooser/Panel/Close");
+    g.Tap("Canvas/DailyRewardsWindow/Panel/Close");
     Window w(g);
     EXPECT_FALSE(w.window->activeSelf());
     EXPECT_EQ(LoadingManager::instance.Get(), g.Get<LoadingManager>("LoadingManager"));
@@ -81,7 +84,8 @@ TEST(LoadingWindow, CancelWithASceneNameDropsTheLoadAndLoadsThatScene)
     g.Open("Level Selection");
     Scene* before = g.runtime.scenes().activeScene();
     Window w(g);
-    g.Tap("Canvas/Menu/Play");
+    g.Tap("Canvas/Levels/Level1"); // the play button waits for a level
+    g.Tap("Canvas/Play");
     EXPECT_EQ(LoadingManager::instance->unloadSceneName, "Level Selection");
     WaitForContinue(g, w, "Level Selection");
 
@@ -98,8 +102,14 @@ TEST(LoadingWindow, CancelWithASceneNameDropsTheLoadAndLoadsThatScene)
 
 TEST(LoadingWindow, CancelWithNoSceneToReturnToStaysAndResetsTheWindow)
 {
-    Game g;
+    // Play asks for the menu's interstitial; under automation no ad network has one ready, so
+    // no ad takes the taps below.
+    RuntimeOptions options;
+    options.automation = true;
+    Game g(options);
     g.Open("Main Menu");
+    g.Tap("Canvas/LanguageChooser/Panel/Close");
+    g.Tap("Canvas/DailyRewardsWindow/Panel/Close");
     Scene* before = g.runtime.scenes().activeScene();
     Window w(g);
     g.Tap("Canvas/Menu/Play");
@@ -189,8 +199,14 @@ class CancelWithNoLoad : public ::testing::TestWithParam<IdleCancelCase>
 
 TEST_P(CancelWithNoLoad, DoesNothingAndReloadsNoScene)
 {
-    Game g;
+    // Play asks for the menu's interstitial; under automation no ad network has one ready, so
+    // no ad takes the taps below.
+    RuntimeOptions options;
+    options.automation = true;
+    Game g(options);
     g.Open("Main Menu");
+    g.Tap("Canvas/LanguageChooser/Panel/Close");
+    g.Tap("Canvas/DailyRewardsWindow/Panel/Close");
     Scene* before = g.runtime.scenes().activeScene();
     Window w(g);
     GetParam().setUp(g);

@@ -46,6 +46,11 @@ TEST(DriveByTaps, FirstLaunchToTheGarage)
     EXPECT_EQ(d.Advance(3.2), "Splash");
     EXPECT_EQ(d.Advance(3.7), "Main Menu");
     EXPECT_EQ(eng::PlayerPrefs::GetInt("PrivacyPanel"), 1);
+    // A first start: the language chooser, then today's daily reward, both over the menu.
+    d.Send({{"cmd", "tap"}, {"object", "Canvas/LanguageChooser/Panel/Close"}});
+    d.Advance(0.02);
+    d.Send({{"cmd", "tap"}, {"object", "Canvas/DailyRewardsWindow/Panel/Close"}});
+    d.Advance(0.02);
 
     d.Send({{"cmd", "tap"}, {"object", "Canvas/Menu/Play"}});
     EXPECT_EQ(d.Advance(2.0), "Main Menu") << "the loader holds at a full bar";

@@ -105,6 +105,53 @@ TEST(TweenRun, PunchShakesAndSettlesOnTheStartScale)
     EXPECT_EQ(f.t()->localScale(), Vec3(2.0f, 2.0f, 1.0f));
 }
 
+TEST(TweenRun, PunchMakesTenDecayingVibrationsAndEndsExactlyOnTheStart)
+{
+    TweenFixture f;
+    f.t()->SetLocalScale(Vec3(1.0f));
+    TweenId id = f.tweens.PunchScale(f.t(), Vec3(1.5f, 1.5f, 0.0f), 1.0f).SetUnscaled();
+    Time::SetTimeScale(0.001f); // a paused game does not hold a dialog's pop
+    int outward = 0;
+    bool wasOut = false;
+    float firstPeak = 0.0f, lastPeak = 0.0f;
+    for (int i = 0; i < 199; ++i)
+    {
+        f.runtime.StepFrames(1, 0.005f);
+        const float x = f.t()->localScale().x;
+        const bool out = x > 1.0f;
+        if (out && !wasOut) ++outward;
+        wasOut = out;
+        if (outward == 1) firstPeak = std::max(firstPeak, x);
+        if (outward == 10) lastPeak = std::max(lastPeak, x);
+        EXPECT_EQ(f.t()->localScale().z, 1.0f);
+    }
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(outward, 10);
+    EXPECT_GT(firstPeak, 2.3f);
+    EXPECT_LT(lastPeak - 1.0f, 0.2f * (firstPeak - 1.0f)) << "the swings decay";
+    f.runtime.StepFrames(2, 0.005f);
+    EXPECT_FALSE(f.tweens.IsActive(id));
+    EXPECT_EQ(f.t()->localScale(), Vec3(1.0f));
+}
+
+TEST(TweenRun, ANewPunchOnTheTargetCompletesTheRunningOneFirst)
+{
+    TweenFixture f;
+    int done = 0;
+    TweenId first = f.tweens.PunchScale(f.t(), Vec3(1.3f, 1.3f, 0.0f), 1.0f).OnComplete([&] { ++done; });
+    for (int tap = 0; tap < 5; ++tap)
+    {
+        f.runtime.StepFrames(3, 0.01f); // mid-swing
+        ASSERT_NE(f.t()->localScale(), Vec3(1.0f));
+        f.tweens.PunchScale(f.t(), Vec3(1.3f, 1.3f, 0.0f), 1.0f);
+        EXPECT_EQ(f.t()->localScale(), Vec3(1.0f)) << "the running punch was completed, at its start";
+    }
+    EXPECT_FALSE(f.tweens.IsActive(first));
+    EXPECT_EQ(done, 1);
+    f.Run(1.1f);
+    EXPECT_EQ(f.t()->localScale(), Vec3(1.0f)) << "repeated punches leave no drift";
+}
+
 TEST(TweenRun, CancelStopsByIdOrTargetAndCanComplete)
 {
     TweenFixture f;

@@ -1,0 +1,95 @@
+// A fresh profile driven through the front end by taps alone, as the automation driver drives the
+// game: consent, the language chooser, the daily rewards, the menu, the garage (buying the second
+// bike once the cash is there), the level list and into level 1.
+
+#include "platform/automation/AutomationDriver.h"
+#include "platform/automation/ServiceCommands.h"
+#include "platform/engine/Runtime.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "scenes/BuildList.h"
+
+#include <gtest/gtest.h>
+
+using Json = nlohmann::json;
+
+namespace
+{
+struct Driven
+{
+    Driven()
+    {
+        eng::PlayerPrefs::Install(runtime);
+        game::RegisterBuildList(runtime.scenes());
+        eng::AddServiceCommands(driver);
+        runtime.scenes().LoadScene(0);
+        runtime.Step(1.0f / 60.0f);
+    }
+    Json Send(Json command)
+    {
+        Json answer = driver.Handle(command);
+        EXPECT_FALSE(answer.contains("error")) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    std::string Advance(double seconds) { return Send({{"cmd", "advance"}, {"seconds", seconds}})["scene"]; }
+    // A tap, then the frames until what it opened has settled (dialogs pop for 1 s).
+    std::string Tap(const std::string& path, double settle = 0.05)
+    {
+        Send({{"cmd", "tap"}, {"object", path}});
+        return Advance(settle);
+    }
+    Json Text(const std::string& path) { return Send({{"cmd", "find"}, {"path", path}})["text"]; }
+    Json Get(const char* component, const char* field)
+    {
+        return Send({{"cmd", "get"}, {"component", component}, {"field", field}})["value"];
+    }
+    eng::Runtime runtime{[]
+                         {
+                             eng::RuntimeOptions options;
+                             options.automation = true;
+                             return options;
+                         }()};
+    eng::AutomationDriver driver{runtime};
+};
+} // namespace
+
+TEST(FrontEndJourney, AFreshProfileFromConsentToLevelOneBuyingTheSecondBike)
+{
+    Driven d;
+    EXPECT_EQ(d.Tap("Canvas/PrivacyPanel/Accept", 3.2), "Splash");
+    EXPECT_EQ(d.Advance(3.7), "Main Menu");
+
+    // The chooser comes first on a first start.
+    EXPECT_EQ(d.Send({{"cmd", "device"}})["language"], "English");
+    d.Tap("Canvas/LanguageChooser/Panel/German");
+    EXPECT_EQ(d.Send({{"cmd", "device"}})["language"], "German");
+    EXPECT_EQ(d.Text("Canvas/Menu/Play/Text"), "Spielen");
+    d.Tap("Canvas/LanguageChooser/Panel/Close");
+    d.Tap("Canvas/DailyRewardsWindow/Panel/Close");
+    EXPECT_EQ(d.Text("Canvas/Menu/Cash/EarningText"), "0 Xp's");
+
+    d.Tap("Canvas/Menu/Play", 2.0);
+    EXPECT_EQ(d.Tap("Canvas/LoadingWindow/Continue", 0.2), "Vehicle Selection");
+    EXPECT_EQ(d.Text("Canvas/Details/Price"), "OWNED");
+
+    const int price = d.Get("VehicleSelection", "Price.1").get<int>();
+    d.Send({{"cmd", "setpref"}, {"key", "Earning"}, {"int", price}});
+    d.Tap("Canvas/RightBtn");
+    d.Tap("Canvas/Buybtn", 1.1);
+    d.Tap("Canvas/UnLockDialoge/Panel/Yes");
+    Json prefs = d.Send({{"cmd", "prefs"}})["prefs"];
+    EXPECT_EQ(prefs["Car1"], 1);
+    EXPECT_EQ(prefs["Earning"], 0);
+    EXPECT_EQ(d.Text("Canvas/Details/Price"), "OWNED");
+
+    d.Tap("Canvas/selectbtn", 2.0);
+    EXPECT_EQ(d.Tap("Canvas/LoadingWindow/Continue", 0.2), "Level Selection");
+    EXPECT_EQ(d.Send({{"cmd", "prefs"}})["prefs"]["Vehicle"], 1);
+    EXPECT_EQ(d.Text("Canvas/Levels/Level1/Status"), "New");
+    EXPECT_EQ(d.Text("Canvas/Levels/Level2/Status"), "");
+
+    d.Tap("Canvas/Levels/Level1");
+    d.Tap("Canvas/Play", 2.0);
+    EXPECT_EQ(d.Tap("Canvas/LoadingWindow/Continue", 0.2), "Game Play");
+    EXPECT_EQ(d.Get("Game_Manager", "levelNum"), 1);
+    EXPECT_EQ(d.Send({{"cmd", "device"}})["quality"].is_number_integer(), true);
+}
