@@ -16,6 +16,7 @@
 #include "scenes/BikeCatalogue.h"
 #include "scenes/BuildList.h"
 #include "scenes/ChaseCamera.h"
+#include "scenes/StreetGrid.h"
 #include "scenes/UiKit.h"
 
 #include <memory>
@@ -177,6 +178,7 @@ void BuildGamePlay(SceneBuild& build)
     build.Slice([layout] { BuildManagerAndBikes(*layout); });
     build.Slice(&BuildDaylightAndCamera);
     build.Slice(&BuildHud);
+    build.Slice(&BuildLevelStreetGrid);
 }
 
 } // namespace game
