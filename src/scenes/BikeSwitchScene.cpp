@@ -90,7 +90,7 @@ void Buttons(BikeSwitch* switcher)
 void BuildBikeSwitch(SceneBuild& build)
 {
     build.Slice(&Ground);
-    build.Slice([] { BuildStreetGrid(GridSpec{.columns = 3, .rows = 3, .block = 60.0f}, true); });
+    build.Slice([] { BuildStreetGrid(GridSpec{.columns = 5, .rows = 5, .block = 60.0f}, true); });
     build.Slice(
         []
         {
