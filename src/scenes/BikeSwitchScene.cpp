@@ -12,6 +12,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "scenes/BikeCatalogue.h"
+#include "bike/SmoothFollowCSharp.h"
 #include "scenes/ChaseCamera.h"
 #include "scenes/StreetGrid.h"
 #include "scenes/UiKit.h"
@@ -56,6 +57,16 @@ Transform* DaylightAndCamera()
     camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
     camera->SetFarClipPlane(800.0f);
     cameraObject->AddComponent<ChaseCamera>();
+    // A high view over the streets round the bike; its camera is off until asked for (the
+    // renderer draws through one camera at a time).
+    GameObject* overview = GameObject::Create("Overview Camera");
+    overview->transform()->SetPosition(Vec3(0.0f, 60.0f, -40.0f));
+    Camera* overviewCamera = overview->AddComponent<Camera>();
+    overviewCamera->SetFarClipPlane(800.0f);
+    overviewCamera->SetEnabled(false);
+    auto* follow = overview->AddComponent<SmoothFollowCSharp>();
+    follow->distance = 45.0f;
+    follow->height = 70.0f;
     return cameraObject->transform();
 }
 
