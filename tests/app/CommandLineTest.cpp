@@ -134,6 +134,22 @@ const OptionCase kOptionCases[] = {
          ExpectRan(run);
          EXPECT_EQ(CountLines(run.err, "MainMenuSequence: 2 2 2 2"), 1) << run.err;
      }},
+    {"traffic_settings_set_the_counts",
+     [](const fs::path& dir)
+     {
+         Json settings = DefaultSettings();
+         settings["traffic"] = {{"cars", 5}, {"pedestrians", 3}, {"radius", 150}};
+         WriteJson(dir / "settings.json", settings);
+         GameRun run = RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
+                               Commands({{{"cmd", "advance"}, {"seconds", 3}},
+                                         {{"cmd", "traffic"}},
+                                         {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}}}));
+         ExpectRan(run);
+         ASSERT_EQ(run.answers.size(), 3u);
+         EXPECT_EQ(run.answers[1]["cars"].size(), 5u);
+         EXPECT_EQ(run.answers[1]["pedestrians"].size(), 3u);
+         EXPECT_EQ(run.answers[2]["value"], 150.0);
+     }},
     {"scene_starts_there",
      [](const fs::path&)
      {

@@ -23,6 +23,7 @@ bool TrafficNetwork::SetGraph(LaneGraph graph)
         return false;
     }
     mGraph = std::move(graph);
+    ++mGeneration;
     for (const Ref<TrafficLight>& old : mLights)
         if (TrafficLight* light = old.Get()) Destroy(light->gameObject());
     mLights.clear();

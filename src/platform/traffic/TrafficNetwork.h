@@ -24,11 +24,14 @@ public:
     TrafficLight* light(int index) const;
     int lightCount() const { return static_cast<int>(mLights.size()); }
     void AdvanceLights(float dt);
+    // Counts the graphs taken: agents placed on an earlier one must be taken back.
+    int generation() const { return mGeneration; }
 
     static void Bind(Binder<TrafficNetwork>& b);
 
 private:
     LaneGraph mGraph;
+    int mGeneration = 0;
     std::vector<Ref<TrafficLight>> mLights;
 };
 

@@ -193,11 +193,22 @@ void TrafficSpawner::FixedUpdate()
 {
     if (mNetwork.Get() == nullptr) return;
     ResolveActors();
+    ParkAllOnNewGraph();
     Recycle();
     Spawn();
     std::optional<Vec3> bike;
     if (const Transform* p = player.Get(); p != nullptr && p->gameObject()->activeInHierarchy()) bike = p->position();
     mSimulation.Step(Time::fixedDeltaTime(), bike);
+}
+
+void TrafficSpawner::ParkAllOnNewGraph()
+{
+    if (mNetwork->generation() == mGraphGeneration) return;
+    // Lanes and sidewalks are numbered anew: every agent is taken back and spawned again.
+    mGraphGeneration = mNetwork->generation();
+    for (auto* agents : {&mCars, &mPedestrians})
+        for (const Ref<TrafficAgent>& ref : *agents)
+            if (TrafficAgent* agent = ref.Get()) agent->track().inUse = false;
 }
 
 void TrafficSpawner::Recycle()

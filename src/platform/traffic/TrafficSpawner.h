@@ -65,6 +65,7 @@ private:
     Vec3 Centre() const;
     Vec3 ViewOrigin() const;
     void Recycle();
+    void ParkAllOnNewGraph();
     void Spawn();
     bool TrySpawnCar(TrafficAgent& car);
     bool TrySpawnPedestrian(TrafficAgent& walker);
@@ -81,6 +82,7 @@ private:
     uint64_t mSeed = 0;
     float mPlayerSearchTimer = 0.0f;
     bool mBuilt = false;
+    int mGraphGeneration = 0; // of the network's graph the agents were placed on
 };
 
 } // namespace eng

@@ -123,6 +123,7 @@ TEST(TrafficSpawner, RecyclesACarStuckForTenSecondsOutOfView)
     float longestStuck = 0.0f;
     s.Run(40.0f, [&] { longestStuck = std::max(longestStuck, car->track().stuckSeconds); });
     EXPECT_NE(car->track().spawnPosition, firstSpawn);
+    EXPECT_GT(longestStuck, 9.9f) << "taken back for being stuck, not for another reason";
     EXPECT_LE(longestStuck, 10.0f + 0.05f);
 }
 
@@ -161,4 +162,17 @@ TEST(TrafficSpawner, StartsOnlyWhenItsObjectIsActivated)
     o->SetActive(true);
     s.Run(2.0f);
     EXPECT_EQ(second->cars().size(), 4u);
+}
+
+TEST(TrafficSpawner, ANewGraphTakesEveryAgentBackAndSpawnsThemOnIt)
+{
+    SpawnRig s;
+    s.Run(2.0f);
+    ASSERT_EQ(s.spawner->CarsInUse(), 16);
+    // A smaller graph: lane numbers of the old one would point past its end.
+    ASSERT_TRUE(s.rig.network->SetGraph(eng::MakeGridLaneGraph({.columns = 4, .rows = 4, .block = 80.0f})));
+    s.Run(3.0f);
+    EXPECT_EQ(s.spawner->CarsInUse(), 16);
+    for (const auto& car : s.spawner->cars())
+        EXPECT_LT(car->track().lane, int(s.rig.graph().lanes.size()));
 }
