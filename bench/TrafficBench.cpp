@@ -58,10 +58,12 @@ void BM_TrafficStep40Cars20Pedestrians(benchmark::State& state)
 }
 BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 
-// The level scene headless with its traffic running (40 cars, 20 pedestrians): game seconds
-// simulated per wall-clock second, frames of 1/60 s (built, not drawn, as headless runs do).
-void BM_HeadlessLevelWithTraffic(benchmark::State& state)
+// The level scene headless, its traffic running (40 cars, 20 pedestrians) or not (the HUD has
+// not activated it): game seconds simulated per wall-clock second, frames of 1/60 s (built,
+// not drawn, as headless runs do).
+void BM_HeadlessLevel(benchmark::State& state)
 {
+    const bool traffic = state.range(0) != 0;
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::PlayerPrefs::Install(runtime);
@@ -72,7 +74,7 @@ void BM_HeadlessLevelWithTraffic(benchmark::State& state)
     auto* spawner = spawnerObject->GetComponent<eng::TrafficSpawner>();
     spawner->carCount = 40;
     spawner->pedestrianCount = 20;
-    spawnerObject->SetActive(true);
+    spawnerObject->SetActive(traffic);
     runtime.StepFrames(300, kFrame);
     double gameSeconds = 0.0, wallSeconds = 0.0;
     for (auto _ : state)
@@ -85,6 +87,6 @@ void BM_HeadlessLevelWithTraffic(benchmark::State& state)
     state.counters["gameSecondsPerWallSecond"] = gameSeconds / std::max(wallSeconds, 1e-9);
     state.counters["carsInUse"] = spawner->CarsInUse();
 }
-BENCHMARK(BM_HeadlessLevelWithTraffic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessLevel)->Arg(0)->Arg(1)->ArgName("traffic")->Unit(benchmark::kMillisecond);
 
 } // namespace

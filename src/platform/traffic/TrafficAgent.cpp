@@ -33,7 +33,9 @@ float TrafficAgent::QuerySpeed() const
 
 Rigidbody* TrafficAgent::body() const
 {
-    return GetComponent<Rigidbody>();
+    if (Rigidbody* cached = mBody.Get()) return cached;
+    mBody = GetComponent<Rigidbody>();
+    return mBody.Get();
 }
 
 void TrafficAgent::Bind(Binder<TrafficAgent>& b)

@@ -2,6 +2,7 @@
 
 #include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 #include "platform/math/Types.h"
 
 #include <array>
@@ -100,6 +101,7 @@ public:
 private:
     AIUpdate mAIUpdate;
     SpeedQuery mSpeedQuery;
+    mutable Ref<Rigidbody> mBody; // found on first use; looked up again once it is gone
     AgentTrack mTrack;
 };
 

@@ -42,6 +42,21 @@ void TrafficSimulation::Attach(TrafficNetwork* network, std::vector<Ref<TrafficA
     mCars = cars;
     mPedestrians = pedestrians;
     mRandom = random;
+    // Sized once: the steps reuse them.
+    mCarSnapshots.reserve(cars == nullptr ? 0 : cars->size());
+    mWalkerPositions.reserve(pedestrians == nullptr ? 0 : pedestrians->size());
+}
+
+void TrafficSimulation::TakeSnapshots()
+{
+    mCarSnapshots.clear();
+    for (const Ref<TrafficAgent>& ref : *mCars)
+        if (const TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse)
+            mCarSnapshots.push_back({car, car->track().lane, car->track().along, car->track().speed});
+    mWalkerPositions.clear();
+    for (const Ref<TrafficAgent>& ref : *mPedestrians)
+        if (const TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
+            mWalkerPositions.push_back(walker->body() != nullptr ? walker->body()->position() : walker->transform()->position());
 }
 
 const Lane& TrafficSimulation::LaneAt(int index) const
@@ -119,6 +134,7 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
 {
     if (mNetwork == nullptr || !(dt > 0.0f)) return;
     mNetwork->AdvanceLights(dt);
+    TakeSnapshots();
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
@@ -131,21 +147,19 @@ void TrafficSimulation::LeaderOf(const TrafficAgent& car, float& gap, float& spe
 {
     const AgentTrack& me = car.track();
     float laneLeft = LaneAt(me.lane).length - me.along;
-    for (const Ref<TrafficAgent>& ref : *mCars)
+    for (const CarSnapshot& o : mCarSnapshots)
     {
-        const TrafficAgent* other = ref.Get();
-        if (other == nullptr || other == &car || !other->track().inUse) continue;
-        const AgentTrack& o = other->track();
+        if (o.agent == &car) continue;
         float distance = -1.0f;
         if (o.lane == me.lane && o.along > me.along)
             distance = o.along - me.along;
         else if (o.lane == me.nextLane && me.nextLane >= 0)
             distance = laneLeft + o.along;
         if (distance < 0.0f) continue;
-        float g = distance - 2.0f * tuning.carHalfLength;
-        if (Closer(std::max(g, 0.0f), gap))
+        float g = std::max(distance - 2.0f * tuning.carHalfLength, 0.0f);
+        if (Closer(g, gap))
         {
-            gap = std::max(g, 0.0f);
+            gap = g;
             speed = o.speed;
         }
     }
@@ -156,11 +170,8 @@ bool TrafficSimulation::RoomBeyond(int turnLane) const
     const Lane& turn = LaneAt(turnLane);
     int exitLane = turn.next.empty() ? -1 : turn.next.front();
     float needed = 2.0f * tuning.carHalfLength + tuning.following.standstillGap;
-    for (const Ref<TrafficAgent>& ref : *mCars)
+    for (const CarSnapshot& o : mCarSnapshots)
     {
-        const TrafficAgent* other = ref.Get();
-        if (other == nullptr || !other->track().inUse) continue;
-        const AgentTrack& o = other->track();
         // A car still on the turn, or one not yet clear of the start of the exit lane.
         if (o.lane == turnLane && o.speed < 1.0f) return false;
         if (o.lane == exitLane && o.along < needed + tuning.carHalfLength && o.speed < 2.0f) return false;
@@ -236,11 +247,9 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
             state = lineReason;
         }
     }
-    for (const Ref<TrafficAgent>& ref : *mPedestrians)
+    for (const Vec3& walker : mWalkerPositions)
     {
-        const TrafficAgent* walker = ref.Get();
-        if (walker == nullptr || !walker->track().inUse) continue;
-        float g = PointGap(position, forward, walker->transform()->position(), tuning.pedestrianRadius);
+        float g = PointGap(position, forward, walker, tuning.pedestrianRadius);
         if (Closer(g, gap))
         {
             gap = g;
@@ -334,11 +343,7 @@ void TrafficSimulation::CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3&
 bool TrafficSimulation::CrossingClear(int crossing) const
 {
     const Crossing& c = mNetwork->graph().crossings[static_cast<size_t>(crossing)];
-    for (const Ref<TrafficAgent>& ref : *mCars)
-    {
-        const TrafficAgent* car = ref.Get();
-        if (car == nullptr || !car->track().inUse) continue;
-        const AgentTrack& t = car->track();
+    for (const CarSnapshot& t : mCarSnapshots)
         for (size_t i = 0; i < c.lanes.size(); ++i)
         {
             if (t.lane != c.lanes[i]) continue;
@@ -346,7 +351,6 @@ bool TrafficSimulation::CrossingClear(int crossing) const
             if (std::abs(before) < tuning.crossOccupied) return false;
             if (before > 0.0f && before < tuning.crossClearance && t.speed > 0.5f) return false;
         }
-    }
     return true;
 }
 
@@ -383,7 +387,8 @@ void TrafficSimulation::StepPedestrian(TrafficAgent& walker, float dt)
 {
     AgentTrack& t = walker.track();
     const LaneGraph& g = mNetwork->graph();
-    Vec3 position = walker.transform()->position();
+    Rigidbody* body = walker.body();
+    Vec3 position = body != nullptr ? body->position() : walker.transform()->position();
     Vec3 target = position;
     switch (t.state)
     {
@@ -442,25 +447,27 @@ void TrafficSimulation::StepPedestrian(TrafficAgent& walker, float dt)
 void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, float dt)
 {
     AgentTrack& t = walker.track();
-    Vec3 position = walker.transform()->position();
+    Rigidbody* body = walker.body();
+    Vec3 position = body != nullptr ? body->position() : walker.transform()->position();
     Vec3 velocity = Vector3::ClampMagnitude(Flat(target - position) / dt, tuning.maxWalkSpeed);
     float speed = Vector3::Magnitude(velocity);
     float wanted = speed > 0.2f ? HeadingOf(velocity) : t.heading;
     float turn = Mathf::DeltaAngle(t.heading, wanted);
-    t.heading = Mathf::MoveTowardsAngle(t.heading, wanted, tuning.turnRate * dt);
+    float heading = Mathf::MoveTowardsAngle(t.heading, wanted, tuning.turnRate * dt);
+    bool turned = heading != t.heading;
+    t.heading = heading;
     t.speed = speed;
     t.gap = -1.0f;
     t.stuckSeconds = speed < 0.1f && t.state != AgentState::WaitingToCross ? t.stuckSeconds + dt : 0.0f;
-    Quat rotation = Quaternion::Euler(0.0f, t.heading, 0.0f);
-    if (Rigidbody* body = walker.body())
+    if (body != nullptr)
     {
         // Moved by velocity; the heading is the simulation's (the body's rotation is frozen).
-        body->SetVelocity(Vec3(velocity.x, body->velocity().y, velocity.z));
-        body->SetRotation(rotation);
+        body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
+        if (turned) body->SetRotation(Quaternion::Euler(0.0f, t.heading, 0.0f));
     }
     else
     {
-        walker.transform()->SetPositionAndRotation(position + velocity * dt, rotation);
+        walker.transform()->SetPositionAndRotation(position + velocity * dt, Quaternion::Euler(0.0f, t.heading, 0.0f));
     }
     float brake = t.state == AgentState::WaitingToCross ? 1.0f : 0.0f;
     walker.SendAIUpdate(Mathf::Clamp(turn / 45.0f, -1.0f, 1.0f), brake, Mathf::Clamp01(speed / 2.0f), false);

@@ -71,6 +71,19 @@ private:
     void DriveBody(TrafficAgent& walker, const Vec3& target, float dt);
     const Lane& LaneAt(int index) const;
 
+    // Where everyone stood at the start of the step: every agent decides on the same picture
+    // (so the order of the pool changes nothing), and positions are read once per step.
+    struct CarSnapshot
+    {
+        const TrafficAgent* agent = nullptr;
+        int lane = -1;
+        float along = 0.0f;
+        float speed = 0.0f;
+    };
+    void TakeSnapshots();
+
+    std::vector<CarSnapshot> mCarSnapshots;
+    std::vector<Vec3> mWalkerPositions;
     TrafficNetwork* mNetwork = nullptr;
     std::vector<Ref<TrafficAgent>>* mCars = nullptr;
     std::vector<Ref<TrafficAgent>>* mPedestrians = nullptr;

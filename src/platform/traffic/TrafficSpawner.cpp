@@ -151,6 +151,14 @@ void TrafficSpawner::Start()
 void TrafficSpawner::ResolveActors()
 {
     mCamera = viewCamera.Get() != nullptr ? viewCamera.Get() : Camera::main();
+    const Camera* camera = mCamera.Get();
+    mViewValid = camera != nullptr && camera->isActiveAndEnabled();
+    if (mViewValid)
+    {
+        mViewProjection = camera->Projection();
+        mViewPosition = camera->transform()->position();
+        mViewRotation = camera->transform()->rotation();
+    }
     if (player.Get() != nullptr) return;
     mPlayerSearchTimer -= Time::fixedDeltaTime();
     if (mPlayerSearchTimer > 0.0f) return;
@@ -166,16 +174,14 @@ Vec3 TrafficSpawner::Centre() const
 
 Vec3 TrafficSpawner::ViewOrigin() const
 {
-    const Camera* camera = mCamera.Get();
-    return camera != nullptr ? camera->transform()->position() : Centre();
+    return mViewValid ? mViewPosition : Centre();
 }
 
 bool TrafficSpawner::InView(const Vec3& point) const
 {
-    const Camera* camera = mCamera.Get();
-    if (camera == nullptr || !camera->isActiveAndEnabled()) return false;
-    Vec3 v = camera->WorldToViewportPoint(point);
-    return v.z > 0.0f && v.z < camera->farClipPlane() && v.x > -kViewMargin && v.x < 1.0f + kViewMargin &&
+    if (!mViewValid) return false;
+    Vec3 v = WorldToViewportPoint(mViewProjection, mViewPosition, mViewRotation, point);
+    return v.z > 0.0f && v.z < mViewProjection.farClip && v.x > -kViewMargin && v.x < 1.0f + kViewMargin &&
            v.y > -kViewMargin && v.y < 1.0f + kViewMargin;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/math/CameraMath.h"
 #include "platform/math/Random.h"
 #include "platform/traffic/TrafficAgent.h"
 #include "platform/traffic/TrafficSimulation.h"
@@ -77,6 +78,11 @@ private:
     std::vector<Ref<TrafficAgent>> mPedestrians;
     Ref<TrafficNetwork> mNetwork;
     Ref<Camera> mCamera;
+    // The view of this step, read once: projection, position and rotation of the camera.
+    bool mViewValid = false;
+    CameraProjection mViewProjection;
+    Vec3 mViewPosition{0.0f};
+    Quat mViewRotation{1.0f, 0.0f, 0.0f, 0.0f};
     TrafficSimulation mSimulation;
     Random mRandom;
     uint64_t mSeed = 0;
