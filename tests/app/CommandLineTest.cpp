@@ -301,7 +301,7 @@ const OptionCase kOptionCases[] = {
                                              {{"cmd", "set"}, {"component", "TrafficLight"}, {"field", "phase"},
                                               {"path", "/Street Grid/Light 0"}, {"value", 5}},
                                              {{"cmd", "set"}, {"component", "TrafficLight"}, {"field", "phase"},
-                                              {"path", "/Street Grid/Light 0"}, {"value", 99}},
+                                              {"path", "/Street Grid/Light 0"}, {"value", 12}},
                                              {{"cmd", "advance"}, {"frames", 1}},
                                              {{"cmd", "traffic"}}}));
              EXPECT_EQ(run.answers.size(), 6u) << run.err;
@@ -315,7 +315,7 @@ const OptionCase kOptionCases[] = {
          for (const char* key : {"position", "speed", "lane", "gap", "state", "spawnPosition", "inViewAtSpawn"})
              EXPECT_TRUE(seven[1]["cars"][0].contains(key)) << key;
          EXPECT_EQ(seven[2]["value"], 5);
-         EXPECT_FALSE(seven[3]["ok"]) << "a phase outside the light's range";
+         EXPECT_FALSE(seven[3]["ok"]) << "phase 12 is past the cycle of a four-approach light";
          EXPECT_EQ(seven[5]["lights"][0]["phase"], 5);
          EXPECT_EQ(traffic("7")[1]["cars"], seven[1]["cars"]);
          EXPECT_NE(traffic("8")[1]["cars"], seven[1]["cars"]);

@@ -1,5 +1,6 @@
 #include "platform/traffic/TrafficLight.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 
@@ -65,7 +66,16 @@ void TrafficLight::Advance(float dt)
 
 void TrafficLight::Bind(Binder<TrafficLight>& b)
 {
-    b.MB_FIELD(phase, FieldLimits::Between(0, 3 * kMaxGroups - 1))
+    // A phase is taken only within this light's cycle (three phases per group).
+    b.Property<int>(
+         "phase", [](const TrafficLight& l) { return l.phase; },
+         [](TrafficLight& l, const int& value)
+         {
+             if (value < 0 || value >= l.PhaseCount())
+                 throw RegistryError(fmt::format("phase {} is outside 0..{} of this light", value, l.PhaseCount() - 1));
+             l.phase = value;
+             l.timer = 0.0f;
+         })
         .MB_FIELD(timer, FieldLimits::AtLeast(0))
         .MB_FIELD(groups, FieldLimits::Between(1, kMaxGroups))
         .MB_FIELD(greenTime, FieldLimits::Between(0, 600))
