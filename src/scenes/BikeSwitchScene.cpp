@@ -63,6 +63,7 @@ Transform* DaylightAndCamera()
     overview->transform()->SetPosition(Vec3(0.0f, 60.0f, -40.0f));
     Camera* overviewCamera = overview->AddComponent<Camera>();
     overviewCamera->SetFarClipPlane(800.0f);
+    overviewCamera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
     overviewCamera->SetEnabled(false);
     auto* follow = overview->AddComponent<SmoothFollowCSharp>();
     follow->distance = 45.0f;
