@@ -27,26 +27,27 @@ void BM_TrafficStep40Cars20Pedestrians(benchmark::State& state)
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::TrafficSpawner* spawner = nullptr;
-    runtime.scenes().AddToBuild("Grid",
-                                [&](eng::SceneBuild& build)
-                                {
-                                    build.Slice(
-                                        [&]
-                                        {
-                                            auto* net = eng::GameObject::Create("Network")->AddComponent<eng::TrafficNetwork>();
-                                            net->SetGraph(eng::MakeGridLaneGraph({.columns = 6, .rows = 6}));
-                                            auto* bike = eng::GameObject::Create("Bike");
-                                            bike->SetTag("Player");
-                                            bike->transform()->SetPosition(eng::Vec3(150.0f, 0.5f, 150.0f));
-                                            auto* view = eng::GameObject::Create("Camera");
-                                            view->AddComponent<eng::Camera>();
-                                            view->transform()->SetPosition(eng::Vec3(150.0f, 3.0f, 144.0f));
-                                            spawner = eng::GameObject::Create("Traffic")->AddComponent<eng::TrafficSpawner>();
-                                            spawner->carCount = 40;
-                                            spawner->pedestrianCount = 20;
-                                            spawner->radius = 200.0f;
-                                        });
-                                });
+    runtime.scenes().AddToBuild(
+        "Grid",
+        [&](eng::SceneBuild& build)
+        {
+            build.Slice(
+                [&]
+                {
+                    auto* net = eng::GameObject::Create("Network")->AddComponent<eng::TrafficNetwork>();
+                    net->SetGraph(eng::MakeGridLaneGraph({.columns = 6, .rows = 6}));
+                    auto* bike = eng::GameObject::Create("Bike");
+                    bike->SetTag("Player");
+                    bike->transform()->SetPosition(eng::Vec3(150.0f, 0.5f, 150.0f));
+                    auto* view = eng::GameObject::Create("Camera");
+                    view->AddComponent<eng::Camera>();
+                    view->transform()->SetPosition(eng::Vec3(150.0f, 3.0f, 144.0f));
+                    spawner = eng::GameObject::Create("Traffic")->AddComponent<eng::TrafficSpawner>();
+                    spawner->carCount = 40;
+                    spawner->pedestrianCount = 20;
+                    spawner->radius = 200.0f;
+                });
+        });
     runtime.scenes().LoadScene(0);
     runtime.StepFrames(500, 0.02f);
     uint64_t allocations = bench::AllocationCount();

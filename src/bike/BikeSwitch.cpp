@@ -30,8 +30,9 @@ void BikeSwitch::CurrentBikeActive(int current)
     if (current < 0 || current >= static_cast<int>(Bikes.size()))
     {
         // A button wired to a bike that is not in the list: keep riding the bike in control.
-        eng::Log::Warning(fmt::format("BikeSwitch.CurrentBikeActive: bike {} is outside 0..{}; nothing switched",
-                                      current, static_cast<int>(Bikes.size()) - 1));
+        eng::Log::Warning(
+            fmt::format("BikeSwitch.CurrentBikeActive: bike {} is outside 0..{}; nothing switched", current,
+                        static_cast<int>(Bikes.size()) - 1));
         return;
     }
     for (int i = 0; i < static_cast<int>(Bikes.size()); ++i)
@@ -70,7 +71,8 @@ void BikeSwitch::PointCamera(int current)
     }
     catch (const std::exception& error)
     {
-        eng::Log::Error(fmt::format("BikeSwitch: the camera could not take bike {}: {}", current, error.what()));
+        eng::Log::Error(
+            fmt::format("BikeSwitch: the camera could not take bike {}: {}", current, error.what()));
     }
 }
 

@@ -80,7 +80,8 @@ void PoliceLights::RunPattern()
         SetLights(RedLights, false);
         SetLights(BlueLights, false);
         break;
-    default: break; // 9..12: the pause, lights as they were (off)
+    default:
+        break; // 9..12: the pause, lights as they were (off)
     }
 }
 

@@ -22,14 +22,14 @@ namespace game
 class PoliceLights : public eng::Behaviour
 {
 public:
-    bool activeLight = true;                              // lights and siren on
-    float time = 20.0f;                                   // flash ticks per second
-    eng::Ref<eng::AudioSource> policeAudioSource;         // the siren
-    std::vector<eng::ClipPtr> policeAudioClips;           // siren sounds, one chosen at random
+    bool activeLight = true;                      // lights and siren on
+    float time = 20.0f;                           // flash ticks per second
+    eng::Ref<eng::AudioSource> policeAudioSource; // the siren
+    std::vector<eng::ClipPtr> policeAudioClips;   // siren sounds, one chosen at random
     std::vector<eng::Ref<eng::Light>> RedLights;
     std::vector<eng::Ref<eng::Light>> BlueLights;
-    float timer = 0.0f;                                   // 1 at a tick's start, down to 0
-    int lightNum = 0;                                     // tick of the pattern, 1..12
+    float timer = 0.0f; // 1 at a tick's start, down to 0
+    int lightNum = 0;   // tick of the pattern, 1..12
 
     void Awake() override;
     void Update() override;

@@ -25,7 +25,8 @@ void SmoothFollowCSharp::LateUpdate()
     eng::Transform* view = transform();
     float yaw = eng::Mathf::LerpAngle(view->eulerAngles().y, aim->eulerAngles().y, rotationDamping * dt);
     float y = eng::Mathf::Lerp(view->position().y, aim->position().y + height, heightDamping * dt);
-    eng::Vec3 placed = aim->position() - eng::Quaternion::Euler(0.0f, yaw, 0.0f) * eng::Vector3::forward * distance;
+    eng::Vec3 placed =
+        aim->position() - eng::Quaternion::Euler(0.0f, yaw, 0.0f) * eng::Vector3::forward * distance;
     placed.y = y;
     view->SetPosition(placed);
     view->LookAt(aim->position());

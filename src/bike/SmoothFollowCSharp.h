@@ -11,12 +11,12 @@ namespace game
 class SmoothFollowCSharp : public eng::Behaviour
 {
 public:
-    eng::Ref<eng::Transform> target;    // the followed transform (the tagged object's, each frame)
-    float distance = 6.0f;              // m behind, horizontally
-    float height = 1.5f;                // m above the target
-    float heightDamping = 2.0f;         // 1/s
-    float rotationDamping = 3.0f;       // 1/s
-    eng::Ref<eng::GameObject> tempObj;  // the object tagged "Player" found before the first frame
+    eng::Ref<eng::Transform> target;   // the followed transform (the tagged object's, each frame)
+    float distance = 6.0f;             // m behind, horizontally
+    float height = 1.5f;               // m above the target
+    float heightDamping = 2.0f;        // 1/s
+    float rotationDamping = 3.0f;      // 1/s
+    eng::Ref<eng::GameObject> tempObj; // the object tagged "Player" found before the first frame
 
     void Start() override;
     void LateUpdate() override;

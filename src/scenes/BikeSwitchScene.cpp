@@ -2,6 +2,7 @@
 
 #include "bike/BikeControl.h"
 #include "bike/BikeSwitch.h"
+#include "bike/SmoothFollowCSharp.h"
 #include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
@@ -12,7 +13,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "scenes/BikeCatalogue.h"
-#include "bike/SmoothFollowCSharp.h"
 #include "scenes/ChaseCamera.h"
 #include "scenes/StreetGrid.h"
 #include "scenes/UiKit.h"
@@ -78,7 +78,8 @@ BikeSwitch* Bikes(Transform* camera)
     for (int i = 0; i < kBikes; ++i)
     {
         // Side by side on the first street, facing along it (+z).
-        GameObject* bike = BuildBike(BikeModels().at(size_t(i)), nullptr, Vec3(-2.5f + 2.5f * float(i), 0.5f, 20.0f));
+        GameObject* bike =
+            BuildBike(BikeModels().at(size_t(i)), nullptr, Vec3(-2.5f + 2.5f * float(i), 0.5f, 20.0f));
         bike->GetComponent<BikeControl>()->activeControl = i == 0;
         bike->SetActive(true);
         switcher->Bikes.emplace_back(bike->transform());

@@ -11,7 +11,8 @@ namespace game
 namespace
 {
 const eng::Color kDark{0.05f, 0.05f, 0.05f, 1.0f};
-const eng::Color kSignalColours[] = {{0.1f, 1.0f, 0.3f, 1.0f}, {1.0f, 0.7f, 0.05f, 1.0f}, {1.0f, 0.1f, 0.05f, 1.0f}};
+const eng::Color kSignalColours[] = {
+    {0.1f, 1.0f, 0.3f, 1.0f}, {1.0f, 0.7f, 0.05f, 1.0f}, {1.0f, 0.1f, 0.05f, 1.0f}};
 
 void Show(eng::MeshRenderer* bulb, const eng::Color& colour)
 {

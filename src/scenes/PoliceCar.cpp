@@ -47,8 +47,10 @@ void AddPoliceLights(GameObject* vehicle, const Vec3& mount, float width, bool l
     const Color red{1.0f, 0.08f, 0.05f, 1.0f};
     const Color blue{0.1f, 0.25f, 1.0f, 1.0f};
     float x = 0.5f * width;
-    lights->RedLights = {Lamp(bar->transform(), Vec3(-x, 0.0f, 0.05f), red), Lamp(bar->transform(), Vec3(-x * 0.4f, 0.0f, -0.05f), red)};
-    lights->BlueLights = {Lamp(bar->transform(), Vec3(x, 0.0f, 0.05f), blue), Lamp(bar->transform(), Vec3(x * 0.4f, 0.0f, -0.05f), blue)};
+    lights->RedLights = {Lamp(bar->transform(), Vec3(-x, 0.0f, 0.05f), red),
+                         Lamp(bar->transform(), Vec3(-x * 0.4f, 0.0f, -0.05f), red)};
+    lights->BlueLights = {Lamp(bar->transform(), Vec3(x, 0.0f, 0.05f), blue),
+                          Lamp(bar->transform(), Vec3(x * 0.4f, 0.0f, -0.05f), blue)};
 }
 
 } // namespace game

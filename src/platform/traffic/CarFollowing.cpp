@@ -14,8 +14,10 @@ float CarFollowing::Acceleration(float speed, float desiredSpeed, float gap, flo
     if (gap >= 0.0f)
     {
         float closing = speed - leaderSpeed;
-        float wanted = standstillGap +
-                       std::max(0.0f, speed * headway + speed * closing / (2.0f * std::sqrt(maxAcceleration * comfortBraking)));
+        float wanted =
+            standstillGap +
+            std::max(0.0f, speed * headway +
+                               speed * closing / (2.0f * std::sqrt(maxAcceleration * comfortBraking)));
         float s = std::max(gap, 0.05f);
         interaction = (wanted / s) * (wanted / s);
     }

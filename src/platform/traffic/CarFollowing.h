@@ -7,10 +7,10 @@ namespace eng
 // desired speed, and braking that keeps a standstill gap plus a time headway to what is ahead.
 struct CarFollowing
 {
-    float standstillGap = 2.0f; // m kept to the leader at rest
-    float headway = 1.2f;       // s of travel kept as gap while moving
-    float maxAcceleration = 1.6f; // m/s²
-    float comfortBraking = 2.5f;  // m/s²
+    float standstillGap = 2.0f;    // m kept to the leader at rest
+    float headway = 1.2f;          // s of travel kept as gap while moving
+    float maxAcceleration = 1.6f;  // m/s²
+    float comfortBraking = 2.5f;   // m/s²
     float emergencyBraking = 9.0f; // m/s², the most it brakes
 
     // Acceleration (m/s²) at `speed` toward `desiredSpeed`; `gap` to the obstacle ahead (m,

@@ -19,7 +19,10 @@ struct Junctions
 {
     const GridSpec& spec;
     bool Exists(int i, int j) const { return i >= 0 && j >= 0 && i < spec.columns && j < spec.rows; }
-    Vec3 Centre(int i, int j) const { return spec.origin + Vec3(float(i) * spec.block, 0.0f, float(j) * spec.block); }
+    Vec3 Centre(int i, int j) const
+    {
+        return spec.origin + Vec3(float(i) * spec.block, 0.0f, float(j) * spec.block);
+    }
     int Index(int i, int j) const { return j * spec.columns + i; }
 };
 
@@ -148,12 +151,14 @@ LaneGraph MakeGridLaneGraph(const GridSpec& spec)
     };
     for (int j = 1; j + 1 < spec.rows; ++j)
         for (int i = 0; i + 1 < spec.columns; ++i) // streets along x between blocks (i, j−1) and (i, j)
-            addCrossing(blockWalk[{i, j - 1}], blockWalk[{i, j}], (grid.Centre(i, j) + grid.Centre(i + 1, j)) * 0.5f,
-                        out[size_t(grid.Index(i, j))][1], out[size_t(grid.Index(i + 1, j))][3]);
+            addCrossing(blockWalk[{i, j - 1}], blockWalk[{i, j}],
+                        (grid.Centre(i, j) + grid.Centre(i + 1, j)) * 0.5f, out[size_t(grid.Index(i, j))][1],
+                        out[size_t(grid.Index(i + 1, j))][3]);
     for (int j = 0; j + 1 < spec.rows; ++j)
         for (int i = 1; i + 1 < spec.columns; ++i) // streets along z between blocks (i−1, j) and (i, j)
-            addCrossing(blockWalk[{i - 1, j}], blockWalk[{i, j}], (grid.Centre(i, j) + grid.Centre(i, j + 1)) * 0.5f,
-                        out[size_t(grid.Index(i, j))][0], out[size_t(grid.Index(i, j + 1))][2]);
+            addCrossing(blockWalk[{i - 1, j}], blockWalk[{i, j}],
+                        (grid.Centre(i, j) + grid.Centre(i, j + 1)) * 0.5f, out[size_t(grid.Index(i, j))][0],
+                        out[size_t(grid.Index(i, j + 1))][2]);
     return graph;
 }
 

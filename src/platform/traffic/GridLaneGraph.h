@@ -11,14 +11,14 @@ namespace eng
 // every street between two blocks. Used by tests and by the scenes until the town emits its own.
 struct GridSpec
 {
-    int columns = 3;              // junctions along +x
-    int rows = 3;                 // junctions along +z
-    float block = 60.0f;          // m between junction centres
-    float laneOffset = 1.75f;     // m from the street's centre line to a lane's
-    float junctionHalf = 6.0f;    // m from a junction's centre to its stop lines
-    float sidewalkOffset = 5.5f;  // m from the street's centre line to the sidewalk's
-    float speedLimit = 11.0f;     // m/s on every lane
-    Vec3 origin{0.0f};            // the first junction's centre
+    int columns = 3;             // junctions along +x
+    int rows = 3;                // junctions along +z
+    float block = 60.0f;         // m between junction centres
+    float laneOffset = 1.75f;    // m from the street's centre line to a lane's
+    float junctionHalf = 6.0f;   // m from a junction's centre to its stop lines
+    float sidewalkOffset = 5.5f; // m from the street's centre line to the sidewalk's
+    float speedLimit = 11.0f;    // m/s on every lane
+    Vec3 origin{0.0f};           // the first junction's centre
 };
 
 LaneGraph MakeGridLaneGraph(const GridSpec& spec);

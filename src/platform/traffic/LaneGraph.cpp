@@ -69,11 +69,14 @@ std::vector<std::string> LaneGraph::Validate() const
         if (!(lane.speedLimit > 0.0f && lane.speedLimit < 100.0f))
             errors.push_back(what + ": speed limit outside 0..100 m/s");
         for (int next : lane.next)
-            if (next < 0 || next >= laneCount) errors.push_back(fmt::format("{}: next lane {} does not exist", what, next));
+            if (next < 0 || next >= laneCount)
+                errors.push_back(fmt::format("{}: next lane {} does not exist", what, next));
         if (lane.light >= static_cast<int>(lights.size()))
             errors.push_back(fmt::format("{}: light {} does not exist", what, lane.light));
-        else if (lane.light >= 0 && (lane.lightGroup < 0 || lane.lightGroup >= lights[static_cast<size_t>(lane.light)].groups))
-            errors.push_back(fmt::format("{}: light group {} outside the light's groups", what, lane.lightGroup));
+        else if (lane.light >= 0 &&
+                 (lane.lightGroup < 0 || lane.lightGroup >= lights[static_cast<size_t>(lane.light)].groups))
+            errors.push_back(
+                fmt::format("{}: light group {} outside the light's groups", what, lane.lightGroup));
     }
     for (size_t i = 0; i < sidewalks.size(); ++i)
         CheckPoints(sidewalks[i].points, sidewalks[i].length, fmt::format("sidewalk {}", i), errors);
@@ -84,12 +87,15 @@ std::vector<std::string> LaneGraph::Validate() const
         std::string what = fmt::format("crossing {}", i);
         if (c.sidewalkA < 0 || c.sidewalkA >= walkCount || c.sidewalkB < 0 || c.sidewalkB >= walkCount)
             errors.push_back(what + ": a sidewalk does not exist");
-        if (c.lanes.size() != c.laneAlong.size()) errors.push_back(what + ": lanes and their positions differ in number");
+        if (c.lanes.size() != c.laneAlong.size())
+            errors.push_back(what + ": lanes and their positions differ in number");
         for (int lane : c.lanes)
-            if (lane < 0 || lane >= laneCount) errors.push_back(fmt::format("{}: lane {} does not exist", what, lane));
+            if (lane < 0 || lane >= laneCount)
+                errors.push_back(fmt::format("{}: lane {} does not exist", what, lane));
     }
     for (size_t i = 0; i < lights.size(); ++i)
-        if (lights[i].groups < 1 || lights[i].groups > 8) errors.push_back(fmt::format("light {}: groups outside 1..8", i));
+        if (lights[i].groups < 1 || lights[i].groups > 8)
+            errors.push_back(fmt::format("light {}: groups outside 1..8", i));
     return errors;
 }
 
@@ -120,7 +126,9 @@ float NearestAlong(const std::vector<Vec3>& points, const std::vector<float>& al
         Vec3 b = points[(i + 1) % points.size()];
         Vec3 ab(b.x - a.x, 0.0f, b.z - a.z);
         float span = Vector3::Dot(ab, ab);
-        float t = span > 0.0f ? std::clamp(Vector3::Dot(Vec3(p.x - a.x, 0.0f, p.z - a.z), ab) / span, 0.0f, 1.0f) : 0.0f;
+        float t = span > 0.0f
+                      ? std::clamp(Vector3::Dot(Vec3(p.x - a.x, 0.0f, p.z - a.z), ab) / span, 0.0f, 1.0f)
+                      : 0.0f;
         Vec3 q = a + (b - a) * t;
         float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
         if (d < bestDistance)

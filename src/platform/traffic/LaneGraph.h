@@ -16,14 +16,14 @@ namespace eng
 
 struct Lane
 {
-    std::vector<Vec3> points;  // centre line in driving order (m, world)
-    float speedLimit = 11.0f;  // m/s
-    std::vector<int> next;     // lanes a car may take at the end (the junction's turns)
-    int light = -1;            // traffic light at this lane's stop line (its end); -1 none
-    int lightGroup = 0;        // the approach of that light this lane belongs to
-    bool inJunction = false;   // a turn path inside a junction
-    std::vector<float> along;  // distance of each point from the start (m), filled by Finish
-    float length = 0.0f;       // m, filled by Finish
+    std::vector<Vec3> points; // centre line in driving order (m, world)
+    float speedLimit = 11.0f; // m/s
+    std::vector<int> next;    // lanes a car may take at the end (the junction's turns)
+    int light = -1;           // traffic light at this lane's stop line (its end); -1 none
+    int lightGroup = 0;       // the approach of that light this lane belongs to
+    bool inJunction = false;  // a turn path inside a junction
+    std::vector<float> along; // distance of each point from the start (m), filled by Finish
+    float length = 0.0f;      // m, filled by Finish
 };
 
 struct Sidewalk
@@ -42,8 +42,8 @@ struct Crossing
     float alongA = 0.0f;
     int sidewalkB = -1;
     float alongB = 0.0f;
-    std::vector<int> lanes;        // lanes the crossing cuts
-    std::vector<float> laneAlong;  // where on each of those lanes (m from its start)
+    std::vector<int> lanes;       // lanes the crossing cuts
+    std::vector<float> laneAlong; // where on each of those lanes (m from its start)
 };
 
 struct LightSite

@@ -40,7 +40,8 @@ Rigidbody* TrafficAgent::body() const
 
 void TrafficAgent::Bind(Binder<TrafficAgent>& b)
 {
-    b.MB_FIELD(kind).MB_FIELD(police).Property<float>("speed", [](const TrafficAgent& a) { return a.QuerySpeed(); });
+    b.MB_FIELD(kind).MB_FIELD(police).Property<float>("speed",
+                                                      [](const TrafficAgent& a) { return a.QuerySpeed(); });
 }
 
 REGISTER_CLASS(TrafficAgent, eng::Behaviour);

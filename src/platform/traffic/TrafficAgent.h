@@ -45,7 +45,7 @@ template <>
 struct EnumNames<AgentState>
 {
     static constexpr std::array<const char*, 11> names = {
-        "parked",  "driving", "following", "stopLine", "junctionFull", "yielding",
+        "parked",    "driving", "following",      "stopLine", "junctionFull", "yielding",
         "bikeAhead", "walking", "waitingToCross", "crossing", "steppingBack"};
 };
 
@@ -53,20 +53,20 @@ struct EnumNames<AgentState>
 struct AgentTrack
 {
     bool inUse = false;
-    int lane = -1;              // cars: lane driven
-    int nextLane = -1;          // cars: lane chosen for the end of this one
-    int sidewalk = -1;          // pedestrians: sidewalk walked
-    int crossing = -1;          // pedestrians: crossing waited at or walked
-    bool crossFromA = true;     // pedestrians: which end of the crossing they start from
-    int walkDirection = 1;      // pedestrians: +1 or −1 along the sidewalk
-    float along = 0.0f;         // m along the lane, sidewalk or crossing
-    float speed = 0.0f;         // m/s along the path
-    float cruiseFactor = 1.0f;  // this driver's share of the speed limit; a walker's pace (m/s)
-    float gap = -1.0f;          // m to what limits it ahead; −1 none within sight
-    float acceleration = 0.0f;  // m/s² last step
-    float heading = 0.0f;       // degrees about +y
-    float stuckSeconds = 0.0f;  // s at a standstill
-    bool deadEnd = false;       // reached a lane with no way on
+    int lane = -1;             // cars: lane driven
+    int nextLane = -1;         // cars: lane chosen for the end of this one
+    int sidewalk = -1;         // pedestrians: sidewalk walked
+    int crossing = -1;         // pedestrians: crossing waited at or walked
+    bool crossFromA = true;    // pedestrians: which end of the crossing they start from
+    int walkDirection = 1;     // pedestrians: +1 or −1 along the sidewalk
+    float along = 0.0f;        // m along the lane, sidewalk or crossing
+    float speed = 0.0f;        // m/s along the path
+    float cruiseFactor = 1.0f; // this driver's share of the speed limit; a walker's pace (m/s)
+    float gap = -1.0f;         // m to what limits it ahead; −1 none within sight
+    float acceleration = 0.0f; // m/s² last step
+    float heading = 0.0f;      // degrees about +y
+    float stuckSeconds = 0.0f; // s at a standstill
+    bool deadEnd = false;      // reached a lane with no way on
     AgentState state = AgentState::Parked;
     Vec3 spawnPosition{0.0f};
     bool inViewAtSpawn = false;

@@ -66,7 +66,8 @@ Json Agents(const std::vector<Ref<TrafficAgent>>& agents, Json (*entry)(const Tr
 {
     Json out = Json::array();
     for (const Ref<TrafficAgent>& ref : agents)
-        if (const TrafficAgent* agent = ref.Get(); agent != nullptr && agent->track().inUse) out.push_back(entry(*agent));
+        if (const TrafficAgent* agent = ref.Get(); agent != nullptr && agent->track().inUse)
+            out.push_back(entry(*agent));
     return out;
 }
 

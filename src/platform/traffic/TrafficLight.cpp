@@ -21,9 +21,12 @@ Signal TrafficLight::SignalFor(int group) const
     if (phase / 3 != group) return Signal::Red;
     switch (phase % 3)
     {
-    case 0: return Signal::Green;
-    case 1: return Signal::Amber;
-    default: return Signal::Red;
+    case 0:
+        return Signal::Green;
+    case 1:
+        return Signal::Amber;
+    default:
+        return Signal::Red;
     }
 }
 
@@ -31,9 +34,12 @@ float TrafficLight::PhaseLength() const
 {
     switch (phase % 3)
     {
-    case 0: return greenTime;
-    case 1: return amberTime;
-    default: return allRedTime;
+    case 0:
+        return greenTime;
+    case 1:
+        return amberTime;
+    default:
+        return allRedTime;
     }
 }
 
@@ -41,12 +47,14 @@ void TrafficLight::Sanitise()
 {
     if (groups < 1 || groups > kMaxGroups)
     {
-        Log::Warning(fmt::format("TrafficLight '{}': {} groups is outside 1..{}; 4 used", name(), groups, kMaxGroups));
+        Log::Warning(
+            fmt::format("TrafficLight '{}': {} groups is outside 1..{}; 4 used", name(), groups, kMaxGroups));
         groups = 4;
     }
     if (phase < 0 || phase >= PhaseCount())
     {
-        Log::Warning(fmt::format("TrafficLight '{}': phase {} is outside 0..{}; 0 used", name(), phase, PhaseCount() - 1));
+        Log::Warning(fmt::format("TrafficLight '{}': phase {} is outside 0..{}; 0 used", name(), phase,
+                                 PhaseCount() - 1));
         phase = 0;
     }
     if (!std::isfinite(timer) || timer < 0.0f) timer = 0.0f;
@@ -72,7 +80,8 @@ void TrafficLight::Bind(Binder<TrafficLight>& b)
          [](TrafficLight& l, const int& value)
          {
              if (value < 0 || value >= l.PhaseCount())
-                 throw RegistryError(fmt::format("phase {} is outside 0..{} of this light", value, l.PhaseCount() - 1));
+                 throw RegistryError(
+                     fmt::format("phase {} is outside 0..{} of this light", value, l.PhaseCount() - 1));
              l.phase = value;
              l.timer = 0.0f;
          })

@@ -18,8 +18,9 @@ bool TrafficNetwork::SetGraph(LaneGraph graph)
     {
         for (const std::string& fault : faults)
             Log::Error(fmt::format("TrafficNetwork '{}': {}", name(), fault));
-        Log::Error(fmt::format("TrafficNetwork '{}': the lane graph is refused ({} faults); no traffic runs on it",
-                               name(), faults.size()));
+        Log::Error(
+            fmt::format("TrafficNetwork '{}': the lane graph is refused ({} faults); no traffic runs on it",
+                        name(), faults.size()));
         return false;
     }
     mGraph = std::move(graph);
@@ -53,7 +54,8 @@ void TrafficNetwork::AdvanceLights(float dt)
 void TrafficNetwork::Bind(Binder<TrafficNetwork>& b)
 {
     b.Property<int>("lanes", [](const TrafficNetwork& n) { return static_cast<int>(n.mGraph.lanes.size()); })
-        .Property<int>("sidewalks", [](const TrafficNetwork& n) { return static_cast<int>(n.mGraph.sidewalks.size()); });
+        .Property<int>("sidewalks",
+                       [](const TrafficNetwork& n) { return static_cast<int>(n.mGraph.sidewalks.size()); });
 }
 
 REGISTER_CLASS(TrafficNetwork, eng::Behaviour);

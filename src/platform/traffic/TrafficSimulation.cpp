@@ -56,7 +56,8 @@ void TrafficSimulation::TakeSnapshots()
     mWalkerPositions.clear();
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
         if (const TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
-            mWalkerPositions.push_back(walker->body() != nullptr ? walker->body()->position() : walker->transform()->position());
+            mWalkerPositions.push_back(walker->body() != nullptr ? walker->body()->position()
+                                                                 : walker->transform()->position());
 }
 
 const Lane& TrafficSimulation::LaneAt(int index) const
@@ -138,7 +139,8 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
-        if (TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse) StepPedestrian(*walker, dt);
+        if (TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
+            StepPedestrian(*walker, dt);
 }
 
 // ---- cars ----
@@ -204,7 +206,8 @@ bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why)
     return false;
 }
 
-float TrafficSimulation::PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const
+float TrafficSimulation::PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point,
+                                  float radius) const
 {
     Vec3 d = Flat(point - carPosition);
     float ahead = Vector3::Dot(d, forward);
@@ -263,7 +266,8 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
         float g = PointGap(position, forward, *bike, tuning.bikeRadius);
         // A kinematic car would shove the bike with unlimited mass: within its stopping gap of
         // the bike, or touching it, the car stands still.
-        hardStop = TouchesCar(position, forward, *bike) || (g >= 0.0f && g < tuning.following.StoppingGap(t.speed));
+        hardStop =
+            TouchesCar(position, forward, *bike) || (g >= 0.0f && g < tuning.following.StoppingGap(t.speed));
         if (hardStop || Closer(g, gap))
         {
             gap = hardStop ? 0.0f : g;
@@ -302,8 +306,10 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
         t.nextLane = ChooseNext(t.lane);
     }
     MoveCar(car);
-    float steering = Mathf::Clamp(Mathf::DeltaAngle(headingBefore, t.heading) / std::max(dt * 90.0f, 1e-3f), -1.0f, 1.0f);
-    car.SendAIUpdate(steering, accel < 0.0f ? Mathf::Clamp01(-accel / tuning.following.emergencyBraking) : 0.0f,
+    float steering =
+        Mathf::Clamp(Mathf::DeltaAngle(headingBefore, t.heading) / std::max(dt * 90.0f, 1e-3f), -1.0f, 1.0f);
+    car.SendAIUpdate(steering,
+                     accel < 0.0f ? Mathf::Clamp01(-accel / tuning.following.emergencyBraking) : 0.0f,
                      accel > 0.0f ? Mathf::Clamp01(accel / tuning.following.maxAcceleration) : 0.0f, false);
 }
 
@@ -439,7 +445,8 @@ void TrafficSimulation::StepPedestrian(TrafficAgent& walker, float dt)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     DriveBody(walker, target, dt);
 }
@@ -467,7 +474,8 @@ void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, floa
     }
     else
     {
-        walker.transform()->SetPositionAndRotation(position + velocity * dt, Quaternion::Euler(0.0f, t.heading, 0.0f));
+        walker.transform()->SetPositionAndRotation(position + velocity * dt,
+                                                   Quaternion::Euler(0.0f, t.heading, 0.0f));
     }
     float brake = t.state == AgentState::WaitingToCross ? 1.0f : 0.0f;
     walker.SendAIUpdate(Mathf::Clamp(turn / 45.0f, -1.0f, 1.0f), brake, Mathf::Clamp01(speed / 2.0f), false);

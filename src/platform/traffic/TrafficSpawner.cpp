@@ -25,10 +25,10 @@ namespace eng
 namespace
 {
 constexpr int kMaxAgents = 500;
-constexpr float kPlayerSearchPeriod = 1.0f; // s between searches for the bike while none is found
-constexpr float kSpawnSpacing = 14.0f;      // m kept between a new car and any other
-constexpr float kViewMargin = 0.15f;        // viewport units round the screen that count as in view
-constexpr float kFarRecycleFactor = 1.15f;  // beyond radius × this an agent is taken back
+constexpr float kPlayerSearchPeriod = 1.0f;  // s between searches for the bike while none is found
+constexpr float kSpawnSpacing = 14.0f;       // m kept between a new car and any other
+constexpr float kViewMargin = 0.15f;         // viewport units round the screen that count as in view
+constexpr float kFarRecycleFactor = 1.15f;   // beyond radius × this an agent is taken back
 constexpr float kForcedRecycleFactor = 2.0f; // beyond radius × this it goes even in view
 
 float Horizontal(const Vec3& a, const Vec3& b)
@@ -48,13 +48,15 @@ int CountIn(const std::vector<Ref<TrafficAgent>>& agents)
 void TrafficSpawner::AddCarParts(GameObject* car)
 {
     car->SetLayer(layers::Obstacle);
-    if (car->GetComponent<BoxCollider>() == nullptr) car->AddComponent<BoxCollider>()->SetSize(Vec3(1.9f, 1.5f, 4.4f));
+    if (car->GetComponent<BoxCollider>() == nullptr)
+        car->AddComponent<BoxCollider>()->SetSize(Vec3(1.9f, 1.5f, 4.4f));
     Rigidbody* body = car->GetComponent<Rigidbody>();
     if (body == nullptr) body = car->AddComponent<Rigidbody>();
     // Moved along its lane, never pushed: the bike hits it as a solid.
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
-    if (car->GetComponent<TrafficAgent>() == nullptr) car->AddComponent<TrafficAgent>()->kind = TrafficKind::Car;
+    if (car->GetComponent<TrafficAgent>() == nullptr)
+        car->AddComponent<TrafficAgent>()->kind = TrafficKind::Car;
 }
 
 void TrafficSpawner::AddPedestrianParts(GameObject* walker)
@@ -84,13 +86,15 @@ void TrafficSpawner::ReadSettings()
     if (pedestrianCount < 0) pedestrianCount = settings.GetInt("/traffic/pedestrians", 16);
     if (radius < 0.0f) radius = settings.GetFloat("/traffic/radius", 220.0f);
     if (carCount > kMaxAgents || pedestrianCount > kMaxAgents)
-        Log::Warning(fmt::format("TrafficSpawner: at most {} cars and {} pedestrians are kept", kMaxAgents, kMaxAgents));
+        Log::Warning(fmt::format("TrafficSpawner: at most {} cars and {} pedestrians are kept", kMaxAgents,
+                                 kMaxAgents));
     carCount = std::clamp(carCount, 0, kMaxAgents);
     pedestrianCount = std::clamp(pedestrianCount, 0, kMaxAgents);
     if (!(radius >= minSpawnDistance + 20.0f))
     {
-        Log::Warning(fmt::format("TrafficSpawner: radius {} m leaves no room beyond the {} m kept clear; {} m used",
-                                 radius, minSpawnDistance, minSpawnDistance + 160.0f));
+        Log::Warning(
+            fmt::format("TrafficSpawner: radius {} m leaves no room beyond the {} m kept clear; {} m used",
+                        radius, minSpawnDistance, minSpawnDistance + 160.0f));
         radius = minSpawnDistance + 160.0f;
     }
 }
@@ -101,8 +105,8 @@ void TrafficSpawner::BuildPool()
     {
         GameObject* object = mFactory ? mFactory(kind, index, transform()) : nullptr;
         if (object == nullptr)
-            object = GameObject::Create(fmt::format("{} {}", kind == TrafficKind::Car ? "Car" : "Pedestrian", index),
-                                        transform());
+            object = GameObject::Create(
+                fmt::format("{} {}", kind == TrafficKind::Car ? "Car" : "Pedestrian", index), transform());
         if (kind == TrafficKind::Car)
             AddCarParts(object);
         else
@@ -203,7 +207,8 @@ void TrafficSpawner::FixedUpdate()
     Recycle();
     Spawn();
     std::optional<Vec3> bike;
-    if (const Transform* p = player.Get(); p != nullptr && p->gameObject()->activeInHierarchy()) bike = p->position();
+    if (const Transform* p = player.Get(); p != nullptr && p->gameObject()->activeInHierarchy())
+        bike = p->position();
     mSimulation.Step(Time::fixedDeltaTime(), bike);
 }
 
@@ -265,8 +270,8 @@ void TrafficSpawner::Spawn()
 
 bool TrafficSpawner::SpawnPlaceAllowed(const Vec3& place) const
 {
-    return Horizontal(place, Centre()) <= radius && Vector3::Distance(place, ViewOrigin()) >= minSpawnDistance &&
-           !InView(place);
+    return Horizontal(place, Centre()) <= radius &&
+           Vector3::Distance(place, ViewOrigin()) >= minSpawnDistance && !InView(place);
 }
 
 bool TrafficSpawner::CarNear(const Vec3& place, float distance) const

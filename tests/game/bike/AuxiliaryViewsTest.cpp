@@ -58,7 +58,8 @@ TEST(SmoothFollowCSharp, TrailsThePlayerAtItsDistanceAndHeightAndDoesNothingWith
         {
             bike = eng::GameObject::Create("Bike");
             bike->SetTag("Player");
-            bike->transform()->SetPositionAndRotation(eng::Vec3(10.0f, 0.5f, 20.0f), eng::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+            bike->transform()->SetPositionAndRotation(eng::Vec3(10.0f, 0.5f, 20.0f),
+                                                      eng::Quaternion::Euler(0.0f, 90.0f, 0.0f));
             auto* view = eng::GameObject::Create("Overview");
             follow = view->AddComponent<game::SmoothFollowCSharp>();
             follow->distance = 30.0f;

@@ -1,5 +1,5 @@
-#include "bike/BikeControl.h"
 #include "bike/BikeSwitch.h"
+#include "bike/BikeControl.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
@@ -33,7 +33,8 @@ eng::Component* AddBikeCamera(eng::GameObject* camera)
     eng::ClassRegistry& registry = eng::ClassRegistry::Instance();
     if (registry.Find("BikeCamera") == nullptr)
         registry.Register<CameraStandIn, eng::Behaviour>("BikeCamera", &CameraStandIn::Bind);
-    if (registry.Find("BikeCamera")->type == typeid(CameraStandIn)) return camera->AddComponent<CameraStandIn>();
+    if (registry.Find("BikeCamera")->type == typeid(CameraStandIn))
+        return camera->AddComponent<CameraStandIn>();
     return nullptr; // the real camera is built by its own scene code
 }
 } // namespace
@@ -44,26 +45,27 @@ TEST(BikeSwitch, CurrentBikeActiveGivesControlAndTheCameraToThatBikeOnly)
     game::BikeSwitch* switcher = nullptr;
     eng::Component* camera = nullptr;
     std::vector<eng::GameObject*> bikes;
-    runtime.scenes().AddToBuild("Switch",
-                                [&](eng::SceneBuild& build)
-                                {
-                                    build.Slice(
-                                        [&]
-                                        {
-                                            auto* cameraObject = eng::GameObject::Create("Camera");
-                                            camera = AddBikeCamera(cameraObject);
-                                            switcher = eng::GameObject::Create("Switch")->AddComponent<game::BikeSwitch>();
-                                            switcher->MyCamera = cameraObject->transform();
-                                            for (int i = 0; i < 3; ++i)
-                                            {
-                                                eng::GameObject* bike = game::BuildBike(
-                                                    game::BikeModels().at(size_t(i)), nullptr, eng::Vec3(4.0f * float(i), 0.5f, 0.0f));
-                                                bike->SetActive(true);
-                                                bikes.push_back(bike);
-                                                switcher->Bikes.emplace_back(bike->transform());
-                                            }
-                                        });
-                                });
+    runtime.scenes().AddToBuild(
+        "Switch",
+        [&](eng::SceneBuild& build)
+        {
+            build.Slice(
+                [&]
+                {
+                    auto* cameraObject = eng::GameObject::Create("Camera");
+                    camera = AddBikeCamera(cameraObject);
+                    switcher = eng::GameObject::Create("Switch")->AddComponent<game::BikeSwitch>();
+                    switcher->MyCamera = cameraObject->transform();
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        eng::GameObject* bike = game::BuildBike(game::BikeModels().at(size_t(i)), nullptr,
+                                                                eng::Vec3(4.0f * float(i), 0.5f, 0.0f));
+                        bike->SetActive(true);
+                        bikes.push_back(bike);
+                        switcher->Bikes.emplace_back(bike->transform());
+                    }
+                });
+        });
     runtime.scenes().LoadScene(0);
     runtime.Step(0.0f);
     ASSERT_NE(camera, nullptr) << "a BikeCamera that is not the stand-in: test it with its scene";

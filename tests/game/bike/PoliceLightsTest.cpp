@@ -18,27 +18,26 @@ struct LightBar
 {
     explicit LightBar(bool active, bool withClips = true)
     {
-        runtime.scenes().AddToBuild("Bar",
-                                    [=, this](eng::SceneBuild& build)
-                                    {
-                                        build.Slice(
-                                            [=, this]
-                                            {
-                                                auto* o = eng::GameObject::Create("Police");
-                                                siren = o->AddComponent<eng::AudioSource>();
-                                                siren->SetLoop(true);
-                                                lights = o->AddComponent<PoliceLights>();
-                                                lights->activeLight = active;
-                                                lights->policeAudioSource = siren;
-                                                if (withClips)
-                                                    lights->policeAudioClips = {eng::ClipLibrary::Builtin().Get("siren")};
-                                                for (auto* list : {&lights->RedLights, &lights->BlueLights})
-                                                    for (int i = 0; i < 2; ++i)
-                                                        list->emplace_back(
-                                                            eng::GameObject::Create("Lamp", o->transform())
-                                                                ->AddComponent<eng::Light>());
-                                            });
-                                    });
+        runtime.scenes().AddToBuild(
+            "Bar",
+            [=, this](eng::SceneBuild& build)
+            {
+                build.Slice(
+                    [=, this]
+                    {
+                        auto* o = eng::GameObject::Create("Police");
+                        siren = o->AddComponent<eng::AudioSource>();
+                        siren->SetLoop(true);
+                        lights = o->AddComponent<PoliceLights>();
+                        lights->activeLight = active;
+                        lights->policeAudioSource = siren;
+                        if (withClips) lights->policeAudioClips = {eng::ClipLibrary::Builtin().Get("siren")};
+                        for (auto* list : {&lights->RedLights, &lights->BlueLights})
+                            for (int i = 0; i < 2; ++i)
+                                list->emplace_back(eng::GameObject::Create("Lamp", o->transform())
+                                                       ->AddComponent<eng::Light>());
+                    });
+            });
         runtime.scenes().LoadScene(0);
         runtime.Step(0.0f);
     }

@@ -68,14 +68,24 @@ TEST(LaneGraph, ValidateNamesEachBrokenPiece)
         const char* expected;
     };
     const Case cases[] = {
-        {"next lane out of range", [](LaneGraph& g) { g.lanes[0].next.push_back(9999); }, "next lane 9999 does not exist"},
+        {"next lane out of range", [](LaneGraph& g) { g.lanes[0].next.push_back(9999); },
+         "next lane 9999 does not exist"},
         {"light out of range", [](LaneGraph& g) { g.lanes[0].light = 77; }, "light 77 does not exist"},
-        {"light group", [](LaneGraph& g) { g.lanes[0].light = 0; g.lanes[0].lightGroup = 6; }, "light group 6"},
+        {"light group",
+         [](LaneGraph& g)
+         {
+             g.lanes[0].light = 0;
+             g.lanes[0].lightGroup = 6;
+         },
+         "light group 6"},
         {"one point", [](LaneGraph& g) { g.lanes[3].points.resize(1); }, "lane 3: fewer than 2 points"},
-        {"not finite", [](LaneGraph& g) { g.lanes[2].points[0].x = std::nanf(""); }, "lane 2: a point is not finite"},
+        {"not finite", [](LaneGraph& g) { g.lanes[2].points[0].x = std::nanf(""); },
+         "lane 2: a point is not finite"},
         {"speed", [](LaneGraph& g) { g.lanes[1].speedLimit = 0.0f; }, "lane 1: speed limit"},
-        {"sidewalk", [](LaneGraph& g) { g.crossings[0].sidewalkB = -4; }, "crossing 0: a sidewalk does not exist"},
-        {"crossing lane", [](LaneGraph& g) { g.crossings[1].lanes[0] = 5000; }, "crossing 1: lane 5000 does not exist"},
+        {"sidewalk", [](LaneGraph& g) { g.crossings[0].sidewalkB = -4; },
+         "crossing 0: a sidewalk does not exist"},
+        {"crossing lane", [](LaneGraph& g) { g.crossings[1].lanes[0] = 5000; },
+         "crossing 1: lane 5000 does not exist"},
     };
     for (const Case& c : cases)
     {

@@ -33,17 +33,20 @@ TEST(TrafficDriving, StopsAtTheStopLineOnRedAndGoesOnGreen)
     eng::TrafficAgent* car = rig.AddCar(lane, 5.0f);
     const float line = rig.lane(lane).length - rig.simulation.tuning.carHalfLength;
     bool waitedInsideJunction = false;
-    rig.Run(20.0f, [&] { waitedInsideJunction |= car->track().speed < 0.1f && rig.lane(car->track().lane).inJunction; });
+    rig.Run(20.0f, [&]
+            { waitedInsideJunction |= car->track().speed < 0.1f && rig.lane(car->track().lane).inJunction; });
     EXPECT_EQ(car->track().lane, lane);
     EXPECT_EQ(car->track().state, eng::AgentState::StopLine);
     EXPECT_LT(car->track().speed, 0.01f);
     EXPECT_LE(car->track().along, line + 1e-3f);
     EXPECT_GT(car->track().along, line - 2.5f);
     // The kinematic body stands where the simulation put it.
-    EXPECT_LT(eng::Vector3::Distance(car->transform()->position(), rig.simulation.CarPosition(car->track())), 0.05f);
+    EXPECT_LT(eng::Vector3::Distance(car->transform()->position(), rig.simulation.CarPosition(car->track())),
+              0.05f);
 
     rig.Light(rig.lane(lane).light)->phase = PhaseFor(1, 0);
-    rig.Run(8.0f, [&] { waitedInsideJunction |= car->track().speed < 0.1f && rig.lane(car->track().lane).inJunction; });
+    rig.Run(8.0f, [&]
+            { waitedInsideJunction |= car->track().speed < 0.1f && rig.lane(car->track().lane).inJunction; });
     EXPECT_NE(car->track().lane, lane);
     EXPECT_GT(car->track().speed, 3.0f);
     EXPECT_FALSE(waitedInsideJunction);
@@ -57,7 +60,8 @@ TEST(TrafficDriving, OnAmberStopsWhenItCanAndGoesWhenTooClose)
         float speed;  // m/s
         bool stops;
     };
-    const Case cases[] = {{40.0f, 10.0f, true}, {30.0f, 8.0f, true}, {3.0f, 10.0f, false}, {1.0f, 8.0f, false}};
+    const Case cases[] = {
+        {40.0f, 10.0f, true}, {30.0f, 8.0f, true}, {3.0f, 10.0f, false}, {1.0f, 8.0f, false}};
     for (const Case& c : cases)
     {
         GridRig rig;
@@ -134,7 +138,10 @@ TEST(TrafficDriving, StopsForTheBikeAheadAndStandsWhileTouchingIt)
     car->track().speed = 10.0f;
     rig.bike = rig.simulation.LanePoint(lane, 80.0f);
     float closest = 1e9f;
-    rig.Run(20.0f, [&] { closest = std::min(closest, eng::Vector3::Distance(car->transform()->position(), *rig.bike)); });
+    rig.Run(20.0f,
+            [&] {
+                closest = std::min(closest, eng::Vector3::Distance(car->transform()->position(), *rig.bike));
+            });
     EXPECT_EQ(car->track().state, eng::AgentState::BikeAhead);
     EXPECT_LT(car->track().speed, 0.01f);
     EXPECT_GT(closest, rig.simulation.tuning.carHalfLength + rig.simulation.tuning.bikeRadius);

@@ -52,7 +52,8 @@ TEST(TrafficPedestrians, WalkTheSidewalkFacingWhereTheyGoAndReportForwardSpeed)
     EXPECT_LT(worstOff, 0.3f);
     // The heading turns at a corner in a few steps; along the edges it is the walking direction.
     EXPECT_LT(worstFacing, 91.0f);
-    EXPECT_NEAR(eng::Mathf::DeltaAngle(walker->track().heading, walker->transform()->eulerAngles().y), 0.0f, 0.5f);
+    EXPECT_NEAR(eng::Mathf::DeltaAngle(walker->track().heading, walker->transform()->eulerAngles().y), 0.0f,
+                0.5f);
     EXPECT_GT(slowest, 0.5f); // speed along its own forward axis: positive whichever way it walks
     EXPECT_EQ(updates, 2050);
     EXPECT_GE(throttle, 0.0f);

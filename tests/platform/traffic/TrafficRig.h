@@ -56,7 +56,8 @@ struct GridRig
         eng::Vec3 start = spec.origin + eng::Vec3(float(i) * spec.block, 0.0f, float(j) * spec.block) +
                           dir * spec.junctionHalf + eng::Vec3(dir.z, 0.0f, -dir.x) * spec.laneOffset;
         for (size_t k = 0; k < graph().lanes.size(); ++k)
-            if (!graph().lanes[k].inJunction && eng::Vector3::Distance(graph().lanes[k].points.front(), start) < 0.01f)
+            if (!graph().lanes[k].inJunction &&
+                eng::Vector3::Distance(graph().lanes[k].points.front(), start) < 0.01f)
                 return static_cast<int>(k);
         return -1;
     }
