@@ -1,6 +1,7 @@
 #include "platform/traffic/TrafficSimulation.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Random.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 namespace eng
 {
@@ -83,8 +85,13 @@ int TrafficSimulation::ChooseNext(int lane)
     return next[static_cast<size_t>(mRandom->Range(0, static_cast<int>(next.size())))];
 }
 
-void TrafficSimulation::PlaceCar(TrafficAgent& car, int lane, float along)
+bool TrafficSimulation::PlaceCar(TrafficAgent& car, int lane, float along)
 {
+    if (mNetwork == nullptr || lane < 0 || lane >= static_cast<int>(mNetwork->graph().lanes.size()))
+    {
+        Log::Error(fmt::format("Traffic: no lane {} to place a car on", lane));
+        return false;
+    }
     AgentTrack& t = car.track();
     t = AgentTrack{};
     t.inUse = true;
@@ -104,10 +111,17 @@ void TrafficSimulation::PlaceCar(TrafficAgent& car, int lane, float along)
         body->SetRotation(Quaternion::LookRotation(forward));
     }
     car.transform()->SetPositionAndRotation(position, Quaternion::LookRotation(forward));
+    return true;
 }
 
-void TrafficSimulation::PlacePedestrian(TrafficAgent& walker, int sidewalk, float along)
+bool TrafficSimulation::PlacePedestrian(TrafficAgent& walker, int sidewalk, float along)
 {
+    if (mNetwork == nullptr || sidewalk < 0 ||
+        sidewalk >= static_cast<int>(mNetwork->graph().sidewalks.size()))
+    {
+        Log::Error(fmt::format("Traffic: no sidewalk {} to place a pedestrian on", sidewalk));
+        return false;
+    }
     AgentTrack& t = walker.track();
     t = AgentTrack{};
     t.inUse = true;
@@ -129,6 +143,7 @@ void TrafficSimulation::PlacePedestrian(TrafficAgent& walker, int sidewalk, floa
         body->SetVelocity(Vec3(0.0f));
     }
     walker.transform()->SetPositionAndRotation(position, rotation);
+    return true;
 }
 
 void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)

@@ -46,9 +46,10 @@ public:
     // One fixed step; `bike` is the player's position when a bike is in play.
     void Step(float dt, const std::optional<Vec3>& bike);
 
-    // Puts a pooled agent into the world (teleports its body).
-    void PlaceCar(TrafficAgent& car, int lane, float along);
-    void PlacePedestrian(TrafficAgent& walker, int sidewalk, float along);
+    // Puts a pooled agent into the world (teleports its body); false, logged, for a lane or
+    // sidewalk the network does not have.
+    bool PlaceCar(TrafficAgent& car, int lane, float along);
+    bool PlacePedestrian(TrafficAgent& walker, int sidewalk, float along);
     Vec3 CarPosition(const AgentTrack& track) const;
     Vec3 LanePoint(int lane, float along) const;
 

@@ -294,7 +294,7 @@ bool TrafficSpawner::TrySpawnCar(TrafficAgent& car)
     float along = mRandom.Range(4.0f, l.length - 12.0f);
     Vec3 place = PointAlong(l.points, l.along, along);
     if (!SpawnPlaceAllowed(place) || CarNear(place, kSpawnSpacing)) return false;
-    mSimulation.PlaceCar(car, lane, along);
+    if (!mSimulation.PlaceCar(car, lane, along)) return false;
     car.track().inViewAtSpawn = InView(car.transform()->position());
     return true;
 }
@@ -308,7 +308,7 @@ bool TrafficSpawner::TrySpawnPedestrian(TrafficAgent& walker)
     float along = mRandom.Range(0.0f, s.length);
     Vec3 place = PointAlong(s.points, s.along, along);
     if (!SpawnPlaceAllowed(place)) return false;
-    mSimulation.PlacePedestrian(walker, walk, along);
+    if (!mSimulation.PlacePedestrian(walker, walk, along)) return false;
     walker.track().inViewAtSpawn = InView(walker.transform()->position());
     return true;
 }

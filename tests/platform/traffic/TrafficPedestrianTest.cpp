@@ -2,6 +2,7 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
@@ -105,4 +106,47 @@ TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)
     rig.Run(4.0f);
     EXPECT_EQ(walker->track().state, eng::AgentState::Walking);
     EXPECT_LT(OffSidewalk(rig, *walker), 0.6f);
+}
+
+TEST(TrafficPedestrians, TheBikeHitsCarsAsSolidsAndPushesWalkersAside)
+{
+    GridRig rig({.columns = 2, .rows = 2, .block = 400.0f});
+    rig.simulation.tuning.crossChance = 0.0f;
+    // Placing on what the graph does not have is refused, not a crash.
+    EXPECT_FALSE(rig.simulation.PlaceCar(*rig.AddCar(0, 1.0f), 100000, 1.0f));
+    rig.cars.clear();
+    int lane = rig.StreetLane(0, 0, 1); // eastward along z = −1.75
+    eng::TrafficAgent* car = rig.AddCar(lane, 100.0f);
+    car->track().cruiseFactor = 0.0f; // parked in its lane
+    car->track().speed = 0.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(0, 0.0f);
+    rig.simulation.tuning.offPath = 1000.0f; // no sidewalk here: it just stands where it is put
+    eng::Vec3 walkerAt(60.0f, 0.0f, 6.0f);
+    walker->body()->SetPosition(walkerAt);
+    walker->transform()->SetPosition(walkerAt);
+    walker->track().state = eng::AgentState::Parked;
+    EXPECT_FALSE(rig.simulation.PlacePedestrian(*walker, 7, 0.0f));
+
+    // A heavy box riding west to east at 8 m/s: first through the walker, then into the car.
+    auto* bike = eng::GameObject::Create("Bike");
+    bike->SetLayer(10);
+    bike->transform()->SetPosition(eng::Vec3(40.0f, 0.9f, 6.0f));
+    bike->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(1.8f, 1.2f, 0.6f));
+    auto* body = bike->AddComponent<eng::Rigidbody>();
+    body->SetMass(10000.0f);
+    body->SetUseGravity(false);
+    body->SetConstraints(eng::kFreezeRotation | eng::kFreezePositionY);
+    rig.Run(traffictest::kDt);
+    body->SetVelocity(eng::Vec3(8.0f, 0.0f, 0.0f));
+    rig.Run(4.0f);
+    eng::Vec3 pushed = walker->body()->position();
+    EXPECT_GT(std::hypot(pushed.x - walkerAt.x, pushed.z - walkerAt.z), 0.5f) << "the walker was shoved";
+
+    // Now straight at the car's side.
+    eng::Vec3 carAt = car->transform()->position();
+    body->SetPosition(eng::Vec3(carAt.x, 0.9f, 10.0f));
+    body->SetVelocity(eng::Vec3(0.0f, 0.0f, -8.0f));
+    rig.Run(3.0f);
+    EXPECT_GT(body->position().z, carAt.z) << "the bike did not pass through the car";
+    EXPECT_LT(eng::Vector3::Distance(car->transform()->position(), carAt), 0.01f) << "the car was not shoved";
 }
