@@ -30,6 +30,7 @@ constexpr float kSpawnSpacing = 14.0f;       // m kept between a new car and any
 constexpr float kViewMargin = 0.15f;         // viewport units round the screen that count as in view
 constexpr float kFarRecycleFactor = 1.15f;   // beyond radius × this an agent is taken back
 constexpr float kForcedRecycleFactor = 2.0f; // beyond radius × this it goes even in view
+constexpr float kParkingDepth = -1000.0f;    // m below the spawner where idle agents wait
 
 float Horizontal(const Vec3& a, const Vec3& b)
 {
@@ -249,8 +250,11 @@ void TrafficSpawner::Spawn()
     int tries = spawnTriesPerStep;
     auto fill = [this, &tries](std::vector<Ref<TrafficAgent>>& agents, bool cars)
     {
+        // Each pooled agent has a parking place of its own, pedestrians after the cars.
+        int slot = cars ? 0 : static_cast<int>(mCars.size());
         for (const Ref<TrafficAgent>& ref : agents)
         {
+            int parkingSlot = slot++;
             TrafficAgent* agent = ref.Get();
             if (agent == nullptr || agent->track().inUse) continue;
             bool placed = false;
@@ -259,13 +263,31 @@ void TrafficSpawner::Spawn()
                 --tries;
                 placed = cars ? TrySpawnCar(*agent) : TrySpawnPedestrian(*agent);
             }
-            // An object is shown only while it is in use.
-            if (placed != agent->gameObject()->activeSelf()) agent->gameObject()->SetActive(placed);
+            if (placed && !agent->gameObject()->activeSelf())
+                agent->gameObject()->SetActive(true);
+            else if (!placed && agent->gameObject()->activeSelf() &&
+                     agent->track().state != AgentState::Parked)
+                Park(*agent, parkingSlot);
             if (tries == 0) return;
         }
     };
     fill(mCars, true);
     fill(mPedestrians, false);
+}
+
+// A taken-back agent waiting for a place stays active far below the streets: deactivating it
+// would drop its physics body and make a new one at the next spawn.
+void TrafficSpawner::Park(TrafficAgent& agent, int slot)
+{
+    agent.track().state = AgentState::Parked;
+    agent.track().speed = 0.0f;
+    Vec3 parking = transform()->position() + Vec3(4.0f * float(slot), kParkingDepth, 0.0f);
+    if (Rigidbody* body = agent.body())
+    {
+        body->SetPosition(parking);
+        body->SetVelocity(Vec3(0.0f));
+    }
+    agent.transform()->SetPosition(parking);
 }
 
 bool TrafficSpawner::SpawnPlaceAllowed(const Vec3& place) const

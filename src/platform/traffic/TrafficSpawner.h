@@ -68,6 +68,7 @@ private:
     void Recycle();
     void ParkAllOnNewGraph();
     void Spawn();
+    void Park(TrafficAgent& agent, int slot);
     bool TrySpawnCar(TrafficAgent& car);
     bool TrySpawnPedestrian(TrafficAgent& walker);
     bool SpawnPlaceAllowed(const Vec3& place) const;
