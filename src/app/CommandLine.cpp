@@ -158,6 +158,16 @@ std::vector<Option> BuildOptions()
              line.seed = *seed;
              return std::string();
          }},
+        {"--traffic-seed",
+         {"N"},
+         "seed of the traffic's random stream (default: derived from --seed)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<uint64_t> seed = ParseWhole<uint64_t>(v[0]);
+             if (!seed) return fmt::format("--traffic-seed needs a whole number from 0 to 2^64-1, not '{}'", v[0]);
+             line.trafficSeed = *seed;
+             return std::string();
+         }},
         {"--size",
          {"WxH"},
          "screen size (default 1280x720)",

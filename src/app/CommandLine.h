@@ -25,6 +25,7 @@ struct CommandLine
     std::filesystem::path screenshotDir;
     float screenshotEvery = 0.0f;
     uint64_t seed = 1;
+    std::optional<uint64_t> trafficSeed; // the traffic's own stream; derived from `seed` when absent
     int width = 1280;
     int height = 720;
     std::optional<double> runSeconds; // headless without automation: how long to run

@@ -19,6 +19,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/RemoteConfig.h"
+#include "platform/traffic/TrafficCommands.h"
+#include "platform/traffic/TrafficSeed.h"
 #include "scenes/BuildList.h"
 
 #include <cmath>
@@ -110,6 +112,7 @@ void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line)
     // start, which is after this.
     if (!line.platform.empty()) settings.Set("/runningPlatform", line.platform);
     if (!line.remoteConfig.empty()) settings.Set("/services/remoteConfig/source", line.remoteConfig);
+    runtime.Service<eng::TrafficSeed>().SetOverride(line.trafficSeed);
     if (line.clearData)
     {
         // Before any scene reads the profile, so the run is a fresh install.
@@ -152,6 +155,7 @@ void InstallAutomationCommands(eng::AutomationDriver& driver)
 {
     eng::AddServiceCommands(driver);
     eng::InstallRenderCommands(driver);
+    eng::AddTrafficCommands(driver);
     driver.RegisterCommand("random", &PeekRandom);
 }
 

@@ -43,6 +43,9 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/ads/video/testMode", SettingType::Bool, 0, 0, true},
         {"/ads/overlay/interstitialSeconds", SettingType::Number, 0, 600, 3.0},
         {"/ads/overlay/rewardedSeconds", SettingType::Number, 0, 600, 5.0},
+        {"/traffic/cars", SettingType::Int, 0, 500, 24},
+        {"/traffic/pedestrians", SettingType::Int, 0, 500, 16},
+        {"/traffic/radius", SettingType::Number, 80, 5000, 220},
     };
 }
 } // namespace

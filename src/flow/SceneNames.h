@@ -23,6 +23,8 @@ inline constexpr std::string_view kSceneAdTest2 = "Test2";
 inline constexpr std::string_view kSceneAdPause = "Pause";
 inline constexpr std::string_view kSceneAdGameOver = "GameOver";
 inline constexpr std::string_view kSceneAdMainMenu = "MainMenu";
+// Several rideable bikes on a street grid with traffic.
+inline constexpr std::string_view kSceneBikeSwitch = "Bike Switch";
 
 inline constexpr int kPrivacySceneIndex = 0;
 inline constexpr int kSplashSceneIndex = 1;

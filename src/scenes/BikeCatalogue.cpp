@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveObject.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/PoliceCar.h"
 
 namespace game
 {
@@ -246,6 +247,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeParticles.brakeParticlePrefab = dust;
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
     control->bikeParticles.shiftParticle2 = Exhaust("Exhaust2", root, -0.12f);
+    if (model.name == "Roadster 600") AddPoliceLights(bike, Vec3(0.0f, 0.75f, -0.75f), 0.4f, false);
     return bike;
 }
 

@@ -3,6 +3,7 @@
 #include "ads/AdsObject.h"
 #include "flow/SceneNames.h"
 #include "scenes/AdTestScenes.h"
+#include "scenes/BikeSwitchScene.h"
 
 #include <string>
 
@@ -25,6 +26,7 @@ constexpr BuildListScene kBuildList[] = {
     {.name = kSceneAdPause, .builder = &BuildAdTestPauseScene, .buildsOwnAdsObject = true},
     {.name = kSceneAdGameOver, .builder = &BuildAdTestGameOverScene, .buildsOwnAdsObject = true},
     {.name = kSceneAdMainMenu, .builder = &BuildAdTestMainMenuScene, .buildsOwnAdsObject = true},
+    {kSceneBikeSwitch, &BuildBikeSwitch},
 };
 
 static_assert(kBuildList[kPrivacySceneIndex].name == kScenePrivacy, "the privacy scene is first");

@@ -199,6 +199,7 @@ void BuildLevelHud(GamePlayLayout& layout)
     Transform* canvas = canvasObject->transform();
     auto* manager = GameObject::Create("UIManager")->AddComponent<UIManager>();
     BikeCamera* camera = layout.camera;
+    manager->TrafficeSpawner = layout.trafficSpawner;
 
     BuildMarker(canvas);
     Transform* hud = Stretched("HUD", canvas)->transform();

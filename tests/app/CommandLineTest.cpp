@@ -134,6 +134,22 @@ const OptionCase kOptionCases[] = {
          ExpectRan(run);
          EXPECT_EQ(CountLines(run.err, "MainMenuSequence: 2 2 2 2"), 1) << run.err;
      }},
+    {"traffic_settings_set_the_counts",
+     [](const fs::path& dir)
+     {
+         Json settings = DefaultSettings();
+         settings["traffic"] = {{"cars", 5}, {"pedestrians", 3}, {"radius", 150}};
+         WriteJson(dir / "settings.json", settings);
+         GameRun run = RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
+                               Commands({{{"cmd", "advance"}, {"seconds", 3}},
+                                         {{"cmd", "traffic"}},
+                                         {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}}}));
+         ExpectRan(run);
+         ASSERT_EQ(run.answers.size(), 3u);
+         EXPECT_EQ(run.answers[1]["cars"].size(), 5u);
+         EXPECT_EQ(run.answers[1]["pedestrians"].size(), 3u);
+         EXPECT_EQ(run.answers[2]["value"], 150.0);
+     }},
     {"scene_starts_there",
      [](const fs::path&)
      {
@@ -274,6 +290,36 @@ const OptionCase kOptionCases[] = {
          EXPECT_EQ(draw("7")["value"], seven["value"]);
          EXPECT_NE(draw("18446744073709551615")["value"], seven["value"]);
      }},
+    {"traffic_seed_seeds_the_traffic",
+     [](const fs::path&)
+     {
+         auto traffic = [](const std::string& seed)
+         {
+             GameRun run = RunGame(Automation({"--scene", "Bike Switch", "--traffic-seed", seed}),
+                                   Commands({{{"cmd", "advance"}, {"seconds", 4}},
+                                             {{"cmd", "traffic"}},
+                                             {{"cmd", "set"}, {"component", "TrafficLight"}, {"field", "phase"},
+                                              {"path", "/Street Grid/Light 0"}, {"value", 5}},
+                                             {{"cmd", "set"}, {"component", "TrafficLight"}, {"field", "phase"},
+                                              {"path", "/Street Grid/Light 0"}, {"value", 12}},
+                                             {{"cmd", "advance"}, {"frames", 1}},
+                                             {{"cmd", "traffic"}}}));
+             EXPECT_EQ(run.answers.size(), 6u) << run.err;
+             return run.answers;
+         };
+         std::vector<Json> seven = traffic("7");
+         ASSERT_EQ(seven.size(), 6u);
+         EXPECT_EQ(seven[1]["seed"], 7u);
+         EXPECT_FALSE(seven[1]["cars"].empty());
+         EXPECT_FALSE(seven[1]["pedestrians"].empty());
+         for (const char* key : {"position", "speed", "lane", "gap", "state", "spawnPosition", "inViewAtSpawn"})
+             EXPECT_TRUE(seven[1]["cars"][0].contains(key)) << key;
+         EXPECT_EQ(seven[2]["value"], 5);
+         EXPECT_FALSE(seven[3]["ok"]) << "phase 12 is past the cycle of a four-approach light";
+         EXPECT_EQ(seven[5]["lights"][0]["phase"], 5);
+         EXPECT_EQ(traffic("7")[1]["cars"], seven[1]["cars"]);
+         EXPECT_NE(traffic("8")[1]["cars"], seven[1]["cars"]);
+     }},
     {"help_lists_the_options",
      [](const fs::path&)
      {
@@ -330,6 +376,8 @@ const BadValue kBadValues[] = {
     {"seed_negative", {"--seed", "-1"}, "--seed"},
     {"seed_too_large", {"--seed", "18446744073709551616"}, "--seed"},
     {"seed_missing", {"--seed"}, "--seed"},
+    {"traffic_seed_negative", {"--traffic-seed", "-3"}, "--traffic-seed"},
+    {"traffic_seed_text", {"--traffic-seed", "twelve"}, "--traffic-seed"},
     {"platform_unknown", {"--platform", "pc"}, "--platform"},
     {"remote_config_missing_file", {"--remote-config", "/no/such/remote.json"}, "--remote-config"},
     {"remote_config_other_scheme", {"--remote-config", "ftp://host/remote.json"}, "--remote-config"},

@@ -1,0 +1,93 @@
+#include "AllocationCounter.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Scene.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Camera.h"
+#include "platform/traffic/GridLaneGraph.h"
+#include "platform/traffic/TrafficNetwork.h"
+#include "platform/traffic/TrafficSpawner.h"
+#include "scenes/BuildList.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One traffic step (recycling, spawning, 40 cars and 20 pedestrians) on a 6 × 6 grid, after
+// the traffic has settled; the physics of the step is not in it.
+void BM_TrafficStep40Cars20Pedestrians(benchmark::State& state)
+{
+    eng::Log::SetEchoToStderr(false);
+    eng::Runtime runtime;
+    eng::TrafficSpawner* spawner = nullptr;
+    runtime.scenes().AddToBuild(
+        "Grid",
+        [&](eng::SceneBuild& build)
+        {
+            build.Slice(
+                [&]
+                {
+                    auto* net = eng::GameObject::Create("Network")->AddComponent<eng::TrafficNetwork>();
+                    net->SetGraph(eng::MakeGridLaneGraph({.columns = 6, .rows = 6}));
+                    auto* bike = eng::GameObject::Create("Bike");
+                    bike->SetTag("Player");
+                    bike->transform()->SetPosition(eng::Vec3(150.0f, 0.5f, 150.0f));
+                    auto* view = eng::GameObject::Create("Camera");
+                    view->AddComponent<eng::Camera>();
+                    view->transform()->SetPosition(eng::Vec3(150.0f, 3.0f, 144.0f));
+                    spawner = eng::GameObject::Create("Traffic")->AddComponent<eng::TrafficSpawner>();
+                    spawner->carCount = 40;
+                    spawner->pedestrianCount = 20;
+                    spawner->radius = 200.0f;
+                });
+        });
+    runtime.scenes().LoadScene(0);
+    runtime.StepFrames(500, 0.02f);
+    uint64_t allocations = bench::AllocationCount();
+    for (auto _ : state)
+        spawner->FixedUpdate();
+    state.counters["allocsPerStep"] =
+        double(bench::AllocationCount() - allocations) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["carsInUse"] = spawner->CarsInUse();
+}
+BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
+
+// The level scene headless, its traffic running (40 cars, 20 pedestrians) or not (the HUD has
+// not activated it): game seconds simulated per wall-clock second, frames of 1/60 s (built,
+// not drawn, as headless runs do).
+void BM_HeadlessLevel(benchmark::State& state)
+{
+    const bool traffic = state.range(0) != 0;
+    eng::Log::SetEchoToStderr(false);
+    eng::Runtime runtime;
+    eng::PlayerPrefs::Install(runtime);
+    game::RegisterBuildList(runtime.scenes());
+    runtime.scenes().LoadScene("Game Play");
+    runtime.Step(kFrame);
+    eng::GameObject* spawnerObject = eng::FindObjectByPath("/TrafficeSpawner");
+    auto* spawner = spawnerObject->GetComponent<eng::TrafficSpawner>();
+    spawner->carCount = 40;
+    spawner->pedestrianCount = 20;
+    spawnerObject->SetActive(traffic);
+    runtime.StepFrames(300, kFrame);
+    double gameSeconds = 0.0, wallSeconds = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        runtime.StepFrames(60, kFrame);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += 1.0;
+    }
+    state.counters["gameSecondsPerWallSecond"] = gameSeconds / std::max(wallSeconds, 1e-9);
+    state.counters["carsInUse"] = spawner->CarsInUse();
+}
+BENCHMARK(BM_HeadlessLevel)->Arg(0)->Arg(1)->ArgName("traffic")->Unit(benchmark::kMillisecond);
+
+} // namespace

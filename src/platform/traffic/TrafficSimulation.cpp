@@ -1,0 +1,499 @@
+#include "platform/traffic/TrafficSimulation.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Random.h"
+#include "platform/math/VectorMath.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/traffic/TrafficAgent.h"
+#include "platform/traffic/TrafficLight.h"
+#include "platform/traffic/TrafficNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace eng
+{
+
+namespace
+{
+Vec3 Flat(const Vec3& v)
+{
+    return Vec3(v.x, 0.0f, v.z);
+}
+
+float HeadingOf(const Vec3& direction)
+{
+    return std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
+}
+
+// The smaller of two gaps where a negative gap means nothing ahead.
+bool Closer(float candidate, float current)
+{
+    return candidate >= 0.0f && (current < 0.0f || candidate < current);
+}
+} // namespace
+
+void TrafficSimulation::Attach(TrafficNetwork* network, std::vector<Ref<TrafficAgent>>* cars,
+                               std::vector<Ref<TrafficAgent>>* pedestrians, Random* random)
+{
+    mNetwork = network;
+    mCars = cars;
+    mPedestrians = pedestrians;
+    mRandom = random;
+    // Sized once: the steps reuse them.
+    mCarSnapshots.reserve(cars == nullptr ? 0 : cars->size());
+    mWalkerPositions.reserve(pedestrians == nullptr ? 0 : pedestrians->size());
+}
+
+void TrafficSimulation::TakeSnapshots()
+{
+    mCarSnapshots.clear();
+    for (const Ref<TrafficAgent>& ref : *mCars)
+        if (const TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse)
+            mCarSnapshots.push_back({car, car->track().lane, car->track().along, car->track().speed});
+    mWalkerPositions.clear();
+    for (const Ref<TrafficAgent>& ref : *mPedestrians)
+        if (const TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
+            mWalkerPositions.push_back(walker->body() != nullptr ? walker->body()->position()
+                                                                 : walker->transform()->position());
+}
+
+const Lane& TrafficSimulation::LaneAt(int index) const
+{
+    return mNetwork->graph().lanes[static_cast<size_t>(index)];
+}
+
+Vec3 TrafficSimulation::LanePoint(int lane, float along) const
+{
+    const Lane& l = LaneAt(lane);
+    return PointAlong(l.points, l.along, along);
+}
+
+Vec3 TrafficSimulation::CarPosition(const AgentTrack& track) const
+{
+    return LanePoint(track.lane, track.along) + Vec3(0.0f, tuning.carRideHeight, 0.0f);
+}
+
+int TrafficSimulation::ChooseNext(int lane)
+{
+    const std::vector<int>& next = LaneAt(lane).next;
+    if (next.empty()) return -1;
+    return next[static_cast<size_t>(mRandom->Range(0, static_cast<int>(next.size())))];
+}
+
+bool TrafficSimulation::PlaceCar(TrafficAgent& car, int lane, float along)
+{
+    if (mNetwork == nullptr || lane < 0 || lane >= static_cast<int>(mNetwork->graph().lanes.size()))
+    {
+        Log::Error(fmt::format("Traffic: no lane {} to place a car on", lane));
+        return false;
+    }
+    AgentTrack& t = car.track();
+    t = AgentTrack{};
+    t.inUse = true;
+    t.lane = lane;
+    t.along = along;
+    t.nextLane = ChooseNext(lane);
+    t.cruiseFactor = mRandom->Range(0.8f, 1.05f);
+    t.speed = LaneAt(lane).speedLimit * t.cruiseFactor * 0.5f;
+    t.state = AgentState::Driving;
+    Vec3 position = CarPosition(t);
+    Vec3 forward = DirectionAlong(LaneAt(lane).points, LaneAt(lane).along, along);
+    t.heading = HeadingOf(forward);
+    t.spawnPosition = position;
+    if (Rigidbody* body = car.body())
+    {
+        body->SetPosition(position);
+        body->SetRotation(Quaternion::LookRotation(forward));
+    }
+    car.transform()->SetPositionAndRotation(position, Quaternion::LookRotation(forward));
+    return true;
+}
+
+bool TrafficSimulation::PlacePedestrian(TrafficAgent& walker, int sidewalk, float along)
+{
+    if (mNetwork == nullptr || sidewalk < 0 ||
+        sidewalk >= static_cast<int>(mNetwork->graph().sidewalks.size()))
+    {
+        Log::Error(fmt::format("Traffic: no sidewalk {} to place a pedestrian on", sidewalk));
+        return false;
+    }
+    AgentTrack& t = walker.track();
+    t = AgentTrack{};
+    t.inUse = true;
+    t.sidewalk = sidewalk;
+    t.along = along;
+    t.walkDirection = mRandom->Range(0, 2) == 0 ? 1 : -1;
+    t.cruiseFactor = mRandom->Range(1.1f, 1.6f);
+    t.state = AgentState::Walking;
+    const Sidewalk& walk = mNetwork->graph().sidewalks[static_cast<size_t>(sidewalk)];
+    Vec3 position = PointAlong(walk.points, walk.along, along);
+    Vec3 forward = DirectionAlong(walk.points, walk.along, along) * float(t.walkDirection);
+    t.heading = HeadingOf(forward);
+    t.spawnPosition = position;
+    Quat rotation = Quaternion::Euler(0.0f, t.heading, 0.0f);
+    if (Rigidbody* body = walker.body())
+    {
+        body->SetPosition(position);
+        body->SetRotation(rotation);
+        body->SetVelocity(Vec3(0.0f));
+    }
+    walker.transform()->SetPositionAndRotation(position, rotation);
+    return true;
+}
+
+void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
+{
+    if (mNetwork == nullptr || !(dt > 0.0f)) return;
+    mNetwork->AdvanceLights(dt);
+    TakeSnapshots();
+    for (const Ref<TrafficAgent>& ref : *mCars)
+        if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
+    for (const Ref<TrafficAgent>& ref : *mPedestrians)
+        if (TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
+            StepPedestrian(*walker, dt);
+}
+
+// ---- cars ----
+
+void TrafficSimulation::LeaderOf(const TrafficAgent& car, float& gap, float& speed) const
+{
+    const AgentTrack& me = car.track();
+    float laneLeft = LaneAt(me.lane).length - me.along;
+    for (const CarSnapshot& o : mCarSnapshots)
+    {
+        if (o.agent == &car) continue;
+        float distance = -1.0f;
+        if (o.lane == me.lane && o.along > me.along)
+            distance = o.along - me.along;
+        else if (o.lane == me.nextLane && me.nextLane >= 0)
+            distance = laneLeft + o.along;
+        if (distance < 0.0f) continue;
+        float g = std::max(distance - 2.0f * tuning.carHalfLength, 0.0f);
+        if (Closer(g, gap))
+        {
+            gap = g;
+            speed = o.speed;
+        }
+    }
+}
+
+bool TrafficSimulation::RoomBeyond(int turnLane) const
+{
+    const Lane& turn = LaneAt(turnLane);
+    int exitLane = turn.next.empty() ? -1 : turn.next.front();
+    float needed = 2.0f * tuning.carHalfLength + tuning.following.standstillGap;
+    for (const CarSnapshot& o : mCarSnapshots)
+    {
+        // A car still on the turn, or one not yet clear of the start of the exit lane.
+        if (o.lane == turnLane && o.speed < 1.0f) return false;
+        if (o.lane == exitLane && o.along < needed + tuning.carHalfLength && o.speed < 2.0f) return false;
+    }
+    return true;
+}
+
+bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why) const
+{
+    if (track.nextLane < 0 || !LaneAt(track.nextLane).inJunction) return false;
+    const Lane& lane = LaneAt(track.lane);
+    float toLine = lane.length - track.along - tuning.carHalfLength;
+    if (lane.light >= 0)
+    {
+        const TrafficLight* light = mNetwork->light(lane.light);
+        Signal signal = light == nullptr ? Signal::Green : light->SignalFor(lane.lightGroup);
+        // On amber a car that can still stop at comfortable braking stops; one too close goes.
+        bool canStop = track.speed * track.speed / (2.0f * tuning.following.comfortBraking) <= toLine + 0.5f;
+        if (signal == Signal::Red || (signal == Signal::Amber && canStop))
+        {
+            why = AgentState::StopLine;
+            return true;
+        }
+    }
+    if (!RoomBeyond(track.nextLane))
+    {
+        why = AgentState::JunctionFull;
+        return true;
+    }
+    return false;
+}
+
+float TrafficSimulation::PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point,
+                                  float radius) const
+{
+    Vec3 d = Flat(point - carPosition);
+    float ahead = Vector3::Dot(d, forward);
+    if (ahead <= 0.0f || ahead > tuning.lookahead) return -1.0f;
+    float side = Vector3::Magnitude(d - forward * ahead);
+    if (side > tuning.carHalfWidth + radius + 0.3f) return -1.0f;
+    return std::max(ahead - tuning.carHalfLength - radius, 0.0f);
+}
+
+bool TrafficSimulation::TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const
+{
+    Vec3 d = Flat(point - carPosition);
+    Vec3 side(forward.z, 0.0f, -forward.x);
+    float reach = tuning.bikeRadius + tuning.bikeTouch;
+    return std::abs(Vector3::Dot(d, forward)) < tuning.carHalfLength + reach &&
+           std::abs(Vector3::Dot(d, side)) < tuning.carHalfWidth + reach;
+}
+
+void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike)
+{
+    AgentTrack& t = car.track();
+    const Lane& lane = LaneAt(t.lane);
+    Vec3 position = CarPosition(t);
+    Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
+    const float desired = lane.speedLimit * t.cruiseFactor;
+
+    float gap = -1.0f;
+    float leaderSpeed = 0.0f;
+    AgentState state = AgentState::Driving;
+    LeaderOf(car, gap, leaderSpeed);
+    if (gap >= 0.0f) state = AgentState::Following;
+    AgentState lineReason = AgentState::StopLine;
+    if (MustStopAtLine(t, lineReason))
+    {
+        float toLine = std::max(lane.length - t.along - tuning.carHalfLength, 0.0f);
+        if (Closer(toLine, gap))
+        {
+            gap = toLine;
+            leaderSpeed = 0.0f;
+            state = lineReason;
+        }
+    }
+    for (const Vec3& walker : mWalkerPositions)
+    {
+        float g = PointGap(position, forward, walker, tuning.pedestrianRadius);
+        if (Closer(g, gap))
+        {
+            gap = g;
+            leaderSpeed = 0.0f;
+            state = AgentState::Yielding;
+        }
+    }
+    bool hardStop = false;
+    if (bike)
+    {
+        float g = PointGap(position, forward, *bike, tuning.bikeRadius);
+        // A kinematic car would shove the bike with unlimited mass: within its stopping gap of
+        // the bike, or touching it, the car stands still.
+        hardStop =
+            TouchesCar(position, forward, *bike) || (g >= 0.0f && g < tuning.following.StoppingGap(t.speed));
+        if (hardStop || Closer(g, gap))
+        {
+            gap = hardStop ? 0.0f : g;
+            leaderSpeed = 0.0f;
+            state = AgentState::BikeAhead;
+        }
+    }
+
+    float accel = hardStop ? 0.0f : tuning.following.Acceleration(t.speed, desired, gap, leaderSpeed);
+    float speed = hardStop ? 0.0f : std::max(t.speed + accel * dt, 0.0f);
+    float travel = speed * dt;
+    // Never past what is ahead: the law brakes hard but a step is discrete.
+    if (gap >= 0.0f && travel > std::max(gap - 0.05f, 0.0f))
+    {
+        travel = std::max(gap - 0.05f, 0.0f);
+        speed = std::min(speed, travel / dt);
+    }
+    t.acceleration = (speed - t.speed) / dt;
+    t.speed = speed;
+    t.gap = gap;
+    t.state = state;
+    t.stuckSeconds = speed < 0.2f ? t.stuckSeconds + dt : 0.0f;
+
+    float headingBefore = t.heading;
+    t.along += travel;
+    while (t.along > LaneAt(t.lane).length)
+    {
+        if (t.nextLane < 0)
+        {
+            t.along = LaneAt(t.lane).length;
+            t.deadEnd = true;
+            break;
+        }
+        t.along -= LaneAt(t.lane).length;
+        t.lane = t.nextLane;
+        t.nextLane = ChooseNext(t.lane);
+    }
+    MoveCar(car);
+    float steering =
+        Mathf::Clamp(Mathf::DeltaAngle(headingBefore, t.heading) / std::max(dt * 90.0f, 1e-3f), -1.0f, 1.0f);
+    car.SendAIUpdate(steering,
+                     accel < 0.0f ? Mathf::Clamp01(-accel / tuning.following.emergencyBraking) : 0.0f,
+                     accel > 0.0f ? Mathf::Clamp01(accel / tuning.following.maxAcceleration) : 0.0f, false);
+}
+
+void TrafficSimulation::MoveCar(TrafficAgent& car)
+{
+    AgentTrack& t = car.track();
+    const Lane& lane = LaneAt(t.lane);
+    Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
+    t.heading = HeadingOf(forward);
+    Vec3 position = CarPosition(t);
+    Quat rotation = Quaternion::LookRotation(forward);
+    if (Rigidbody* body = car.body())
+    {
+        body->MovePosition(position);
+        body->MoveRotation(rotation);
+    }
+    else
+    {
+        car.transform()->SetPositionAndRotation(position, rotation);
+    }
+}
+
+// ---- pedestrians ----
+
+void TrafficSimulation::CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3& to) const
+{
+    const LaneGraph& g = mNetwork->graph();
+    const Crossing& c = g.crossings[static_cast<size_t>(crossing)];
+    const Sidewalk& a = g.sidewalks[static_cast<size_t>(c.sidewalkA)];
+    const Sidewalk& b = g.sidewalks[static_cast<size_t>(c.sidewalkB)];
+    Vec3 pa = PointAlong(a.points, a.along, c.alongA);
+    Vec3 pb = PointAlong(b.points, b.along, c.alongB);
+    from = fromA ? pa : pb;
+    to = fromA ? pb : pa;
+}
+
+bool TrafficSimulation::CrossingClear(int crossing) const
+{
+    const Crossing& c = mNetwork->graph().crossings[static_cast<size_t>(crossing)];
+    for (const CarSnapshot& t : mCarSnapshots)
+        for (size_t i = 0; i < c.lanes.size(); ++i)
+        {
+            if (t.lane != c.lanes[i]) continue;
+            float before = c.laneAlong[i] - t.along;
+            if (std::abs(before) < tuning.crossOccupied) return false;
+            if (before > 0.0f && before < tuning.crossClearance && t.speed > 0.5f) return false;
+        }
+    return true;
+}
+
+void TrafficSimulation::WalkSidewalk(TrafficAgent& walker, float dt, Vec3& target)
+{
+    AgentTrack& t = walker.track();
+    const LaneGraph& g = mNetwork->graph();
+    const Sidewalk& walk = g.sidewalks[static_cast<size_t>(t.sidewalk)];
+    float step = float(t.walkDirection) * t.cruiseFactor * dt;
+    float before = t.along;
+    float after = WrapAlong(walk, before + step);
+    for (size_t i = 0; i < g.crossings.size(); ++i)
+    {
+        const Crossing& c = g.crossings[i];
+        bool onA = c.sidewalkA == t.sidewalk;
+        if (!onA && c.sidewalkB != t.sidewalk) continue;
+        float at = onA ? c.alongA : c.alongB;
+        float lo = std::min(before, before + step), hi = std::max(before, before + step);
+        bool passes = (at >= lo && at < hi) || (at + walk.length >= lo && at + walk.length < hi) ||
+                      (at - walk.length >= lo && at - walk.length < hi);
+        if (!passes || mRandom->Value() >= tuning.crossChance) continue;
+        t.state = AgentState::WaitingToCross;
+        t.crossing = static_cast<int>(i);
+        t.crossFromA = onA;
+        t.along = at;
+        target = PointAlong(walk.points, walk.along, at);
+        return;
+    }
+    t.along = after;
+    target = PointAlong(walk.points, walk.along, after);
+}
+
+void TrafficSimulation::StepPedestrian(TrafficAgent& walker, float dt)
+{
+    AgentTrack& t = walker.track();
+    const LaneGraph& g = mNetwork->graph();
+    Rigidbody* body = walker.body();
+    Vec3 position = body != nullptr ? body->position() : walker.transform()->position();
+    Vec3 target = position;
+    switch (t.state)
+    {
+    case AgentState::Walking:
+    case AgentState::SteppingBack:
+    {
+        const Sidewalk& walk = g.sidewalks[static_cast<size_t>(t.sidewalk)];
+        Vec3 onPath = PointAlong(walk.points, walk.along, t.along);
+        if (Vector3::Magnitude(Flat(onPath - position)) > tuning.offPath)
+        {
+            // Pushed aside (by the bike): back to the sidewalk before walking on.
+            t.state = AgentState::SteppingBack;
+            target = onPath;
+        }
+        else
+        {
+            t.state = AgentState::Walking;
+            WalkSidewalk(walker, dt, target);
+        }
+        break;
+    }
+    case AgentState::WaitingToCross:
+    {
+        Vec3 to;
+        CrossingEnds(t.crossing, t.crossFromA, target, to);
+        if (CrossingClear(t.crossing))
+        {
+            t.state = AgentState::Crossing;
+            t.along = 0.0f;
+        }
+        break;
+    }
+    case AgentState::Crossing:
+    {
+        Vec3 from, to;
+        CrossingEnds(t.crossing, t.crossFromA, from, to);
+        float length = Vector3::Magnitude(Flat(to - from));
+        t.along = std::min(t.along + t.cruiseFactor * dt, length);
+        target = Vector3::Lerp(from, to, length > 0.0f ? t.along / length : 1.0f);
+        if (t.along >= length)
+        {
+            const Crossing& c = g.crossings[static_cast<size_t>(t.crossing)];
+            t.sidewalk = t.crossFromA ? c.sidewalkB : c.sidewalkA;
+            t.along = t.crossFromA ? c.alongB : c.alongA;
+            t.walkDirection = mRandom->Range(0, 2) == 0 ? 1 : -1;
+            t.crossing = -1;
+            t.state = AgentState::Walking;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    DriveBody(walker, target, dt);
+}
+
+void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, float dt)
+{
+    AgentTrack& t = walker.track();
+    Rigidbody* body = walker.body();
+    Vec3 position = body != nullptr ? body->position() : walker.transform()->position();
+    Vec3 velocity = Vector3::ClampMagnitude(Flat(target - position) / dt, tuning.maxWalkSpeed);
+    float speed = Vector3::Magnitude(velocity);
+    float wanted = speed > 0.2f ? HeadingOf(velocity) : t.heading;
+    float turn = Mathf::DeltaAngle(t.heading, wanted);
+    float heading = Mathf::MoveTowardsAngle(t.heading, wanted, tuning.turnRate * dt);
+    bool turned = heading != t.heading;
+    t.heading = heading;
+    t.speed = speed;
+    t.gap = -1.0f;
+    t.stuckSeconds = speed < 0.1f && t.state != AgentState::WaitingToCross ? t.stuckSeconds + dt : 0.0f;
+    if (body != nullptr)
+    {
+        // Moved by velocity; the heading is the simulation's (the body's rotation is frozen).
+        body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
+        if (turned) body->SetRotation(Quaternion::Euler(0.0f, t.heading, 0.0f));
+    }
+    else
+    {
+        walker.transform()->SetPositionAndRotation(position + velocity * dt,
+                                                   Quaternion::Euler(0.0f, t.heading, 0.0f));
+    }
+    float brake = t.state == AgentState::WaitingToCross ? 1.0f : 0.0f;
+    walker.SendAIUpdate(Mathf::Clamp(turn / 45.0f, -1.0f, 1.0f), brake, Mathf::Clamp01(speed / 2.0f), false);
+}
+
+} // namespace eng

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/engine/Object.h"
+#include "platform/math/Types.h"
+#include "platform/traffic/CarFollowing.h"
+#include "platform/traffic/TrafficAgent.h"
+
+#include <optional>
+#include <vector>
+
+namespace eng
+{
+
+class Random;
+class TrafficNetwork;
+struct Lane;
+
+struct TrafficTuning
+{
+    CarFollowing following;
+    float carHalfLength = 2.2f;    // m
+    float carHalfWidth = 0.95f;    // m
+    float carRideHeight = 0.75f;   // m from the lane to the car's origin
+    float bikeRadius = 1.1f;       // m round the bike's origin it occupies
+    float bikeTouch = 0.4f;        // m between the car's box and the bike that counts as touching
+    float pedestrianRadius = 0.4f; // m
+    float lookahead = 70.0f;       // m a driver watches ahead
+    float crossChance = 0.35f;     // share of crossings a walker takes
+    float crossClearance = 30.0f;  // m of lane before a crossing that must hold no moving car
+    float crossOccupied = 7.0f;    // m round a crossing that must hold no car at all
+    float maxWalkSpeed = 2.5f;     // m/s a walker moves at most (stepping back included)
+    float offPath = 0.6f;          // m off its path at which a walker steps back first
+    float turnRate = 360.0f;       // degrees/s a walker turns at most
+};
+
+// Steps cars and pedestrians of one network: cars along their lanes by the car-following law,
+// stopping at red and amber, for the bike, for walkers on crossings and when the lane beyond a
+// junction is full; pedestrians along sidewalks and over crossings, by velocity.
+class TrafficSimulation
+{
+public:
+    TrafficTuning tuning;
+
+    void Attach(TrafficNetwork* network, std::vector<Ref<TrafficAgent>>* cars,
+                std::vector<Ref<TrafficAgent>>* pedestrians, Random* random);
+    // One fixed step; `bike` is the player's position when a bike is in play.
+    void Step(float dt, const std::optional<Vec3>& bike);
+
+    // Puts a pooled agent into the world (teleports its body); false, logged, for a lane or
+    // sidewalk the network does not have.
+    bool PlaceCar(TrafficAgent& car, int lane, float along);
+    bool PlacePedestrian(TrafficAgent& walker, int sidewalk, float along);
+    Vec3 CarPosition(const AgentTrack& track) const;
+    Vec3 LanePoint(int lane, float along) const;
+
+private:
+    void StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike);
+    void StepPedestrian(TrafficAgent& walker, float dt);
+    int ChooseNext(int lane);
+    // Nearest car ahead on this lane or the one chosen after it: gap and speed.
+    void LeaderOf(const TrafficAgent& car, float& gap, float& speed) const;
+    // Whether the car must wait at the stop line ending its lane, and why.
+    bool MustStopAtLine(const AgentTrack& track, AgentState& why) const;
+    bool RoomBeyond(int turnLane) const;
+    // Gap to a point obstacle of `radius` in the band the car drives through.
+    float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
+    bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
+    void MoveCar(TrafficAgent& car);
+    bool CrossingClear(int crossing) const;
+    void CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3& to) const;
+    void WalkSidewalk(TrafficAgent& walker, float dt, Vec3& target);
+    void DriveBody(TrafficAgent& walker, const Vec3& target, float dt);
+    const Lane& LaneAt(int index) const;
+
+    // Where everyone stood at the start of the step: every agent decides on the same picture
+    // (so the order of the pool changes nothing), and positions are read once per step.
+    struct CarSnapshot
+    {
+        const TrafficAgent* agent = nullptr;
+        int lane = -1;
+        float along = 0.0f;
+        float speed = 0.0f;
+    };
+    void TakeSnapshots();
+
+    std::vector<CarSnapshot> mCarSnapshots;
+    std::vector<Vec3> mWalkerPositions;
+    TrafficNetwork* mNetwork = nullptr;
+    std::vector<Ref<TrafficAgent>>* mCars = nullptr;
+    std::vector<Ref<TrafficAgent>>* mPedestrians = nullptr;
+    Random* mRandom = nullptr;
+};
+
+} // namespace eng

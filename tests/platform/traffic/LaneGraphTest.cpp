@@ -1,0 +1,116 @@
+#include "TrafficRig.h"
+
+#include "platform/engine/Log.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using eng::LaneGraph;
+
+TEST(LaneGraph, GridJoinsEveryTurnToTheLaneItLeadsInto)
+{
+    LaneGraph g = eng::MakeGridLaneGraph({});
+    g.Finish();
+    ASSERT_TRUE(g.Validate().empty());
+    int streets = 0;
+    for (const eng::Lane& lane : g.lanes)
+    {
+        ASSERT_FALSE(lane.next.empty()) << "a lane with no way on";
+        for (int next : lane.next)
+        {
+            const eng::Lane& after = g.lanes[size_t(next)];
+            EXPECT_LT(eng::Vector3::Distance(lane.points.back(), after.points.front()), 1e-3f);
+            // Turn paths sit between street lanes: a car never waits inside a junction.
+            EXPECT_NE(lane.inJunction, after.inJunction);
+        }
+        if (!lane.inJunction)
+        {
+            ++streets;
+            EXPECT_GE(lane.light, lane.next.size() >= 2 ? 0 : -1);
+        }
+    }
+    // 3 × 3 junctions: 12 streets, two lanes each; lights where three or four streets meet.
+    EXPECT_EQ(streets, 24);
+    EXPECT_EQ(g.lights.size(), 5u);
+    EXPECT_EQ(g.sidewalks.size(), 4u);
+    EXPECT_EQ(g.crossings.size(), 4u);
+}
+
+TEST(LaneGraph, CrossingsMeetTheirSidewalksAndLanesAtOnePlace)
+{
+    LaneGraph g = eng::MakeGridLaneGraph({});
+    g.Finish();
+    for (const eng::Crossing& c : g.crossings)
+    {
+        const eng::Sidewalk& a = g.sidewalks[size_t(c.sidewalkA)];
+        const eng::Sidewalk& b = g.sidewalks[size_t(c.sidewalkB)];
+        eng::Vec3 pa = eng::PointAlong(a.points, a.along, c.alongA);
+        eng::Vec3 pb = eng::PointAlong(b.points, b.along, c.alongB);
+        EXPECT_NEAR(eng::Vector3::Distance(pa, pb), 11.0f, 1e-3f); // twice the sidewalk offset
+        for (size_t i = 0; i < c.lanes.size(); ++i)
+        {
+            const eng::Lane& lane = g.lanes[size_t(c.lanes[i])];
+            eng::Vec3 onLane = eng::PointAlong(lane.points, lane.along, c.laneAlong[i]);
+            // The lane point lies on the segment between the two sidewalk points.
+            float apart = eng::Vector3::Distance(pa, onLane) + eng::Vector3::Distance(onLane, pb);
+            EXPECT_NEAR(apart, eng::Vector3::Distance(pa, pb), 1e-3f);
+        }
+    }
+}
+
+TEST(LaneGraph, ValidateNamesEachBrokenPiece)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LaneGraph&)> breakIt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"next lane out of range", [](LaneGraph& g) { g.lanes[0].next.push_back(9999); },
+         "next lane 9999 does not exist"},
+        {"light out of range", [](LaneGraph& g) { g.lanes[0].light = 77; }, "light 77 does not exist"},
+        {"light group",
+         [](LaneGraph& g)
+         {
+             g.lanes[0].light = 0;
+             g.lanes[0].lightGroup = 6;
+         },
+         "light group 6"},
+        {"one point", [](LaneGraph& g) { g.lanes[3].points.resize(1); }, "lane 3: fewer than 2 points"},
+        {"not finite", [](LaneGraph& g) { g.lanes[2].points[0].x = std::nanf(""); },
+         "lane 2: a point is not finite"},
+        {"speed", [](LaneGraph& g) { g.lanes[1].speedLimit = 0.0f; }, "lane 1: speed limit"},
+        {"sidewalk", [](LaneGraph& g) { g.crossings[0].sidewalkB = -4; },
+         "crossing 0: a sidewalk does not exist"},
+        {"crossing lane", [](LaneGraph& g) { g.crossings[1].lanes[0] = 5000; },
+         "crossing 1: lane 5000 does not exist"},
+    };
+    for (const Case& c : cases)
+    {
+        LaneGraph g = eng::MakeGridLaneGraph({});
+        c.breakIt(g);
+        g.Finish();
+        std::vector<std::string> errors = g.Validate();
+        bool found = false;
+        for (const std::string& e : errors)
+            found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.name;
+    }
+}
+
+TEST(LaneGraph, NetworkRefusesABrokenGraphWholeAndLogsWhy)
+{
+    traffictest::GridRig rig;
+    LaneGraph broken = eng::MakeGridLaneGraph({});
+    broken.lanes[0].next = {12345};
+    uint64_t before = eng::Log::LastNumber();
+    EXPECT_FALSE(rig.network->SetGraph(std::move(broken)));
+    // The graph it had is kept.
+    EXPECT_EQ(rig.graph().lanes.size(), eng::MakeGridLaneGraph({}).lanes.size());
+    bool logged = false;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(before))
+        logged = logged || line.text.find("next lane 12345") != std::string::npos;
+    EXPECT_TRUE(logged);
+}

@@ -1,0 +1,152 @@
+#include "TrafficRig.h"
+
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using traffictest::GridRig;
+
+namespace
+{
+float OffSidewalk(const GridRig& rig, const eng::TrafficAgent& walker)
+{
+    const eng::Sidewalk& s = rig.graph().sidewalks[size_t(walker.track().sidewalk)];
+    eng::Vec3 at = walker.transform()->position();
+    eng::Vec3 on = eng::PointAlong(s.points, s.along, eng::NearestAlong(s.points, s.along, at));
+    return std::hypot(at.x - on.x, at.z - on.z);
+}
+} // namespace
+
+TEST(TrafficPedestrians, WalkTheSidewalkFacingWhereTheyGoAndReportForwardSpeed)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(0, 3.0f);
+    float steering = 2.0f, throttle = -1.0f;
+    int updates = 0;
+    walker->SetAIUpdate(
+        [&](float s, float, float t, bool)
+        {
+            steering = s;
+            throttle = t;
+            ++updates;
+        });
+    float worstOff = 0.0f, worstFacing = 0.0f, slowest = 1e9f;
+    rig.Run(1.0f);
+    rig.Run(40.0f,
+            [&]
+            {
+                worstOff = std::max(worstOff, OffSidewalk(rig, *walker));
+                eng::Vec3 v = walker->body()->velocity();
+                if (std::hypot(v.x, v.z) > 0.5f)
+                {
+                    float moving = std::atan2(v.x, v.z) * eng::Mathf::Rad2Deg;
+                    float facing = std::abs(eng::Mathf::DeltaAngle(walker->track().heading, moving));
+                    worstFacing = std::max(worstFacing, facing);
+                    if (facing < 20.0f) slowest = std::min(slowest, walker->QuerySpeed());
+                }
+            });
+    EXPECT_LT(worstOff, 0.3f);
+    // The heading turns at a corner in a few steps; along the edges it is the walking direction.
+    EXPECT_LT(worstFacing, 91.0f);
+    EXPECT_NEAR(eng::Mathf::DeltaAngle(walker->track().heading, walker->transform()->eulerAngles().y), 0.0f,
+                0.5f);
+    EXPECT_GT(slowest, 0.5f); // speed along its own forward axis: positive whichever way it walks
+    EXPECT_EQ(updates, 2050);
+    EXPECT_GE(throttle, 0.0f);
+    EXPECT_LE(std::abs(steering), 1.0f);
+}
+
+TEST(TrafficPedestrians, ForwardSpeedIsAlongTheOwnAxisForEveryHeading)
+{
+    for (float heading : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f})
+    {
+        eng::Quat facing = eng::Quaternion::Euler(0.0f, heading, 0.0f);
+        eng::Vec3 velocity = facing * eng::Vec3(0.0f, 0.0f, 1.4f);
+        EXPECT_NEAR(eng::ForwardSpeed(velocity, facing), 1.4f, 1e-4f) << heading;
+        EXPECT_NEAR(eng::ForwardSpeed(-velocity, facing), -1.4f, 1e-4f) << heading;
+    }
+}
+
+TEST(TrafficPedestrians, CrossOnlyWhenTheLanesAreClearAndReachTheOtherSidewalk)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 1.0f;
+    const eng::Crossing& crossing = rig.graph().crossings.front();
+    eng::TrafficAgent* walker = rig.AddWalker(crossing.sidewalkA, crossing.alongA - 1.0f);
+    walker->track().walkDirection = 1;
+    // A car parked over the crossing keeps the walker waiting.
+    eng::TrafficAgent* car = rig.AddCar(crossing.lanes.front(), crossing.laneAlong.front());
+    car->track().cruiseFactor = 0.0f;
+    car->track().speed = 0.0f;
+    rig.Run(6.0f);
+    EXPECT_EQ(walker->track().state, eng::AgentState::WaitingToCross);
+    car->track().inUse = false;
+    bool crossed = false;
+    rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
+    EXPECT_TRUE(crossed);
+}
+
+TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(1, 10.0f);
+    rig.Run(2.0f);
+    // The bike shoves the walker two metres sideways.
+    eng::Vec3 shoved = walker->transform()->position() + eng::Vec3(2.0f, 0.0f, 2.0f);
+    walker->body()->SetPosition(shoved);
+    walker->transform()->SetPosition(shoved);
+    rig.Run(traffictest::kDt * 2);
+    EXPECT_EQ(walker->track().state, eng::AgentState::SteppingBack);
+    rig.Run(4.0f);
+    EXPECT_EQ(walker->track().state, eng::AgentState::Walking);
+    EXPECT_LT(OffSidewalk(rig, *walker), 0.6f);
+}
+
+TEST(TrafficPedestrians, TheBikeHitsCarsAsSolidsAndPushesWalkersAside)
+{
+    GridRig rig({.columns = 2, .rows = 2, .block = 400.0f});
+    rig.simulation.tuning.crossChance = 0.0f;
+    // Placing on what the graph does not have is refused, not a crash.
+    EXPECT_FALSE(rig.simulation.PlaceCar(*rig.AddCar(0, 1.0f), 100000, 1.0f));
+    rig.cars.clear();
+    int lane = rig.StreetLane(0, 0, 1); // eastward along z = −1.75
+    eng::TrafficAgent* car = rig.AddCar(lane, 100.0f);
+    car->track().cruiseFactor = 0.0f; // parked in its lane
+    car->track().speed = 0.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(0, 0.0f);
+    rig.simulation.tuning.offPath = 1000.0f; // no sidewalk here: it just stands where it is put
+    eng::Vec3 walkerAt(60.0f, 0.0f, 6.0f);
+    walker->body()->SetPosition(walkerAt);
+    walker->transform()->SetPosition(walkerAt);
+    walker->track().state = eng::AgentState::Parked;
+    EXPECT_FALSE(rig.simulation.PlacePedestrian(*walker, 7, 0.0f));
+
+    // A heavy box riding west to east at 8 m/s: first through the walker, then into the car.
+    auto* bike = eng::GameObject::Create("Bike");
+    bike->SetLayer(10);
+    bike->transform()->SetPosition(eng::Vec3(40.0f, 0.9f, 6.0f));
+    bike->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(1.8f, 1.2f, 0.6f));
+    auto* body = bike->AddComponent<eng::Rigidbody>();
+    body->SetMass(10000.0f);
+    body->SetUseGravity(false);
+    body->SetConstraints(eng::kFreezeRotation | eng::kFreezePositionY);
+    rig.Run(traffictest::kDt);
+    body->SetVelocity(eng::Vec3(8.0f, 0.0f, 0.0f));
+    rig.Run(4.0f);
+    eng::Vec3 pushed = walker->body()->position();
+    EXPECT_GT(std::hypot(pushed.x - walkerAt.x, pushed.z - walkerAt.z), 0.5f) << "the walker was shoved";
+
+    // Now straight at the car's side.
+    eng::Vec3 carAt = car->transform()->position();
+    body->SetPosition(eng::Vec3(carAt.x, 0.9f, 10.0f));
+    body->SetVelocity(eng::Vec3(0.0f, 0.0f, -8.0f));
+    rig.Run(3.0f);
+    EXPECT_GT(body->position().z, carAt.z) << "the bike did not pass through the car";
+    EXPECT_LT(eng::Vector3::Distance(car->transform()->position(), carAt), 0.01f) << "the car was not shoved";
+}
