@@ -113,6 +113,15 @@ void Rigidbody::SetAngularDrag(float drag)
     mDesc.angularDrag = drag;
     if (mBody) mBody->SetAngularDrag(drag);
 }
+float Rigidbody::airDrag() const
+{
+    return mBody ? mBody->AirDrag() : mDesc.airDrag;
+}
+void Rigidbody::SetAirDrag(float drag)
+{
+    mDesc.airDrag = drag;
+    if (mBody) mBody->SetAirDrag(drag);
+}
 bool Rigidbody::useGravity() const
 {
     return mDesc.useGravity;
@@ -250,6 +259,8 @@ void Rigidbody::Bind(Binder<Rigidbody>& b)
         .Property<float>(
             "angularDrag", [](const R& r) { return r.angularDrag(); },
             [](R& r, const float& v) { r.SetAngularDrag(v); })
+        .Property<float>(
+            "airDrag", [](const R& r) { return r.airDrag(); }, [](R& r, const float& v) { r.SetAirDrag(v); })
         .Property<bool>(
             "useGravity", [](const R& r) { return r.useGravity(); },
             [](R& r, const bool& v) { r.SetUseGravity(v); })

@@ -24,6 +24,9 @@ public:
     void SetDrag(float drag);
     float angularDrag() const;
     void SetAngularDrag(float drag);
+    // Drag growing with the square of the speed (air): v <- v / (1 + airDrag·|v|·dt), 1/m.
+    float airDrag() const;
+    void SetAirDrag(float drag);
     bool useGravity() const;
     void SetUseGravity(bool use);
     bool isKinematic() const;
