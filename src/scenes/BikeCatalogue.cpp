@@ -39,15 +39,28 @@ HitGround Surface(const char* tag, bool rolling, Color color)
     return s;
 }
 
-BikeModel Model(std::string name, Color paint)
+// Torque held near its peak from 2000 RPM to the top of the shift range, so every gear pulls
+// until the upshift and the top gear still pulls at top speed.
+const std::vector<float> kFlatTorque{0.8f, 0.82f, 0.85f, 0.88f, 0.92f, 0.96f, 1.0f,  1.0f, 1.0f, 1.0f, 1.0f,
+                                     1.0f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 0.97f, 0.93f, 0.88f, 0.82f};
+
+// The controller's forces are fixed (a 3000 coasting brake per wheel, a 10 000 airborne push per
+// wheel, a 500 000 reset push), so the bodies weigh about ten tonnes in the engine's mass unit and
+// every value that acts on mass scales with them: springs (ride height kept), dampers, wheel
+// weights, brake torques and engine torque.
+BikeModel Model(std::string name, Color paint, float mass)
 {
     BikeModel m;
     m.name = std::move(name);
     m.paint = paint;
-    // A light unsprung mass: the collider adds the wheel's weight to the tyre load, and the
-    // default 1000 kg would give every bike several g of grip.
-    m.wheel.Weight = 20.0f;
-    m.setting.shiftCentre = Vec3(0.0f, -0.25f, 0.0f);
+    m.bodyMass = mass;
+    m.efficiencyTable = kFlatTorque;
+    // Unsprung mass, about 5 % of the body: the collider adds its weight to the tyre load.
+    m.wheel.Weight = 0.05f * mass;
+    // The root rides 0.5 m up: each spring carries half the weight 0.05 m short of its target.
+    m.setting.springs = mass * 9.81f * 0.5f / 0.05f;
+    m.setting.dampers = 9.0f * mass;
+    m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.15f);
     return m;
 }
 
@@ -55,43 +68,52 @@ std::vector<BikeModel> MakeModels()
 {
     std::vector<BikeModel> models;
     {
-        BikeModel m = Model("Street 125", Color(0.2f, 0.5f, 0.9f, 1.0f));
-        m.bodyMass = 260.0f;
-        m.setting.bikePower = 90.0f;
-        m.setting.shiftPower = 120.0f;
+        BikeModel m = Model("Street 125", Color(0.2f, 0.5f, 0.9f, 1.0f), 12000.0f);
+        m.airDrag = 0.0012f;
+        m.setting.bikePower = 265.0f;
+        m.setting.shiftPower = 360.0f;
+        m.setting.brakePower = 16500.0f;
         m.setting.LimitForwardSpeed = 150.0f;
-        m.setting.gears = {-10.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
-        m.setting.stiffness = 0.85f;
+        m.setting.gears = {-8.0f, 8.0f, 6.0f, 4.9f, 4.1f, 3.54f};
+        m.setting.stiffness = 1.6f;
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f));
-        m.bodyMass = 300.0f;
+        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f), 11000.0f);
+        m.airDrag = 0.0005f;
+        m.setting.bikePower = 405.0f;
+        m.setting.shiftPower = 550.0f;
+        m.setting.brakePower = 15000.0f;
+        m.setting.gears = {-8.0f, 6.0f, 4.6f, 3.6f, 2.8f, 2.2f};
+        m.setting.stiffness = 2.0f;
+        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.2f);
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f));
-        m.bodyMass = 280.0f;
-        m.setting.bikePower = 110.0f;
-        m.setting.shiftPower = 170.0f;
-        m.setting.LimitForwardSpeed = 170.0f;
+        BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f), 10800.0f);
+        m.airDrag = 0.0007f;
+        m.setting.bikePower = 300.0f;
+        m.setting.shiftPower = 410.0f;
+        m.setting.brakePower = 14000.0f;
+        m.setting.LimitForwardSpeed = 190.0f;
         m.setting.maxSteerAngle = 35.0f;
-        m.setting.gears = {-11.0f, 10.0f, 7.0f, 5.0f, 3.6f, 2.9f};
-        m.setting.stiffness = 1.15f;
+        m.setting.gears = {-8.0f, 6.4f, 4.9f, 3.9f, 3.2f, 2.71f};
+        m.setting.stiffness = 1.8f;
         m.setting.maxWheelie = 50.0f;
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f));
-        m.bodyMass = 320.0f;
-        m.setting.bikePower = 150.0f;
-        m.setting.shiftPower = 200.0f;
-        m.setting.brakePower = 9000.0f;
-        m.setting.LimitForwardSpeed = 240.0f;
+        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f), 11500.0f);
+        m.airDrag = 0.00036f;
+        m.setting.bikePower = 600.0f;
+        m.setting.shiftPower = 810.0f;
+        m.setting.brakePower = 16000.0f;
+        m.setting.LimitForwardSpeed = 250.0f;
         m.setting.maxSteerAngle = 26.0f;
-        m.setting.gears = {-10.0f, 9.0f, 6.2f, 4.6f, 3.4f, 2.6f};
+        m.setting.gears = {-8.0f, 5.9f, 4.4f, 3.3f, 2.4f, 1.75f};
         m.setting.shiftUpRPM = 4500.0f;
-        m.setting.stiffness = 1.3f;
+        m.setting.stiffness = 2.4f;
+        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.25f);
         models.push_back(std::move(m));
     }
     return models;
@@ -175,6 +197,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     auto* body = bike->AddComponent<Rigidbody>();
     body->SetMass(model.bodyMass);
     body->SetDrag(0.0f);
+    body->SetAirDrag(model.airDrag);
     body->SetAngularDrag(10.0f);
     auto* shape = bike->AddComponent<BoxCollider>();
     shape->SetSize(kBodySize);
@@ -219,6 +242,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
 
     auto* control = bike->AddComponent<BikeControl>();
     control->bikeSetting = model.setting;
+    if (!model.efficiencyTable.empty()) control->efficiencyTable = model.efficiencyTable;
     BikeSetting& s = control->bikeSetting;
     s.hitGround = {Surface("street", false, Color(0.55f, 0.55f, 0.55f, 1.0f)),
                    Surface("grass", true, Color(0.35f, 0.55f, 0.2f, 1.0f)),
