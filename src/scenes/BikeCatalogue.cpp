@@ -198,6 +198,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     body->SetMass(model.bodyMass);
     body->SetDrag(0.0f);
     body->SetAirDrag(model.airDrag);
+    body->SetInterpolate(true); // frames and physics steps run at different rates
     body->SetAngularDrag(10.0f);
     auto* shape = bike->AddComponent<BoxCollider>();
     shape->SetSize(kBodySize);
