@@ -27,6 +27,8 @@ constexpr float kWheelBase = 1.4f;  // m between the axles
 constexpr float kWheelTop = -0.15f; // m, visible wheel centre at set-up, bike space
 const Vec3 kBodySize{0.5f, 0.7f, 1.8f};
 const Vec3 kBodyCentre{0.0f, 0.15f, 0.0f};
+// The rear tyre's contact point at rest, in bike space: the visible bike leans about it.
+const Vec3 kLeanPivot{0.0f, -0.5f, -0.5f * kWheelBase};
 
 HitGround Surface(const char* tag, bool rolling, Color color)
 {
@@ -138,9 +140,10 @@ Transform* Empty(const char* name, Transform* parent, Vec3 position)
 
 // A visible wheel under its axle; the tyre mesh is a child so the wheel's own rotation is free
 // for the spin. Its sphere collider stands in for the wheel only while the rider has crashed.
-Transform* Wheel(const char* axleName, const char* wheelName, Transform* root, float z, float radius)
+Transform* Wheel(const char* axleName, const char* wheelName, Transform* parent, Vec3 rootInParent, float z,
+                 float radius)
 {
-    Transform* axle = Empty(axleName, root, Vec3(0.0f, kWheelTop, z));
+    Transform* axle = Empty(axleName, parent, rootInParent + Vec3(0.0f, kWheelTop, z));
     Transform* wheel = Empty(wheelName, axle, Vec3(0.0f));
     wheel->gameObject()->SetLayer(layers::Bike);
     auto* solid = wheel->gameObject()->AddComponent<SphereCollider>();
@@ -204,21 +207,24 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     shape->SetSize(kBodySize);
     shape->SetCenter(kBodyCentre);
 
-    Transform* mainBody = Empty("MainBody", root, Vec3(0.0f));
-    Part(PrimitiveType::Cube, "Frame", mainBody, Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
+    // The visible bike leans and pitches about the rear tyre's contact point: MainBody sits
+    // there and carries the frame, the rider and both axles, so the wheels lean with the frame.
+    Transform* mainBody = Empty("MainBody", root, kLeanPivot);
+    const Vec3 rootAt = -kLeanPivot; // the root's origin seen from the pivot
+    Part(PrimitiveType::Cube, "Frame", mainBody, rootAt + Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
          model.paint);
-    Part(PrimitiveType::Cube, "Seat", mainBody, Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
+    Part(PrimitiveType::Cube, "Seat", mainBody, rootAt + Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
          Color(0.05f, 0.05f, 0.05f, 1.0f));
-    Transform* steerPivot = Empty("Handlebar", mainBody, Vec3(0.0f, 0.6f, 0.55f));
+    Transform* steerPivot = Empty("Handlebar", mainBody, rootAt + Vec3(0.0f, 0.6f, 0.55f));
     Part(PrimitiveType::Cube, "Bar", steerPivot, Vec3(0.0f), Vec3(0.7f, 0.04f, 0.04f),
          Color(0.6f, 0.6f, 0.6f, 1.0f));
-    Transform* rider = Empty("Rider", mainBody, Vec3(0.0f, 0.55f, -0.2f));
+    Transform* rider = Empty("Rider", mainBody, rootAt + Vec3(0.0f, 0.55f, -0.2f));
     Part(PrimitiveType::Capsule, "Torso", rider, Vec3(0.0f, 0.45f, 0.1f), Vec3(0.4f, 0.35f, 0.3f),
          Color(0.2f, 0.2f, 0.25f, 1.0f));
     Part(PrimitiveType::Sphere, "Helmet", rider, Vec3(0.0f, 0.95f, 0.2f), Vec3(0.28f), model.paint);
 
-    Transform* front = Wheel("AxleFront", "FrontWheel", root, 0.5f * kWheelBase, model.wheel.Radius);
-    Transform* back = Wheel("AxleBack", "RearWheel", root, -0.5f * kWheelBase, model.wheel.Radius);
+    Transform* front = Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
+    Transform* back = Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
 
     GameObject* dust = GameObject::Create("SurfaceDust", root);
     dust->SetActive(false);
