@@ -27,6 +27,12 @@ constexpr float kWheelBase = 1.4f;  // m between the axles
 constexpr float kWheelTop = -0.15f; // m, visible wheel centre at set-up, bike space
 const Vec3 kBodySize{0.5f, 0.7f, 1.8f};
 const Vec3 kBodyCentre{0.0f, 0.15f, 0.0f};
+constexpr float kIdleLevel = 0.15f;
+constexpr float kLowLevel = 0.12f;
+constexpr float kHighLevel = 0.18f;
+constexpr float kNitroLevel = 0.2f;
+constexpr float kGearLevel = 0.3f;
+constexpr float kCrashLevel = 0.6f;
 // The rear tyre's contact point at rest, in bike space: the visible bike leans about it.
 const Vec3 kLeanPivot{0.0f, -0.5f, -0.5f * kWheelBase};
 
@@ -155,9 +161,11 @@ Transform* Wheel(const char* axleName, const char* wheelName, Transform* parent,
     return wheel;
 }
 
-AudioSource* Sound(const char* name, Transform* parent, const char* clip, bool loop, bool playOnAwake)
+AudioSource* Sound(const char* name, Transform* parent, const char* clip, bool loop, bool playOnAwake,
+                   float mixLevel)
 {
     auto* source = GameObject::Create(name, parent)->AddComponent<AudioSource>();
+    source->SetMixLevel(mixLevel);
     source->SetClip(ClipLibrary::Builtin().Get(clip));
     source->SetLoop(loop);
     source->SetPlayOnAwake(playOnAwake);
@@ -265,12 +273,14 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeWheels.wheels.AxleFront = front->parent();
     control->bikeWheels.wheels.AxleBack = back->parent();
     control->bikeLights.brakeLights = {brakeLight};
-    control->bikeSounds.IdleEngine = Sound("IdleEngine", sounds, "engine_low", true, true);
-    control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true);
-    control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true);
-    control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false);
-    control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false);
-    control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false);
+    // Mix levels: the engine sits well under an impact, and everything together stays below
+    // full scale. The low layer (closed throttle) is quieter than the high one (open).
+    control->bikeSounds.IdleEngine = Sound("IdleEngine", sounds, "engine_low", true, true, kIdleLevel);
+    control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true, kLowLevel);
+    control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true, kHighLevel);
+    control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false, kCrashLevel);
+    control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false, kNitroLevel);
+    control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false, kGearLevel);
     control->bikeSounds.HighEngine->SetVolume(0.0f);
     control->bikeParticles.brakeParticlePrefab = dust;
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
