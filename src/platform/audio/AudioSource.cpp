@@ -77,7 +77,7 @@ void AudioSource::Apply(VoiceId voice, float volumeScale) const
     AudioBackend* device = Backend();
     if (device == nullptr) return;
     const float level = std::isfinite(mMixLevel) ? std::clamp(mMixLevel, 0.0f, 1.0f) : 0.0f;
-    device->SetVolume(voice, std::clamp(mVolume * volumeScale, 0.0f, 1.0f) * level);
+    device->SetVolume(voice, mVolume * volumeScale * level);
     // A paused voice is held by a zero pitch (its play head stands still) and silenced.
     device->SetPitch(voice, mPaused ? 0.0f : mPitch);
     device->SetMute(voice, mMute || mPaused);

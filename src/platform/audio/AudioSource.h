@@ -38,7 +38,7 @@ public:
     float volume() const { return mVolume; } // as set; clamped to 0..1 on output
     void SetVolume(float volume);
     // The source's level in the mix, 0..1 (clamped on output), a scene setting beside the volume
-    // that scripts drive: the voice plays at clamp(volume, 0, 1) × mixLevel.
+    // that scripts drive: the voice plays at volume × mixLevel (the product clamped on output).
     float mixLevel() const { return mMixLevel; }
     void SetMixLevel(float level);
     float pitch() const { return mPitch; } // as set; playback speed factor, clamped to 0..8 on output
