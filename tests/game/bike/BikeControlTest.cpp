@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 
@@ -559,4 +560,37 @@ TEST(BikeRegistry, WheelSlipsAndLoadReadByName)
     EXPECT_EQ(reg.Get(&rig.rear(), "forwardSlip"), hit.forwardSlip);
     EXPECT_EQ(reg.Get(&rig.rear(), "sidewaysSlip"), hit.sidewaysSlip);
     EXPECT_EQ(reg.Get(&rig.rear(), "load"), hit.force);
+}
+
+// The visible bike turns as one about the rear tyre's contact point: leaning in a turn tilts the
+// wheels with the frame, and a nitro wheelie lifts the front wheel while the rear stays down.
+TEST(BikePose, FrameRiderAndWheelsLeanAndPitchTogetherAboutTheRearContact)
+{
+    BikeRig rig(Model(1));
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    rig.Seconds(6.0f);
+    rig.Axis("Horizontal", 1.0f);
+    rig.Seconds(1.0f);
+    BikeControl& b = *rig.bike;
+    ASSERT_GT(std::fabs(b.MotorRotation), 10.0f) << "leaning in the turn";
+    const eng::Vec3 rootUp = rig.bikeObject->transform()->up();
+    const eng::Vec3 frameUp = b.bikeSetting.MainBody->up();
+    for (eng::Transform* wheel : {b.bikeWheels.wheels.wheelFront.Get(), b.bikeWheels.wheels.wheelBack.Get()})
+    {
+        const eng::Vec3 axleUp = wheel->parent()->up();
+        EXPECT_GT(eng::Vector3::Dot(axleUp, frameUp), 0.9999f) << "the wheel leans with the frame";
+        EXPECT_LT(eng::Vector3::Dot(axleUp, rootUp), std::cos(glm::radians(8.0f)));
+    }
+    EXPECT_TRUE(b.bikeSetting.bikerMan->IsChildOf(b.bikeSetting.MainBody.Get()));
+
+    rig.Axis("Horizontal", 0.0f);
+    rig.Seconds(2.0f);
+    rig.runtime.input().InjectKey(eng::KeyCode::LeftShift, true);
+    rig.Seconds(1.0f);
+    ASSERT_GT(b.Wheelie, 12.0f);
+    const eng::Vec3 front = b.bikeWheels.wheels.wheelFront->position();
+    const eng::Vec3 rear = b.bikeWheels.wheels.wheelBack->position();
+    EXPECT_GT(front.y - rear.y, 0.1f) << "the nose is up at " << b.Wheelie << " degrees";
+    EXPECT_NEAR(rear.y, b.bikeWheels.setting.Radius, 0.08f) << "the rear tyre stays on the road";
 }
