@@ -49,8 +49,9 @@ HitGround Surface(const char* tag, bool rolling, Color color)
 
 // Torque held near its peak from 2000 RPM to the top of the shift range, so every gear pulls
 // until the upshift and the top gear still pulls at top speed.
-const std::vector<float> kFlatTorque{0.8f, 0.82f, 0.85f, 0.88f, 0.92f, 0.96f, 1.0f,  1.0f, 1.0f, 1.0f, 1.0f,
-                                     1.0f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 0.97f, 0.93f, 0.88f, 0.82f};
+const std::vector<float> kFlatTorque{0.8f, 0.82f, 0.85f, 0.88f, 0.92f, 0.96f, 1.0f, 1.0f,
+                                     1.0f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 1.0f,
+                                     1.0f, 1.0f,  0.97f, 0.93f, 0.88f, 0.82f};
 
 // The controller's forces are fixed (a 3000 coasting brake per wheel, a 10 000 airborne push per
 // wheel, a 500 000 reset push), so the bodies weigh about ten tonnes in the engine's mass unit and
@@ -231,8 +232,10 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
          Color(0.2f, 0.2f, 0.25f, 1.0f));
     Part(PrimitiveType::Sphere, "Helmet", rider, Vec3(0.0f, 0.95f, 0.2f), Vec3(0.28f), model.paint);
 
-    Transform* front = Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
-    Transform* back = Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
+    Transform* front =
+        Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
+    Transform* back =
+        Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
 
     GameObject* dust = GameObject::Create("SurfaceDust", root);
     dust->SetActive(false);

@@ -291,9 +291,11 @@ float PhysicsWheel::SpinUnderTyreForce(float cap, float vf, float invMf, float d
     // The brake holds the wheel: the sliding tyre may stop the body, the wheel does not spin up.
     const float v0 = std::max(settings.slipSpeedFloor, 1e-3f);
     const float maxLocked = std::fabs(vf) / (invMf * dt);
-    const float fxLocked = std::clamp(ForwardForce(-vf / std::max(std::fabs(vf), v0), cap), -maxLocked, maxLocked);
+    const float fxLocked =
+        std::clamp(ForwardForce(-vf / std::max(std::fabs(vf), v0), cap), -maxLocked, maxLocked);
     const float omegaLocked = mOmega + (motorTorque - fxLocked * radius) * dt / inertia;
-    mOmega = std::fabs(omegaLocked) <= brakeDelta ? 0.0f : omegaLocked - std::copysign(brakeDelta, omegaLocked);
+    mOmega =
+        std::fabs(omegaLocked) <= brakeDelta ? 0.0f : omegaLocked - std::copysign(brakeDelta, omegaLocked);
     return fxLocked;
 }
 

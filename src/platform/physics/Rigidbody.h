@@ -76,8 +76,8 @@ private:
     friend class PhysicsSystem;
     friend class Collider;
 
-    void PushPose(); // a script moved the transform: teleport the body
-    void PullPose(); // the step moved the body: move the transform
+    void PushPose();                   // a script moved the transform: teleport the body
+    void PullPose();                   // the step moved the body: move the transform
     void RestoreSteppedPose();         // before the frame's steps: the blend gives way to the true pose
     void ShowBlendedPose(float alpha); // after them: the transform shows the blend
 

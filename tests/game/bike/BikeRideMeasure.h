@@ -19,15 +19,15 @@ inline constexpr float kG = 9.81f;
 
 struct RideFigures
 {
-    float slip = 0.0f;      // largest rear forward slip after 1.5 s of a full-throttle launch
-    float to75 = -1.0f;     // s from rest to 75 units at full throttle
-    float top = 0.0f;       // speed units after 60 s of full throttle
-    float topRpm = 0.0f;    // motorRPM then
-    float topAccel = 0.0f;  // units/s over the last 5 s of those 60 (0 at the balance of drive and drag)
-    float nitroGain = 0.0f; // extra acceleration at 100 units with nitro, fraction
-    float brake75 = 0.0f;   // m to stop from 75 units, throttle pulled back
-    float brakeTilt = 0.0f; // largest roll or pitch while braking (degrees)
-    float coastG = 0.0f;    // mean deceleration from 75 to 40 units, throttle exactly 0 (g)
+    float slip = 0.0f;        // largest rear forward slip after 1.5 s of a full-throttle launch
+    float to75 = -1.0f;       // s from rest to 75 units at full throttle
+    float top = 0.0f;         // speed units after 60 s of full throttle
+    float topRpm = 0.0f;      // motorRPM then
+    float topAccel = 0.0f;    // units/s over the last 5 s of those 60 (0 at the balance of drive and drag)
+    float nitroGain = 0.0f;   // extra acceleration at 100 units with nitro, fraction
+    float brake75 = 0.0f;     // m to stop from 75 units, throttle pulled back
+    float brakeTilt = 0.0f;   // largest roll or pitch while braking (degrees)
+    float coastG = 0.0f;      // mean deceleration from 75 to 40 units, throttle exactly 0 (g)
     float coastTouchG = 0.0f; // the same in touch mode
     float coast75 = 0.0f;     // m to stop from 75 units coasting
     float handbrake75 = 0.0f; // m to stop from 75 units on the handbrake alone
@@ -170,7 +170,8 @@ inline void MeasureJump(size_t model, RideFigures& f)
 {
     RigOptions options = Model(model);
     options.provingGround = true;
-    options.tweak = [](game::BikeControl& b) { b.transform()->SetPosition(eng::Vec3(40.0f, 0.5f, -1000.0f)); };
+    options.tweak = [](game::BikeControl& b)
+    { b.transform()->SetPosition(eng::Vec3(40.0f, 0.5f, -1000.0f)); };
     BikeRig rig(options);
     rig.Seconds(1.0f);
     int airSteps = 0;

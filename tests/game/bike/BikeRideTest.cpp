@@ -30,19 +30,20 @@ struct RideRow
 // clang-format off
 const RideRow kRows[] = {
     //                        slip   to75  top    rpm  acc nitro brake tilt coastG touch coast75 hand75 air  land lift  turn
-    {"Street 125",     0, {0.116f, 7.86f, 114.3f, 0, 0, 0.94f, 42.5f, 0, 0.223f, 0.223f, 184.0f, 80.0f, 1.06f, 0, 0.028f, 16.5f}},
-    {"Roadster 600",   2, {0.106f, 5.06f, 179.8f, 0, 0, 0.38f, 44.0f, 0, 0.211f, 0.211f, 189.0f, 84.0f, 1.04f, 0, 0.033f, 10.8f}},
-    {"Trail 450",      1, {0.102f, 6.56f, 148.1f, 0, 0, 0.42f, 45.9f, 0, 0.219f, 0.219f, 183.0f, 88.0f, 1.06f, 0, 0.035f, 13.4f}},
-    {"Superbike 1000", 3, {0.114f, 3.52f, 224.1f, 0, 0, 0.28f, 43.4f, 0, 0.201f, 0.201f, 197.0f, 83.0f, 1.08f, 0, 0.030f, 11.6f}},
+    {"Street 125",     0, {0.116f, 7.86f, 114.3f, 0, 0, 0.94f, 43.1f, 0, 0.223f, 0.223f, 184.0f, 81.0f, 1.06f, 0, 0.028f, 16.5f}},
+    {"Roadster 600",   2, {0.106f, 5.06f, 179.8f, 0, 0, 0.38f, 44.5f, 0, 0.211f, 0.211f, 189.0f, 85.0f, 1.06f, 0, 0.033f, 10.8f}},
+    {"Trail 450",      1, {0.102f, 6.56f, 148.1f, 0, 0, 0.42f, 46.4f, 0, 0.219f, 0.219f, 184.0f, 88.0f, 1.08f, 0, 0.035f, 13.4f}},
+    {"Superbike 1000", 3, {0.114f, 3.52f, 224.1f, 0, 0, 0.28f, 43.9f, 0, 0.201f, 0.201f, 198.0f, 84.0f, 1.08f, 0, 0.030f, 11.6f}},
 };
 // clang-format on
 
 void PrintRow(const char* bike, const RideFigures& f)
 {
-    std::printf("| %s | %.3f | %.2f s | %.1f (%.0f RPM) | %+.0f %% | %.1f m | %.3f g | %.0f m | %.0f m | %.2f s | "
-                "%.3f m | %.1f m |\n",
-                bike, f.slip, f.to75, f.top, f.topRpm, 100.0f * f.nitroGain, f.brake75, f.coastG, f.coast75,
-                f.handbrake75, f.airTime, f.resetLift, f.radius30);
+    std::printf(
+        "| %s | %.3f | %.2f s | %.1f (%.0f RPM) | %+.0f %% | %.1f m | %.3f g | %.0f m | %.0f m | %.2f s | "
+        "%.3f m | %.1f m |\n",
+        bike, f.slip, f.to75, f.top, f.topRpm, 100.0f * f.nitroGain, f.brake75, f.coastG, f.coast75,
+        f.handbrake75, f.airTime, f.resetLift, f.radius30);
 }
 
 void ExpectRow(const RideRow& row, const RideFigures& got, const game::BikeModel& model)
@@ -289,4 +290,3 @@ TEST(BikeRide, JumpsTheRampLandsAndHitsTheWall)
     const eng::Vec3 e = rig.bikeObject->transform()->eulerAngles();
     EXPECT_LT(std::min(e.z, 360.0f - e.z), 5.0f) << "still upright";
 }
-

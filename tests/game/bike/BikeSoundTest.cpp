@@ -19,8 +19,8 @@ constexpr int kRate = 44100;
 struct RideRecording
 {
     audiotest::Wav wav;
-    int impactStep = -1;               // step at which the impact sound started
-    std::vector<float> pitchByStep;  // engine pitch (the layers' playback rate) per step
+    int impactStep = -1;            // step at which the impact sound started
+    std::vector<float> pitchByStep; // engine pitch (the layers' playback rate) per step
     std::vector<int> gearByStep;
 };
 
@@ -35,7 +35,8 @@ RideRecording RecordRideIntoTheWall()
         RigOptions options = Model(1);
         options.provingGround = true;
         options.recordAudio = path;
-        options.tweak = [](game::BikeControl& b) { b.transform()->SetPosition(eng::Vec3(55.0f, 0.5f, -745.0f)); };
+        options.tweak = [](game::BikeControl& b)
+        { b.transform()->SetPosition(eng::Vec3(55.0f, 0.5f, -745.0f)); };
         BikeRig rig(options);
         rig.Seconds(1.0f);
         rig.Axis("Vertical", 1.0f);
