@@ -46,6 +46,8 @@ void BikeControl::Awake()
         c.suspensionSpring.damper = bikeSetting.dampers;
         c.radius = ws.Radius;
         c.mass = ws.Weight;
+        // A solid disc of the wheel's weight, so the spin inertia scales with the bike.
+        c.spinInertia = 0.5f * ws.Weight * ws.Radius * ws.Radius;
         c.forwardFriction.extremumSlip = 0.4f;
         c.forwardFriction.asymptoteSlip = 0.8f;
         c.forwardFriction.asymptoteValue = 0.5f;

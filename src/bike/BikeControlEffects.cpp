@@ -21,6 +21,9 @@ namespace
 constexpr float kLightOn = 8.0f;
 constexpr float kNitroEmission = 50.0f; // exhaust particles per second at full boost
 constexpr float kRollingVolume = 0.5f;
+// Mix level of a wheel's surface sound: two of them, the engine and an impact must add up
+// below full scale.
+constexpr float kSurfaceMixLevel = 0.2f;
 
 const std::string kNoTag;
 
@@ -92,6 +95,7 @@ GameObject* BikeControl::MakeSurfaceEffect(const WheelComponent& w)
     ps->SetTexture(from.texture());
     ps->SetPlayOnAwake(from.playOnAwake());
     auto* sound = fx->AddComponent<AudioSource>();
+    sound->SetMixLevel(kSurfaceMixLevel);
     sound->SetPlayOnAwake(false);
     sound->SetLoop(true);
     return fx;

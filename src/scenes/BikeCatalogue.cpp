@@ -28,6 +28,14 @@ constexpr float kWheelBase = 1.4f;  // m between the axles
 constexpr float kWheelTop = -0.15f; // m, visible wheel centre at set-up, bike space
 const Vec3 kBodySize{0.5f, 0.7f, 1.8f};
 const Vec3 kBodyCentre{0.0f, 0.15f, 0.0f};
+constexpr float kIdleLevel = 0.15f;
+constexpr float kLowLevel = 0.12f;
+constexpr float kHighLevel = 0.18f;
+constexpr float kNitroLevel = 0.2f;
+constexpr float kGearLevel = 0.3f;
+constexpr float kCrashLevel = 0.6f;
+// The rear tyre's contact point at rest, in bike space: the visible bike leans about it.
+const Vec3 kLeanPivot{0.0f, -0.5f, -0.5f * kWheelBase};
 
 HitGround Surface(const char* tag, bool rolling, Color color)
 {
@@ -40,15 +48,29 @@ HitGround Surface(const char* tag, bool rolling, Color color)
     return s;
 }
 
-BikeModel Model(std::string name, Color paint)
+// Torque held near its peak from 2000 RPM to the top of the shift range, so every gear pulls
+// until the upshift and the top gear still pulls at top speed.
+const std::vector<float> kFlatTorque{0.8f, 0.82f, 0.85f, 0.88f, 0.92f, 0.96f, 1.0f, 1.0f,
+                                     1.0f, 1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 1.0f,
+                                     1.0f, 1.0f,  0.97f, 0.93f, 0.88f, 0.82f};
+
+// The controller's forces are fixed (a 3000 coasting brake per wheel, a 10 000 airborne push per
+// wheel, a 500 000 reset push), so the bodies weigh about ten tonnes in the engine's mass unit and
+// every value that acts on mass scales with them: springs (ride height kept), dampers, wheel
+// weights, brake torques and engine torque.
+BikeModel Model(std::string name, Color paint, float mass)
 {
     BikeModel m;
     m.name = std::move(name);
     m.paint = paint;
-    // A light unsprung mass: the collider adds the wheel's weight to the tyre load, and the
-    // default 1000 kg would give every bike several g of grip.
-    m.wheel.Weight = 20.0f;
-    m.setting.shiftCentre = Vec3(0.0f, -0.25f, 0.0f);
+    m.bodyMass = mass;
+    m.efficiencyTable = kFlatTorque;
+    // Unsprung mass, about 5 % of the body: the collider adds its weight to the tyre load.
+    m.wheel.Weight = 0.05f * mass;
+    // The root rides 0.5 m up: each spring carries half the weight 0.05 m short of its target.
+    m.setting.springs = mass * 9.81f * 0.5f / 0.05f;
+    m.setting.dampers = 9.0f * mass;
+    m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.15f);
     return m;
 }
 
@@ -56,43 +78,52 @@ std::vector<BikeModel> MakeModels()
 {
     std::vector<BikeModel> models;
     {
-        BikeModel m = Model("Street 125", Color(0.2f, 0.5f, 0.9f, 1.0f));
-        m.bodyMass = 260.0f;
-        m.setting.bikePower = 90.0f;
-        m.setting.shiftPower = 120.0f;
+        BikeModel m = Model("Street 125", Color(0.2f, 0.5f, 0.9f, 1.0f), 12000.0f);
+        m.airDrag = 0.0012f;
+        m.setting.bikePower = 265.0f;
+        m.setting.shiftPower = 360.0f;
+        m.setting.brakePower = 16500.0f;
         m.setting.LimitForwardSpeed = 150.0f;
-        m.setting.gears = {-10.0f, 8.0f, 5.5f, 4.0f, 3.0f, 2.5f};
-        m.setting.stiffness = 0.85f;
+        m.setting.gears = {-8.0f, 8.0f, 6.0f, 4.9f, 4.1f, 3.54f};
+        m.setting.stiffness = 1.6f;
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f));
-        m.bodyMass = 300.0f;
+        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f), 11000.0f);
+        m.airDrag = 0.0005f;
+        m.setting.bikePower = 405.0f;
+        m.setting.shiftPower = 550.0f;
+        m.setting.brakePower = 15000.0f;
+        m.setting.gears = {-8.0f, 6.0f, 4.6f, 3.6f, 2.8f, 2.2f};
+        m.setting.stiffness = 2.0f;
+        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.2f);
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f));
-        m.bodyMass = 280.0f;
-        m.setting.bikePower = 110.0f;
-        m.setting.shiftPower = 170.0f;
-        m.setting.LimitForwardSpeed = 170.0f;
+        BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f), 10800.0f);
+        m.airDrag = 0.0007f;
+        m.setting.bikePower = 300.0f;
+        m.setting.shiftPower = 410.0f;
+        m.setting.brakePower = 14000.0f;
+        m.setting.LimitForwardSpeed = 190.0f;
         m.setting.maxSteerAngle = 35.0f;
-        m.setting.gears = {-11.0f, 10.0f, 7.0f, 5.0f, 3.6f, 2.9f};
-        m.setting.stiffness = 1.15f;
+        m.setting.gears = {-8.0f, 6.4f, 4.9f, 3.9f, 3.2f, 2.71f};
+        m.setting.stiffness = 1.8f;
         m.setting.maxWheelie = 50.0f;
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f));
-        m.bodyMass = 320.0f;
-        m.setting.bikePower = 150.0f;
-        m.setting.shiftPower = 200.0f;
-        m.setting.brakePower = 9000.0f;
-        m.setting.LimitForwardSpeed = 240.0f;
+        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f), 11500.0f);
+        m.airDrag = 0.00036f;
+        m.setting.bikePower = 600.0f;
+        m.setting.shiftPower = 810.0f;
+        m.setting.brakePower = 16000.0f;
+        m.setting.LimitForwardSpeed = 250.0f;
         m.setting.maxSteerAngle = 26.0f;
-        m.setting.gears = {-10.0f, 9.0f, 6.2f, 4.6f, 3.4f, 2.6f};
+        m.setting.gears = {-8.0f, 5.9f, 4.4f, 3.3f, 2.4f, 1.75f};
         m.setting.shiftUpRPM = 4500.0f;
-        m.setting.stiffness = 1.3f;
+        m.setting.stiffness = 2.4f;
+        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.25f);
         models.push_back(std::move(m));
     }
     return models;
@@ -117,9 +148,10 @@ Transform* Empty(const char* name, Transform* parent, Vec3 position)
 
 // A visible wheel under its axle; the tyre mesh is a child so the wheel's own rotation is free
 // for the spin. Its sphere collider stands in for the wheel only while the rider has crashed.
-Transform* Wheel(const char* axleName, const char* wheelName, Transform* root, float z, float radius)
+Transform* Wheel(const char* axleName, const char* wheelName, Transform* parent, Vec3 rootInParent, float z,
+                 float radius)
 {
-    Transform* axle = Empty(axleName, root, Vec3(0.0f, kWheelTop, z));
+    Transform* axle = Empty(axleName, parent, rootInParent + Vec3(0.0f, kWheelTop, z));
     Transform* wheel = Empty(wheelName, axle, Vec3(0.0f));
     wheel->gameObject()->SetLayer(layers::Bike);
     auto* solid = wheel->gameObject()->AddComponent<SphereCollider>();
@@ -131,9 +163,11 @@ Transform* Wheel(const char* axleName, const char* wheelName, Transform* root, f
     return wheel;
 }
 
-AudioSource* Sound(const char* name, Transform* parent, const char* clip, bool loop, bool playOnAwake)
+AudioSource* Sound(const char* name, Transform* parent, const char* clip, bool loop, bool playOnAwake,
+                   float mixLevel)
 {
     auto* source = GameObject::Create(name, parent)->AddComponent<AudioSource>();
+    source->SetMixLevel(mixLevel);
     source->SetClip(ClipLibrary::Builtin().Get(clip));
     source->SetLoop(loop);
     source->SetPlayOnAwake(playOnAwake);
@@ -176,6 +210,8 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     auto* body = bike->AddComponent<Rigidbody>();
     body->SetMass(model.bodyMass);
     body->SetDrag(0.0f);
+    body->SetAirDrag(model.airDrag);
+    body->SetInterpolate(true); // frames and physics steps run at different rates
     body->SetAngularDrag(10.0f);
     // The bike's own sound source, which the end trigger switches off on arrival.
     bike->AddComponent<AudioSource>()->SetPlayOnAwake(false);
@@ -183,21 +219,26 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     shape->SetSize(kBodySize);
     shape->SetCenter(kBodyCentre);
 
-    Transform* mainBody = Empty("MainBody", root, Vec3(0.0f));
-    Part(PrimitiveType::Cube, "Frame", mainBody, Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
+    // The visible bike leans and pitches about the rear tyre's contact point: MainBody sits
+    // there and carries the frame, the rider and both axles, so the wheels lean with the frame.
+    Transform* mainBody = Empty("MainBody", root, kLeanPivot);
+    const Vec3 rootAt = -kLeanPivot; // the root's origin seen from the pivot
+    Part(PrimitiveType::Cube, "Frame", mainBody, rootAt + Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
          model.paint);
-    Part(PrimitiveType::Cube, "Seat", mainBody, Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
+    Part(PrimitiveType::Cube, "Seat", mainBody, rootAt + Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
          Color(0.05f, 0.05f, 0.05f, 1.0f));
-    Transform* steerPivot = Empty("Handlebar", mainBody, Vec3(0.0f, 0.6f, 0.55f));
+    Transform* steerPivot = Empty("Handlebar", mainBody, rootAt + Vec3(0.0f, 0.6f, 0.55f));
     Part(PrimitiveType::Cube, "Bar", steerPivot, Vec3(0.0f), Vec3(0.7f, 0.04f, 0.04f),
          Color(0.6f, 0.6f, 0.6f, 1.0f));
-    Transform* rider = Empty("Rider", mainBody, Vec3(0.0f, 0.55f, -0.2f));
+    Transform* rider = Empty("Rider", mainBody, rootAt + Vec3(0.0f, 0.55f, -0.2f));
     Part(PrimitiveType::Capsule, "Torso", rider, Vec3(0.0f, 0.45f, 0.1f), Vec3(0.4f, 0.35f, 0.3f),
          Color(0.2f, 0.2f, 0.25f, 1.0f));
     Part(PrimitiveType::Sphere, "Helmet", rider, Vec3(0.0f, 0.95f, 0.2f), Vec3(0.28f), model.paint);
 
-    Transform* front = Wheel("AxleFront", "FrontWheel", root, 0.5f * kWheelBase, model.wheel.Radius);
-    Transform* back = Wheel("AxleBack", "RearWheel", root, -0.5f * kWheelBase, model.wheel.Radius);
+    Transform* front =
+        Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
+    Transform* back =
+        Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
 
     GameObject* dust = GameObject::Create("SurfaceDust", root);
     dust->SetActive(false);
@@ -222,6 +263,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
 
     auto* control = bike->AddComponent<BikeControl>();
     control->bikeSetting = model.setting;
+    if (!model.efficiencyTable.empty()) control->efficiencyTable = model.efficiencyTable;
     BikeSetting& s = control->bikeSetting;
     s.hitGround = {Surface("street", false, Color(0.55f, 0.55f, 0.55f, 1.0f)),
                    Surface("grass", true, Color(0.35f, 0.55f, 0.2f, 1.0f)),
@@ -237,12 +279,14 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeWheels.wheels.AxleFront = front->parent();
     control->bikeWheels.wheels.AxleBack = back->parent();
     control->bikeLights.brakeLights = {brakeLight};
-    control->bikeSounds.IdleEngine = Sound("IdleEngine", sounds, "engine_low", true, true);
-    control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true);
-    control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true);
-    control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false);
-    control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false);
-    control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false);
+    // Mix levels: the engine sits well under an impact, and everything together stays below
+    // full scale. The low layer (closed throttle) is quieter than the high one (open).
+    control->bikeSounds.IdleEngine = Sound("IdleEngine", sounds, "engine_low", true, true, kIdleLevel);
+    control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true, kLowLevel);
+    control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true, kHighLevel);
+    control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false, kCrashLevel);
+    control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false, kNitroLevel);
+    control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false, kGearLevel);
     control->bikeSounds.HighEngine->SetVolume(0.0f);
     control->bikeParticles.brakeParticlePrefab = dust;
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);

@@ -16,9 +16,11 @@ struct GamePlayLayout;
 struct BikeModel
 {
     std::string name;
-    float bodyMass = 300.0f; // kg, the rigid body
-    BikeSetting setting;     // tuning; scene references are filled by BuildBike
+    float bodyMass = 10000.0f; // the rigid body, in the engine's mass unit (see the README's Bikes)
+    float airDrag = 0.0004f;   // 1/m, the body's drag growing with the square of the speed
+    BikeSetting setting;       // tuning; scene references are filled by BuildBike
     WheelSetting wheel;
+    std::vector<float> efficiencyTable; // engine torque factor by RPM band
     eng::Color paint{1.0f, 1.0f, 1.0f, 1.0f};
 };
 

@@ -76,7 +76,8 @@ void AudioSource::Apply(VoiceId voice, float volumeScale) const
 {
     AudioBackend* device = Backend();
     if (device == nullptr) return;
-    device->SetVolume(voice, mVolume * volumeScale);
+    const float level = std::isfinite(mMixLevel) ? std::clamp(mMixLevel, 0.0f, 1.0f) : 0.0f;
+    device->SetVolume(voice, mVolume * volumeScale * level);
     // A paused voice is held by a zero pitch (its play head stands still) and silenced.
     device->SetPitch(voice, mPaused ? 0.0f : mPitch);
     device->SetMute(voice, mMute || mPaused);
@@ -120,6 +121,12 @@ bool AudioSource::SetClip(std::string_view name)
 void AudioSource::SetVolume(float volume)
 {
     mVolume = volume;
+    ApplyAll();
+}
+
+void AudioSource::SetMixLevel(float level)
+{
+    mMixLevel = level;
     ApplyAll();
 }
 
@@ -245,6 +252,9 @@ void AudioSource::Bind(Binder<AudioSource>& b)
         .Property<float>(
             "volume", [](const AudioSource& s) { return s.volume(); },
             [](AudioSource& s, const float& v) { s.SetVolume(v); })
+        .Property<float>(
+            "mixLevel", [](const AudioSource& s) { return s.mixLevel(); },
+            [](AudioSource& s, const float& v) { s.SetMixLevel(v); })
         .Property<float>(
             "pitch", [](const AudioSource& s) { return s.pitch(); },
             [](AudioSource& s, const float& v) { s.SetPitch(v); })

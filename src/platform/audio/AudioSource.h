@@ -37,6 +37,10 @@ public:
     bool SetClip(std::string_view name);
     float volume() const { return mVolume; } // as set; clamped to 0..1 on output
     void SetVolume(float volume);
+    // The source's level in the mix, 0..1 (clamped on output), a scene setting beside the volume
+    // that scripts drive: the voice plays at volume × mixLevel (the product clamped on output).
+    float mixLevel() const { return mMixLevel; }
+    void SetMixLevel(float level);
     float pitch() const { return mPitch; } // as set; playback speed factor, clamped to 0..8 on output
     void SetPitch(float pitch);
     bool loop() const { return mLoop; }
@@ -88,6 +92,7 @@ private:
 
     ClipPtr mClip;
     float mVolume = 1.0f;
+    float mMixLevel = 1.0f;
     float mPitch = 1.0f;
     bool mLoop = false;
     bool mMute = false;

@@ -13,8 +13,13 @@ public:
 
     // Start of the frame, after the input state took in what was injected.
     virtual void OnInputPhase() {}
+    // Before the frame's fixed steps (also in a frame that runs none).
+    virtual void OnBeforeFixedSteps() {}
     // Inside each fixed step, after every behaviour's FixedUpdate.
     virtual void OnFixedStep(float fixedDeltaTime) { (void)fixedDeltaTime; }
+    // After the frame's fixed steps, before Update; `alpha` is the share of a fixed step the
+    // frame's time has run past the last one (0 .. 1).
+    virtual void OnAfterFixedSteps(float alpha) { (void)alpha; }
     // After updates, scheduled calls and routines; before late updates.
     virtual void OnAnimationPass() {}
     virtual void OnRender() {}

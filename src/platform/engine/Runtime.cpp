@@ -257,6 +257,8 @@ void Runtime::RunFixedSteps()
     constexpr double kStep = TimeState::kFixedDeltaTime;
     constexpr double kEpsilon = 1e-9;
     mTime.accumulator = std::min(mTime.accumulator, static_cast<double>(TimeState::kMaxFrameTime));
+    for (EngineSystem* system : SystemsSnapshot())
+        system->OnBeforeFixedSteps();
     while (mTime.accumulator + kEpsilon >= kStep)
     {
         mTime.accumulator -= kStep;
@@ -270,6 +272,9 @@ void Runtime::RunFixedSteps()
         mTime.inFixedTimeStep = false;
     }
     if (mTime.accumulator < 0.0) mTime.accumulator = 0.0;
+    const float alpha = static_cast<float>(std::min(mTime.accumulator / kStep, 1.0));
+    for (EngineSystem* system : SystemsSnapshot())
+        system->OnAfterFixedSteps(alpha);
 }
 
 void Runtime::Step(float realDeltaTime)

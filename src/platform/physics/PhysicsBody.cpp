@@ -281,6 +281,11 @@ void PhysicsBody::SetDrag(float drag)
     mDrag = std::max(drag, 0.0f);
 }
 
+void PhysicsBody::SetAirDrag(float drag)
+{
+    mAirDrag = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
+}
+
 void PhysicsBody::SetAngularDrag(float drag)
 {
     mAngularDrag = std::max(drag, 0.0f);
@@ -556,7 +561,8 @@ void PhysicsBody::PreStep(float dt)
     mPreCom = FromBt(mBody->getCenterOfMassPosition());
     if (!mKinematic)
     {
-        btVector3 v = mBody->getLinearVelocity() / (1.0f + mDrag * dt);
+        const btVector3 v0 = mBody->getLinearVelocity();
+        btVector3 v = v0 / (1.0f + (mDrag + mAirDrag * v0.length()) * dt);
         btVector3 w = mBody->getAngularVelocity() / (1.0f + mAngularDrag * dt);
         mBody->setLinearVelocity(v * mBody->getLinearFactor());
         mBody->setAngularVelocity(w * mBody->getAngularFactor());

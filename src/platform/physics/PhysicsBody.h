@@ -24,6 +24,7 @@ struct BodyDesc
     bool useGravity = true;
     float drag = 0.0f;         // 1/s: v <- v / (1 + drag·dt) each step
     float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
+    float airDrag = 0.0f;      // 1/m: v <- v / (1 + airDrag·|v|·dt) each step, drag rising as v²
     int layer = 0;             // layer used for contacts with other objects
 };
 
@@ -45,6 +46,8 @@ public:
     void SetDrag(float drag);
     float AngularDrag() const { return mAngularDrag; }
     void SetAngularDrag(float drag);
+    float AirDrag() const { return mAirDrag; }
+    void SetAirDrag(float drag);
     bool UseGravity() const { return mUseGravity; }
     void SetUseGravity(bool use);
     bool IsKinematic() const { return mKinematic; }
@@ -135,6 +138,7 @@ private:
     float mMass = 1.0f;
     float mDrag = 0.0f;
     float mAngularDrag = 0.05f;
+    float mAirDrag = 0.0f;
     bool mUseGravity = true;
     bool mKinematic = false;
     int mLayer = 0;

@@ -77,6 +77,18 @@ void PhysicsSystem::RehomeColliders(const Transform* root)
         if (c->mLive && (c->transform() == root || c->transform()->IsChildOf(root))) c->Rehome();
 }
 
+void PhysicsSystem::OnBeforeFixedSteps()
+{
+    for (Rigidbody* r : mBodies)
+        r->RestoreSteppedPose();
+}
+
+void PhysicsSystem::OnAfterFixedSteps(float alpha)
+{
+    for (Rigidbody* r : mBodies)
+        r->ShowBlendedPose(alpha);
+}
+
 void PhysicsSystem::OnFixedStep(float dt)
 {
     for (Rigidbody* r : mBodies)

@@ -29,6 +29,10 @@ public:
     PhysicsWorld& World() { return mWorld; }
     int Order() const override { return -100; } // before the other fixed-step systems
     void OnFixedStep(float fixedDeltaTime) override;
+    // Interpolating bodies: their transforms show a pose blended between the last two steps from
+    // after the fixed steps to the next frame's fixed steps, which start again from the true pose.
+    void OnBeforeFixedSteps() override;
+    void OnAfterFixedSteps(float alpha) override;
 
     // Colliders below `root` look for their owner again (a rigid body came or went).
     void RehomeColliders(const Transform* root);

@@ -20,6 +20,10 @@ constexpr float kBumpStopPushOut = 0.2f;
 // the mount's travel ahead.
 constexpr float kGroundCacheReach = 0.3f;
 constexpr float kGroundCacheSteps = 10.0f;
+// Smallest share of the ground normal along the suspension axis used for its travel speed.
+constexpr float kMinAxisOnNormal = 0.2f;
+// Bisection steps of the implicit tyre force: the bracket shrinks to 2^-24 of its width.
+constexpr int kTyreSolveIterations = 24;
 
 Quat SteerRotation(float degrees)
 {
@@ -94,7 +98,11 @@ void PhysicsWheel::CastSuspension(PhysicsKey, const Pose& bodyPose, float gravit
         return;
     const float x = h.distance - lift - radius; // extension below the mount, < 0 past the stop
     const Vec3 vGround = h.body ? h.body->PointVelocity(h.point) : Vec3(0.0f);
-    const float travelSpeed = glm::dot(vMount - vGround, up); // > 0 while extending
+    // Rate of extension: the mount's speed away from the ground over the axis' share of the
+    // normal. Along the axis instead, a pitched body riding fast would read its forward speed
+    // as travel and the damper would lift it.
+    const float axisOnNormal = std::max(glm::dot(up, h.normal), kMinAxisOnNormal);
+    const float travelSpeed = glm::dot(vMount - vGround, h.normal) / axisOnNormal; // > 0 while extending
     const float xt = d * (1.0f - std::clamp(s.targetPosition, 0.0f, 1.0f));
     const float xc = std::clamp(x, 0.0f, d);
     const float force = std::max(0.0f, s.spring * (xt - xc) - s.damper * travelSpeed);
@@ -187,7 +195,7 @@ void PhysicsWheel::ApplyTyreFriction(PhysicsKey, const Pose& bodyPose, bool appl
     // Never more than what stops the sliding in this step.
     const float maxFy = std::fabs(vs) / (invMs * dt);
     fy = std::clamp(fy, -maxFy, maxFy);
-    const float fxUsed = SpinUnderTyreForce(fx, vf, invMf, dt);
+    const float fxUsed = SpinUnderTyreForce(ForwardCap(fy), vf, invMf, dt);
 
     mHit.forwardDir = fwd;
     mHit.sidewaysDir = side;
@@ -211,29 +219,84 @@ bool PhysicsWheel::RollingFrame(const Pose& bodyPose, Vec3& fwd, Vec3& side) con
     return true;
 }
 
-// Spins the wheel under motor, brake and the tyre's longitudinal force `fx`, clamped so the step
-// cannot reverse the slip between tread and ground; returns the force the tyre passes on. `vf`
-// is the contact's forward speed and `invMf` the inverse effective mass along it.
-float PhysicsWheel::SpinUnderTyreForce(float fx, float vf, float invMf, float dt)
+// The forward curve's force at `slip` for this wheel's load, at most `cap` either way.
+float PhysicsWheel::ForwardForce(float slip, float cap) const
+{
+    const float kF = std::max(settings.forwardFriction.stiffness, 0.0f);
+    return std::clamp(settings.forwardFriction.Evaluate(slip) * kF * mLoad, -cap, cap);
+}
+
+// The tyre force F that agrees with the slip it leaves at the end of the step: the wheel ends at
+// `omega` − F·R·dt/I and the contact at `vf` + F·dt/m. Solved implicitly (by bisection between no
+// force and the force that ends the slip) because the curve is far too stiff at low speed for the
+// slip at the start of the step: evaluated explicitly, a driven wheel rocks between gripping
+// and spinning step after step.
+float PhysicsWheel::ImplicitTyreForce(float omega, float vf, float invMf, float cap, float dt) const
+{
+    const float radius = std::max(settings.radius, 1e-3f);
+    const float spinPerForce = radius * dt / std::max(settings.spinInertia, 1e-4f);
+    const float v0 = std::max(settings.slipSpeedFloor, 1e-3f);
+    const float equalising = (omega * radius - vf) / (dt * (invMf + radius * spinPerForce));
+    auto residual = [&](float f)
+    {
+        const float wr = (omega - f * spinPerForce) * radius;
+        const float v = vf + f * invMf * dt;
+        return f - ForwardForce((wr - v) / std::max({std::fabs(wr), std::fabs(v), v0}), cap);
+    };
+    float lo = 0.0f;
+    float hi = equalising; // residual(lo) and residual(hi) have opposite signs
+    for (int i = 0; i < kTyreSolveIterations; ++i)
+    {
+        const float mid = 0.5f * (lo + hi);
+        if ((residual(mid) > 0.0f) == (equalising > 0.0f))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return 0.5f * (lo + hi);
+}
+
+// What the friction circle leaves to the forward force beside a sideways force `fy`.
+float PhysicsWheel::ForwardCap(float fy) const
+{
+    const WheelSettings& s = settings;
+    const float capX = s.forwardFriction.Peak() * std::max(s.forwardFriction.stiffness, 0.0f) * mLoad;
+    const float capY = s.sidewaysFriction.Peak() * std::max(s.sidewaysFriction.stiffness, 0.0f) * mLoad;
+    if (capY <= 0.0f) return capX;
+    const float share = fy / capY;
+    return capX * std::sqrt(std::max(0.0f, 1.0f - share * share));
+}
+
+// Spins the wheel under motor, brake and tyre force (at most `cap`, the friction circle's share
+// left to the forward direction) and returns the force the tyre passes on. `vf` is the contact's
+// forward speed and `invMf` the inverse effective mass along it.
+float PhysicsWheel::SpinUnderTyreForce(float cap, float vf, float invMf, float dt)
 {
     const float radius = std::max(settings.radius, 1e-3f);
     const float inertia = std::max(settings.spinInertia, 1e-4f);
-    const float wr = mOmega * radius;
-    const float maxFxFree = std::fabs(wr - vf) / (dt * (invMf + radius * radius / inertia));
-    const float fxFree = std::clamp(fx, -maxFxFree, maxFxFree);
     const float brakeDelta = std::max(brakeTorque, 0.0f) * dt / inertia;
-    const float omegaFree = mOmega + (motorTorque - fxFree * radius) * dt / inertia;
-    if (std::fabs(omegaFree) > brakeDelta)
+    const float driven = mOmega + motorTorque * dt / inertia;
+    if (std::fabs(driven) > brakeDelta)
     {
-        mOmega = omegaFree - std::copysign(brakeDelta, omegaFree);
-        return fxFree;
+        const float braked = driven - std::copysign(brakeDelta, driven);
+        const float fx = ImplicitTyreForce(braked, vf, invMf, cap, dt);
+        const float omega = braked - fx * radius * dt / inertia;
+        // A brake turns the wheel no further than to a standstill.
+        if (brakeDelta == 0.0f || omega * driven > 0.0f)
+        {
+            mOmega = omega;
+            return fx;
+        }
     }
-    // The brake holds the wheel: the tyre may stop the body, the wheel does not spin up.
+    // The brake holds the wheel: the sliding tyre may stop the body, the wheel does not spin up.
+    const float v0 = std::max(settings.slipSpeedFloor, 1e-3f);
     const float maxLocked = std::fabs(vf) / (invMf * dt);
-    const float fxLocked = std::clamp(fx, -maxLocked, maxLocked);
+    const float fxLocked =
+        std::clamp(ForwardForce(-vf / std::max(std::fabs(vf), v0), cap), -maxLocked, maxLocked);
     const float omegaLocked = mOmega + (motorTorque - fxLocked * radius) * dt / inertia;
-    mOmega = 0.0f;
-    return std::fabs(omegaLocked) <= brakeDelta ? fxLocked : fxFree;
+    mOmega =
+        std::fabs(omegaLocked) <= brakeDelta ? 0.0f : omegaLocked - std::copysign(brakeDelta, omegaLocked);
+    return fxLocked;
 }
 
 // The curves' forces for the slips at this wheel's load, capped together at the friction circle

@@ -92,7 +92,10 @@ private:
 
     bool RollingFrame(const Pose& bodyPose, Vec3& fwd, Vec3& side) const;
     void TyreForces(float forwardSlip, float sidewaysSlip, float& fx, float& fy) const;
-    float SpinUnderTyreForce(float fx, float vf, float invMf, float dt);
+    float SpinUnderTyreForce(float cap, float vf, float invMf, float dt);
+    float ImplicitTyreForce(float omega, float vf, float invMf, float cap, float dt) const;
+    float ForwardForce(float slip, float cap) const;
+    float ForwardCap(float fy) const;
     void PushAgainstGround(const Vec3& impulse, const Vec3& atBody, const Vec3& atGround);
 
     PhysicsWorld* mWorld = nullptr;

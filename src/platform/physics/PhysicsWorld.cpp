@@ -144,6 +144,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
     if (body->mMass != desc.mass) Log::Warning("Rigidbody mass must be positive; using 1");
     body->mDrag = std::max(desc.drag, 0.0f);
     body->mAngularDrag = std::max(desc.angularDrag, 0.0f);
+    body->SetAirDrag(desc.airDrag);
     body->mUseGravity = desc.useGravity;
     body->mKinematic = desc.isKinematic;
     body->mLayer = std::clamp(desc.layer, 0, kLayerCount - 1);

@@ -43,7 +43,7 @@ void Rigidbody::OnEnable()
     mBody->SetConstraints(mConstraints);
     mBody->SetFreezeRoll(mFreezeRoll);
     if (mComSet) mBody->SetCenterOfMass(mCom);
-    mSyncedPose = mDesc.pose;
+    mSyncedPose = mPreviousStepPose = mDesc.pose;
     system.Add(this);
     // Colliders already live below this object now belong to it.
     system.RehomeColliders(transform());
@@ -53,6 +53,7 @@ void Rigidbody::OnDisable()
 {
     PhysicsSystem* system = PhysicsSystem::Find();
     if (!system || !mBody) return;
+    RestoreSteppedPose();
     // Keep what a script may read back later, then hand the colliders to the next body up
     // (or to the static world) before the body goes.
     mDesc.mass = mBody->Mass();
@@ -71,13 +72,42 @@ void Rigidbody::PushPose()
     if (!Same(now, mSyncedPose))
     {
         mBody->SetPose(now);
-        mSyncedPose = now;
+        mSyncedPose = mPreviousStepPose = now; // a teleport is not blended across
     }
+}
+
+void Rigidbody::SetInterpolate(bool interpolate)
+{
+    RestoreSteppedPose();
+    mInterpolate = interpolate;
+}
+
+void Rigidbody::RestoreSteppedPose()
+{
+    if (!mShowingBlend) return;
+    mShowingBlend = false;
+    // A script that moved the transform since keeps its move (PushPose teleports the body there).
+    if (Same(PoseOf(transform()), mShownPose))
+        transform()->SetPositionAndRotation(mSyncedPose.position, mSyncedPose.rotation);
+}
+
+void Rigidbody::ShowBlendedPose(float alpha)
+{
+    if (!mInterpolate || !mBody || mBody->IsKinematic()) return;
+    const Pose now = PoseOf(transform());
+    if (!Same(now, mSyncedPose)) return; // moved by a script this frame: shown as it is
+    const Pose& from = mPreviousStepPose;
+    const Vec3 position = glm::mix(from.position, mSyncedPose.position, alpha);
+    const Quat rotation = glm::slerp(from.rotation, mSyncedPose.rotation, alpha);
+    transform()->SetPositionAndRotation(position, rotation);
+    mShownPose = PoseOf(transform());
+    mShowingBlend = true;
 }
 
 void Rigidbody::PullPose()
 {
     if (!mBody) return;
+    mPreviousStepPose = mSyncedPose;
     const Pose p = mBody->GetPose();
     transform()->SetPositionAndRotation(p.position, p.rotation);
     // Read back: the transform may round through its parent's space.
@@ -112,6 +142,15 @@ void Rigidbody::SetAngularDrag(float drag)
 {
     mDesc.angularDrag = drag;
     if (mBody) mBody->SetAngularDrag(drag);
+}
+float Rigidbody::airDrag() const
+{
+    return mBody ? mBody->AirDrag() : mDesc.airDrag;
+}
+void Rigidbody::SetAirDrag(float drag)
+{
+    mDesc.airDrag = drag;
+    if (mBody) mBody->SetAirDrag(drag);
 }
 bool Rigidbody::useGravity() const
 {
@@ -186,7 +225,7 @@ void Rigidbody::SetPosition(const Vec3& p)
 {
     if (mBody) mBody->SetPosition(p);
     transform()->SetPosition(p);
-    mSyncedPose = PoseOf(transform());
+    mSyncedPose = mPreviousStepPose = PoseOf(transform());
 }
 Quat Rigidbody::rotation() const
 {
@@ -196,7 +235,7 @@ void Rigidbody::SetRotation(const Quat& q)
 {
     if (mBody) mBody->SetRotation(q);
     transform()->SetRotation(q);
-    mSyncedPose = PoseOf(transform());
+    mSyncedPose = mPreviousStepPose = PoseOf(transform());
 }
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const
 {
@@ -250,6 +289,11 @@ void Rigidbody::Bind(Binder<Rigidbody>& b)
         .Property<float>(
             "angularDrag", [](const R& r) { return r.angularDrag(); },
             [](R& r, const float& v) { r.SetAngularDrag(v); })
+        .Property<bool>(
+            "interpolate", [](const R& r) { return r.interpolate(); },
+            [](R& r, const bool& v) { r.SetInterpolate(v); })
+        .Property<float>(
+            "airDrag", [](const R& r) { return r.airDrag(); }, [](R& r, const float& v) { r.SetAirDrag(v); })
         .Property<bool>(
             "useGravity", [](const R& r) { return r.useGravity(); },
             [](R& r, const bool& v) { r.SetUseGravity(v); })

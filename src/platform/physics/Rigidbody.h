@@ -24,12 +24,20 @@ public:
     void SetDrag(float drag);
     float angularDrag() const;
     void SetAngularDrag(float drag);
+    // Drag growing with the square of the speed (air): v <- v / (1 + airDrag·|v|·dt), 1/m.
+    float airDrag() const;
+    void SetAirDrag(float drag);
     bool useGravity() const;
     void SetUseGravity(bool use);
     bool isKinematic() const;
     void SetIsKinematic(bool kinematic);
     uint32_t constraints() const { return mConstraints; } // BodyConstraint flags, world axes
     void SetConstraints(uint32_t constraints);
+    // Between fixed steps the transform shows the pose blended from the step before the last to
+    // the last one, so motion stays smooth when frames and steps run at different rates; the
+    // steps themselves, and position()/rotation(), use the true pose.
+    bool interpolate() const { return mInterpolate; }
+    void SetInterpolate(bool interpolate);
     // Freeze of rotation about the body's own forward axis.
     bool freezeRoll() const { return mFreezeRoll; }
     void SetFreezeRoll(bool freeze);
@@ -68,8 +76,10 @@ private:
     friend class PhysicsSystem;
     friend class Collider;
 
-    void PushPose(); // a script moved the transform: teleport the body
-    void PullPose(); // the step moved the body: move the transform
+    void PushPose();                   // a script moved the transform: teleport the body
+    void PullPose();                   // the step moved the body: move the transform
+    void RestoreSteppedPose();         // before the frame's steps: the blend gives way to the true pose
+    void ShowBlendedPose(float alpha); // after them: the transform shows the blend
 
     BodyDesc mDesc;
     uint32_t mConstraints = 0;
@@ -78,6 +88,10 @@ private:
     Vec3 mCom{0.0f};
     PhysicsBody* mBody = nullptr;
     Pose mSyncedPose;
+    bool mInterpolate = false;
+    bool mShowingBlend = false;
+    Pose mPreviousStepPose; // true pose before the last step
+    Pose mShownPose;        // what the transform was given as the blend
 };
 
 } // namespace eng

@@ -115,6 +115,13 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     return true;
 }
 
+WheelHit WheelCollider::Hit() const
+{
+    WheelHit hit;
+    GetGroundHit(hit);
+    return hit;
+}
+
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const
 {
     if (!mWheel)
@@ -157,7 +164,10 @@ void WheelCollider::Bind(Binder<WheelCollider>& b)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle)
         .Property<float>("rpm", [](const WheelCollider& w) { return w.rpm(); })
-        .Property<bool>("isGrounded", [](const WheelCollider& w) { return w.isGrounded(); });
+        .Property<bool>("isGrounded", [](const WheelCollider& w) { return w.isGrounded(); })
+        .Property<float>("forwardSlip", [](const WheelCollider& w) { return w.Hit().forwardSlip; })
+        .Property<float>("sidewaysSlip", [](const WheelCollider& w) { return w.Hit().sidewaysSlip; })
+        .Property<float>("load", [](const WheelCollider& w) { return w.Hit().force; });
 }
 
 REGISTER_RECORD(JointSpring);

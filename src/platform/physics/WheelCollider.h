@@ -53,6 +53,8 @@ public:
     float rpm() const;
     bool isGrounded() const;
     bool GetGroundHit(WheelHit& hit) const;
+    // The ground hit, all zero in the air (what the registry's forwardSlip, sidewaysSlip and load read).
+    WheelHit Hit() const;
     // Wheel centre along the suspension and its orientation with steering and spin.
     void GetWorldPose(Vec3& position, Quat& rotation) const;
 

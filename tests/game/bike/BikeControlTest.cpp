@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/VectorMath.h"
 
 #include <cmath>
 
@@ -140,18 +141,18 @@ TEST(BikeEngine, RevLimiterAndEfficiencyBands)
     {
         float rpmAfter; // motorRPM the step computes before the drop
         float expectRpm;
-        float factor;            // efficiency of the band
+        size_t band;             // efficiency band the revs fall in
         float bandStep = 250.0f; // efficiencyTableStep
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.6f},
-        {1900.0f, 1900.0f, 1.0f},
-        {5200.0f, 5200.0f, 0.1f},
-        {5499.0f, 5499.0f, 0.05f},
-        {5800.0f, 5200.0f, 0.1f},
+        {0.0f, 0.0f, 0},
+        {1900.0f, 1900.0f, 7},
+        {5200.0f, 5200.0f, 20},
+        {5499.0f, 5499.0f, 21},
+        {5800.0f, 5200.0f, 20},
         // A zero band width: an infinite band index is the last band, 0 / 0 the first.
-        {1900.0f, 1900.0f, 0.05f, 0.0f},
-        {0.0f, 0.0f, 0.6f, 0.0f},
+        {1900.0f, 1900.0f, 21, 0.0f},
+        {0.0f, 0.0f, 0, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -166,7 +167,8 @@ TEST(BikeEngine, RevLimiterAndEfficiencyBands)
         rig.rear().motorTorque = 0.0f;
         b.FixedUpdate();
         EXPECT_NEAR(b.motorRPM, c.expectRpm, 1.0f);
-        EXPECT_NEAR(rig.rear().motorTorque, b.bikeSetting.bikePower * 9.0f * c.factor, 0.5f);
+        EXPECT_NEAR(rig.rear().motorTorque,
+                    b.bikeSetting.bikePower * b.bikeSetting.gears[1] * b.efficiencyTable.at(c.band), 0.5f);
         EXPECT_EQ(rig.front().motorTorque, 0.0f) << "only the rear wheel is driven";
     }
 }
@@ -239,13 +241,14 @@ TEST(BikeBrakes, TorquesBySituation)
         bool wantedReset;
     };
     const float kKept = 123.0f; // front brake torque before the step
+    const float kBrake = game::BikeModels().at(1).setting.brakePower;
     const Case cases[] = {
         {"coasting", false, 0.0f, 20.0f, 3000.0f, 3000.0f, 0.0f, false},
         {"throttle", false, 0.5f, 20.0f, 0.0f, 0.0f, 1e9f, false},
         // The drive torque carries no throttle factor: pulling back in first still drives, under the brakes.
-        {"pulling back", false, -1.0f, 20.0f, 8000.0f, 8000.0f, 1e9f, true},
-        {"handbrake with throttle", true, 0.5f, 20.0f, kKept, 8000.0f, 0.0f, true},
-        {"handbrake coasting", true, 0.0f, 20.0f, kKept, 8000.0f, 0.0f, true},
+        {"pulling back", false, -1.0f, 20.0f, kBrake, kBrake, 1e9f, true},
+        {"handbrake with throttle", true, 0.5f, 20.0f, kKept, kBrake, 0.0f, true},
+        {"handbrake coasting", true, 0.0f, 20.0f, kKept, kBrake, 0.0f, true},
         {"over the forward limit", false, 1.0f, 230.0f, 0.0f, 2000.0f, 0.0f, false},
     };
     for (const Case& c : cases)
@@ -453,8 +456,8 @@ TEST(BikeRegistry, FieldsAndOperationsByName)
     eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
     EXPECT_EQ(reg.Get(rig.bike, "bikeSetting.maxWheelie"), 40.0);
     EXPECT_EQ(reg.Get(rig.bike, "controlMode"), "simple");
-    EXPECT_EQ(reg.Get(rig.bike, "efficiencyTable.21"), 0.05f);
-    EXPECT_EQ(reg.Get(rig.bike, "bikeSetting.gears.0"), -10.0);
+    EXPECT_EQ(reg.Get(rig.bike, "efficiencyTable.21"), rig.bike->efficiencyTable[21]);
+    EXPECT_EQ(reg.Get(rig.bike, "bikeSetting.gears.0"), rig.bike->bikeSetting.gears[0]);
     reg.Set(rig.bike, "bikeSetting.automaticGear", false);
     reg.Set(rig.bike, "shiftDelay", 0.0);
     reg.Call(rig.bike, "ShiftUp", eng::Json::array());
@@ -542,4 +545,52 @@ TEST(BikeGearbox, AnAutomaticBikeSetToNeutralStillStopsAtReverse)
     EXPECT_EQ(rig.bike->currentGear, 0);
     rig.Steps(3);
     EXPECT_FALSE(eng::Log::Contains("failed", before));
+}
+
+TEST(BikeRegistry, WheelSlipsAndLoadReadByName)
+{
+    BikeRig rig(Model(1));
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    rig.Seconds(0.5f);
+    eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
+    eng::WheelHit hit;
+    ASSERT_TRUE(rig.rear().GetGroundHit(hit));
+    EXPECT_GT(hit.forwardSlip, 0.0f) << "driving";
+    EXPECT_EQ(reg.Get(&rig.rear(), "forwardSlip"), hit.forwardSlip);
+    EXPECT_EQ(reg.Get(&rig.rear(), "sidewaysSlip"), hit.sidewaysSlip);
+    EXPECT_EQ(reg.Get(&rig.rear(), "load"), hit.force);
+}
+
+// The visible bike turns as one about the rear tyre's contact point: leaning in a turn tilts the
+// wheels with the frame, and a nitro wheelie lifts the front wheel while the rear stays down.
+TEST(BikePose, FrameRiderAndWheelsLeanAndPitchTogetherAboutTheRearContact)
+{
+    BikeRig rig(Model(1));
+    rig.Seconds(1.0f);
+    rig.Axis("Vertical", 1.0f);
+    rig.Seconds(6.0f);
+    rig.Axis("Horizontal", 1.0f);
+    rig.Seconds(1.0f);
+    BikeControl& b = *rig.bike;
+    ASSERT_GT(std::fabs(b.MotorRotation), 10.0f) << "leaning in the turn";
+    const eng::Vec3 rootUp = rig.bikeObject->transform()->up();
+    const eng::Vec3 frameUp = b.bikeSetting.MainBody->up();
+    for (eng::Transform* wheel : {b.bikeWheels.wheels.wheelFront.Get(), b.bikeWheels.wheels.wheelBack.Get()})
+    {
+        const eng::Vec3 axleUp = wheel->parent()->up();
+        EXPECT_GT(eng::Vector3::Dot(axleUp, frameUp), 0.9999f) << "the wheel leans with the frame";
+        EXPECT_LT(eng::Vector3::Dot(axleUp, rootUp), std::cos(glm::radians(8.0f)));
+    }
+    EXPECT_TRUE(b.bikeSetting.bikerMan->IsChildOf(b.bikeSetting.MainBody.Get()));
+
+    rig.Axis("Horizontal", 0.0f);
+    rig.Seconds(2.0f);
+    rig.runtime.input().InjectKey(eng::KeyCode::LeftShift, true);
+    rig.Seconds(1.0f);
+    ASSERT_GT(b.Wheelie, 12.0f);
+    const eng::Vec3 front = b.bikeWheels.wheels.wheelFront->position();
+    const eng::Vec3 rear = b.bikeWheels.wheels.wheelBack->position();
+    EXPECT_GT(front.y - rear.y, 0.1f) << "the nose is up at " << b.Wheelie << " degrees";
+    EXPECT_NEAR(rear.y, b.bikeWheels.setting.Radius, 0.08f) << "the rear tyre stays on the road";
 }

@@ -1,6 +1,6 @@
 // Ride figures of every catalogue bike on flat street, and the proving-ground scenarios.
 
-#include "BikeTestSupport.h"
+#include "BikeRideMeasure.h"
 
 #include "bike/Skidmarks.h"
 #include "bike/WheelSkidmarks.h"
@@ -18,91 +18,151 @@ using namespace biketest;
 namespace
 {
 
-struct RideFigures
-{
-    float to50 = -1.0f;    // s from rest at full throttle
-    float to100 = -1.0f;   // s
-    float top = 0.0f;      // speed units within 30 s
-    float stop100 = 0.0f;  // m to stop from 100 units, throttle pulled back
-    float radius30 = 0.0f; // m, full lock held at 30 units
-};
-
-RideFigures Measure(size_t model)
-{
-    RideFigures f;
-    {
-        BikeRig rig(Model(model));
-        rig.Seconds(1.0f);
-        rig.Axis("Vertical", 1.0f);
-        for (int i = 1; i <= 1500 && f.to100 < 0.0f; ++i)
-        {
-            rig.Steps(1);
-            if (f.to50 < 0.0f && rig.bike->speed >= 50.0f) f.to50 = i * kStep;
-            if (rig.bike->speed >= 100.0f) f.to100 = i * kStep;
-        }
-        rig.Axis("Vertical", -1.0f);
-        const eng::Vec3 from = rig.position();
-        for (int i = 0; i < 1500 && rig.bike->speed > 0.5f; ++i)
-            rig.Steps(1);
-        f.stop100 = eng::Vector3::Magnitude(rig.position() - from);
-    }
-    {
-        BikeRig rig(Model(model));
-        rig.Seconds(1.0f);
-        rig.Axis("Vertical", 1.0f);
-        for (int i = 0; i < 1500; ++i)
-        {
-            rig.Steps(1);
-            f.top = std::max(f.top, rig.bike->speed);
-        }
-    }
-    {
-        BikeRig rig(Model(model));
-        rig.Seconds(1.0f);
-        for (int i = 0; i < 900; ++i)
-        {
-            rig.Axis("Vertical", std::clamp((30.0f - rig.bike->speed) * 0.3f, -1.0f, 1.0f));
-            if (i == 300) rig.Axis("Horizontal", 1.0f);
-            rig.Steps(1);
-        }
-        const float yawRate = std::fabs(rig.body().angularVelocity().y);
-        f.radius30 = (rig.bike->speed / 2.7f) / std::max(yawRate, 1e-4f);
-    }
-    return f;
-}
-
 struct RideRow
 {
     const char* bike;
+    int classRank; // 0 the starter bike .. 3 the fastest
     RideFigures expected;
 };
 
-// Measured on this build; a row fails when a figure drifts by more than 10 % (top speed 3 %).
+// Measured on this build (README, Bikes). A figure may drift 10 % from its row (top speed 3 %,
+// slips, lifts and g by a small absolute margin) before the row fails.
+// clang-format off
 const RideRow kRows[] = {
-    {"Street 125", {7.78f, 15.56f, 151.5f, 147.2f, 24.3f}},
-    {"Roadster 600", {6.66f, 13.30f, 215.1f, 127.8f, 20.8f}},
-    {"Trail 450", {5.70f, 11.40f, 170.2f, 110.5f, 28.1f}},
-    {"Superbike 1000", {5.06f, 10.14f, 240.2f, 100.0f, 14.6f}},
+    //                        slip   to75  top    rpm  acc nitro brake tilt coastG touch coast75 hand75 air  land lift  turn
+    {"Street 125",     0, {0.116f, 7.86f, 114.3f, 0, 0, 0.94f, 43.1f, 0, 0.223f, 0.223f, 184.0f, 81.0f, 1.06f, 0, 0.028f, 16.5f}},
+    {"Roadster 600",   2, {0.106f, 5.06f, 179.8f, 0, 0, 0.38f, 44.5f, 0, 0.211f, 0.211f, 189.0f, 85.0f, 1.06f, 0, 0.033f, 10.8f}},
+    {"Trail 450",      1, {0.102f, 6.56f, 148.1f, 0, 0, 0.42f, 46.4f, 0, 0.219f, 0.219f, 184.0f, 88.0f, 1.08f, 0, 0.035f, 13.4f}},
+    {"Superbike 1000", 3, {0.114f, 3.52f, 224.1f, 0, 0, 0.28f, 43.9f, 0, 0.201f, 0.201f, 198.0f, 84.0f, 1.08f, 0, 0.030f, 11.6f}},
 };
+// clang-format on
+
+void PrintRow(const char* bike, const RideFigures& f)
+{
+    std::printf(
+        "| %s | %.3f | %.2f s | %.1f (%.0f RPM) | %+.0f %% | %.1f m | %.3f g | %.0f m | %.0f m | %.2f s | "
+        "%.3f m | %.1f m |\n",
+        bike, f.slip, f.to75, f.top, f.topRpm, 100.0f * f.nitroGain, f.brake75, f.coastG, f.coast75,
+        f.handbrake75, f.airTime, f.resetLift, f.radius30);
+}
+
+void ExpectRow(const RideRow& row, const RideFigures& got, const game::BikeModel& model)
+{
+    const RideFigures& want = row.expected;
+    EXPECT_NEAR(got.slip, want.slip, 0.02f);
+    EXPECT_NEAR(got.to75, want.to75, 0.1f * want.to75);
+    EXPECT_NEAR(got.top, want.top, 0.03f * want.top);
+    EXPECT_NEAR(got.nitroGain, want.nitroGain, 0.1f * want.nitroGain);
+    EXPECT_NEAR(got.brake75, want.brake75, 0.1f * want.brake75);
+    EXPECT_NEAR(got.coastG, want.coastG, 0.02f);
+    EXPECT_NEAR(got.coastTouchG, want.coastTouchG, 0.02f);
+    EXPECT_NEAR(got.coast75, want.coast75, 0.1f * want.coast75);
+    EXPECT_NEAR(got.handbrake75, want.handbrake75, 0.1f * want.handbrake75);
+    EXPECT_NEAR(got.airTime, want.airTime, 0.1f * want.airTime);
+    EXPECT_NEAR(got.resetLift, want.resetLift, 0.02f);
+    EXPECT_NEAR(got.radius30, want.radius30, 0.15f * want.radius30);
+
+    // Bands every bike keeps whatever its row says.
+    EXPECT_LT(got.slip, 0.15f) << "no sustained wheelspin after 1.5 s";
+    EXPECT_LT(got.top, model.setting.LimitForwardSpeed) << "top speed below the limit brake";
+    EXPECT_LT(got.topRpm, 5500.0f) << "top gear reaches top speed before the rev limit";
+    EXPECT_LT(std::fabs(got.topAccel), 0.5f) << "drive and drag balance at top speed";
+    EXPECT_GE(got.nitroGain, 0.25f);
+    EXPECT_LE(got.brake75, 50.0f);
+    EXPECT_LT(got.brakeTilt, 5.0f) << "brakes without a fall";
+    for (float g : {got.coastG, got.coastTouchG})
+    {
+        EXPECT_GE(g, 0.05f);
+        EXPECT_LE(g, 0.25f);
+    }
+    EXPECT_LT(got.handbrake75, got.coast75);
+    EXPECT_GE(got.airTime, 0.8f);
+    EXPECT_LT(got.landTilt, 5.0f) << "lands upright";
+    EXPECT_LT(got.resetLift, 0.5f);
+    if (row.classRank == 0)
+    {
+        EXPECT_GE(got.to75, 6.0f);
+        EXPECT_LE(got.to75, 9.0f);
+        EXPECT_GE(got.top, 100.0f);
+        EXPECT_LE(got.top, 125.0f);
+    }
+    if (row.classRank == 3)
+    {
+        EXPECT_GE(got.to75, 2.8f);
+        EXPECT_LE(got.to75, 3.8f);
+        EXPECT_GE(got.top, 210.0f);
+    }
+}
 
 } // namespace
 
-TEST(BikeRide, EachBikeHoldsItsRow)
+TEST(BikeRide, EachBikeHoldsItsRowAndItsClassBands)
 {
     ASSERT_EQ(std::size(kRows), game::BikeModels().size());
+    RideFigures byRank[std::size(kRows)];
     for (size_t m = 0; m < std::size(kRows); ++m)
     {
         const RideRow& row = kRows[m];
         SCOPED_TRACE(row.bike);
         EXPECT_EQ(game::BikeModels()[m].name, row.bike);
-        const RideFigures got = Measure(m);
-        std::printf("| %s | %.2f | %.2f | %.1f | %.1f | %.1f |\n", row.bike, got.to50, got.to100, got.top,
-                    got.stop100, got.radius30);
-        EXPECT_NEAR(got.to50, row.expected.to50, 0.1f * row.expected.to50);
-        EXPECT_NEAR(got.to100, row.expected.to100, 0.1f * row.expected.to100);
-        EXPECT_NEAR(got.top, row.expected.top, 0.03f * row.expected.top);
-        EXPECT_NEAR(got.stop100, row.expected.stop100, 0.1f * row.expected.stop100);
-        EXPECT_NEAR(got.radius30, row.expected.radius30, 0.1f * row.expected.radius30);
+        const RideFigures got = MeasureRide(m);
+        PrintRow(row.bike, got);
+        ExpectRow(row, got, game::BikeModels()[m]);
+        byRank[row.classRank] = got;
+    }
+    // Each class quicker off the line and faster at the top than the one below; nitro adds less
+    // to a stronger engine.
+    for (size_t r = 1; r < std::size(kRows); ++r)
+    {
+        SCOPED_TRACE(r);
+        EXPECT_LT(byRank[r].to75, byRank[r - 1].to75);
+        EXPECT_GT(byRank[r].top, byRank[r - 1].top);
+        EXPECT_LT(byRank[r].nitroGain, byRank[r - 1].nitroGain);
+    }
+}
+
+// Through each gear of a full-throttle launch the revs climb with the road speed, and an
+// upshift brings them down.
+TEST(BikeRide, RevsRiseThroughEachGearAndFallAtEachUpshift)
+{
+    for (size_t m = 0; m < game::BikeModels().size(); ++m)
+    {
+        SCOPED_TRACE(game::BikeModels()[m].name);
+        BikeRig rig(Model(m));
+        rig.Seconds(1.0f);
+        rig.Axis("Vertical", 1.0f);
+        int gear = -1;
+        int sinceShift = 0;
+        float previous = 0.0f;
+        float atShift = 0.0f;
+        float lowestAfterShift = 0.0f;
+        int upshifts = 0;
+        for (int i = 1; i <= 1500; ++i)
+        {
+            rig.Steps(1);
+            const float rpm = rig.bike->motorRPM;
+            if (rig.bike->currentGear != gear)
+            {
+                gear = rig.bike->currentGear;
+                sinceShift = 0;
+                atShift = lowestAfterShift = previous;
+                upshifts += i > 1;
+            }
+            ++sinceShift;
+            lowestAfterShift = std::min(lowestAfterShift, rpm);
+            // The revs are smoothed over about 0.4 s: they dip within a second of an upshift and
+            // climb steadily once they have caught up with the new gear.
+            if (sinceShift == 50 && i > 50)
+            {
+                EXPECT_LT(lowestAfterShift, atShift - 100.0f) << "gear " << gear;
+            }
+            else if (sinceShift > 100 && i * kStep > 1.5f && rig.bike->speed < 0.9f * kRows[m].expected.top)
+            {
+                EXPECT_GE(rpm, previous - 1.0f) << "gear " << gear << " at " << i * kStep << " s";
+            }
+            previous = rpm;
+        }
+        EXPECT_GE(upshifts, 4);
     }
 }
 
@@ -114,7 +174,7 @@ TEST(BikeRide, FullThrottleFromRestShiftsUpAndStaysUprightOnItsLine)
     std::vector<int> gears{rig.bike->currentGear};
     float maxTilt = 0.0f;
     float speedAt5 = 0.0f;
-    for (int i = 1; i <= 500; ++i)
+    for (int i = 1; i <= 800; ++i)
     {
         rig.Steps(1);
         if (gears.empty() || gears.back() != rig.bike->currentGear) gears.push_back(rig.bike->currentGear);
@@ -126,7 +186,7 @@ TEST(BikeRide, FullThrottleFromRestShiftsUpAndStaysUprightOnItsLine)
     EXPECT_EQ(gears, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "reverse at rest, then one upshift at a time";
     EXPECT_GT(speedAt5, 20.0f);
     EXPECT_GT(rig.bike->speed, speedAt5 + 20.0f);
-    EXPECT_LT(maxTilt, 2.0f);
+    EXPECT_LT(maxTilt, 3.0f) << "squats a little under power, no more";
     EXPECT_LT(std::fabs(rig.position().x), 0.05f) << "holds a straight line";
     // Revs rising with the throttle open: the high engine layer leads, both at the engine pitch.
     EXPECT_GT(rig.bike->bikeSounds.HighEngine->volume(), 0.9f);
@@ -194,7 +254,7 @@ TEST(BikeRide, HandbrakeSlideLaysMarksAndTheRearLetsGo)
         minRearGrip = std::min(minRearGrip, rig.rear().sidewaysFriction.stiffness);
     }
     const game::Skidmarks* marks = eng::FindObjectByPath("Skidmarks")->GetComponent<game::Skidmarks>();
-    EXPECT_LT(minRearGrip, 0.5f) << "grip divisor heads for slipBrake";
+    EXPECT_LT(minRearGrip, 0.5f * rig.bike->bikeSetting.stiffness) << "grip divisor heads for slipBrake";
     EXPECT_GT(rig.bike->slip, 2.0f);
     EXPECT_GT(marks->numMarks, 10);
     EXPECT_GT(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bike/BikeControl.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -26,6 +27,7 @@ struct RigOptions
     std::function<void(game::BikeControl&)> tweak; // applied before the bike wakes
     std::string groundTag = "street";              // surface under the bike
     bool provingGround = false;                    // also build the proving ground (and skid marks)
+    std::string recordAudio;                       // WAV file the run's sound is mixed into
 };
 
 // A flat slab 20 km square (top at y = 0) with one catalogue bike on it at the origin, facing
@@ -34,6 +36,9 @@ struct BikeRig
 {
     explicit BikeRig(RigOptions options = {})
     {
+        if (!options.recordAudio.empty())
+            runtime.Service<eng::AudioSystem>().Configure(
+                {eng::AudioOutput::Record, "", options.recordAudio, 44100});
         runtime.scenes().AddToBuild("Ride", [this, options](eng::SceneBuild& build)
                                     { build.Slice([this, options] { Build(options); }); });
         runtime.scenes().LoadScene(0);

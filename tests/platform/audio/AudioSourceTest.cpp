@@ -354,3 +354,26 @@ TEST(AudioSystemOutputTest, RecorderHoldsAPausedSource)
     runtime.StepFrames(2, 0.05f);
     EXPECT_GT(source->time(), held + 0.05);
 }
+
+TEST_F(AudioSourceTest, MixLevelScalesTheVolumeTheVoiceGets)
+{
+    GameObject* object = GameObject::Create("Engine");
+    auto* source = object->AddComponent<AudioSource>();
+    source->SetClip(SilentClip(1.0));
+    source->SetVolume(0.5f);
+    const VoiceId voice = source->voice();
+    struct Case
+    {
+        float level;
+        float heard;
+    };
+    for (const Case& c : {Case{0.4f, 0.2f}, Case{1.0f, 0.5f}, Case{2.0f, 0.5f}, Case{-1.0f, 0.0f}})
+    {
+        source->SetMixLevel(c.level);
+        EXPECT_FLOAT_EQ(source->mixLevel(), c.level) << "stored as set";
+        EXPECT_FLOAT_EQ(backend().Volume(voice), c.heard) << "level " << c.level;
+    }
+    source->SetMixLevel(0.4f);
+    source->SetVolume(1.0f);
+    EXPECT_FLOAT_EQ(backend().Volume(voice), 0.4f) << "a later volume keeps the level";
+}

@@ -253,3 +253,46 @@ TEST(PhysicsComponents, WheelCollidersCarryAndDriveABikeBuiltFromComponents)
     wheels[0]->GetWorldPose(p, q);
     EXPECT_NEAR(p.y, 0.3f, 0.02f); // the wheel centre rides one radius above the road
 }
+
+namespace
+{
+// Notes the transform's x as late updates see it.
+class LateReader : public Behaviour
+{
+public:
+    void LateUpdate() override { seen.push_back(transform()->position().x); }
+    std::vector<float> seen;
+};
+} // namespace
+
+// At 60 frames a second over 50 steps, an interpolated body's transform moves every frame by
+// the same amount (late updates see the blend), while the body itself steps from its true pose;
+// a script's move of the transform still teleports it.
+TEST(PhysicsComponents, InterpolatedBodyMovesSmoothlyAndStepsFromItsTruePose)
+{
+    GameObject* puck = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            puck = GameObject::Create("Puck");
+            auto* rb = puck->AddComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetInterpolate(true);
+            puck->AddComponent<SphereCollider>();
+        });
+    Rigidbody* rb = puck->GetComponent<Rigidbody>();
+    auto* reader = puck->AddComponent<LateReader>();
+    rb->SetVelocity(Vec3(6.0f, 0.0f, 0.0f));
+    f.runtime.StepFrames(60, 1.0f / 60.0f);
+    ASSERT_EQ(reader->seen.size(), 60u);
+    for (size_t i = 2; i < reader->seen.size(); ++i)
+        EXPECT_NEAR(reader->seen[i] - reader->seen[i - 1], 0.1f, 0.002f) << "frame " << i;
+    // 50 steps of 0.12 m from the true pose; the blend shows up to a step behind.
+    EXPECT_NEAR(rb->position().x, 6.0f, 1e-3f);
+    EXPECT_LE(puck->transform()->position().x, rb->position().x + 1e-4f);
+    EXPECT_GT(puck->transform()->position().x, rb->position().x - 0.121f);
+
+    puck->transform()->SetPosition(Vec3(-20.0f, 0.0f, 0.0f));
+    f.runtime.StepFrames(2, 1.0f / 60.0f);
+    EXPECT_LT(rb->position().x, -19.0f) << "a script's move wins over the blend";
+}

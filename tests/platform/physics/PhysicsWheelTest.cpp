@@ -291,3 +291,84 @@ TEST(PhysicsWheel, CachedGroundGivesTheSameContactsAsWalkingTheWholeMesh)
     EXPECT_GT(grounded, 1700);
     EXPECT_GT(travelled, 80.0f);
 }
+
+// Torque within the tyre's grip on a heavy bike (spin inertia of a solid wheel): the tyre takes
+// it at a small, steady slip from one step to the next instead of alternating between gripping
+// and spinning, and the body gets the whole thrust.
+TEST(PhysicsWheel, DrivenWheelOnAHeavyBodyHoldsASteadySmallSlip)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 2000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, 0), 10000.0f);
+    for (PhysicsWheel* w : rig.wheels)
+    {
+        w->settings.spring = 1.0e6f;
+        w->settings.damper = 9.0e4f;
+        w->settings.mass = 500.0f;
+        w->settings.spinInertia = 22.5f;
+        w->settings.forwardFriction.stiffness = 2.0f;
+    }
+    Simulate(world, 1.0f);
+    rig.wheels[1]->motorTorque = 15000.0f; // 50 kN at the tread, about half the rear grip
+    Simulate(world, 1.0f);
+    float lo = 1.0f;
+    float hi = 0.0f;
+    const float v0 = ForwardSpeed(*rig.body);
+    for (int i = 0; i < 50; ++i)
+    {
+        world.Step(kDt);
+        WheelContact hit;
+        ASSERT_TRUE(rig.wheels[1]->GetContact(hit));
+        lo = std::min(lo, hit.forwardSlip);
+        hi = std::max(hi, hit.forwardSlip);
+    }
+    EXPECT_LT(hi, 0.15f);
+    EXPECT_LT(hi - lo, 0.02f) << "no step-to-step rocking";
+    const float accel = (ForwardSpeed(*rig.body) - v0) / 1.0f;
+    EXPECT_NEAR(accel, 50000.0f / (10000.0f + 2.0f * 22.5f / 0.09f), 0.5f) << "thrust reaches the body";
+}
+
+// The damper reads the suspension's own travel: riding fast with the body pitched (its
+// suspension axis leaning back) does not lift it.
+TEST(PhysicsWheel, PitchedBodyRidingFastKeepsItsRideHeight)
+{
+    PhysicsWorld world;
+    AddGroundBox(world, 3000.0f);
+    const WheeledRig rig = AddBike(world, Vec3(0, 0.0f, -2000.0f));
+    // Rear mount higher than the front: the body pitches nose-down by about 3 degrees.
+    PhysicsWheel& rear = *rig.wheels[1];
+    Pose mount = rear.Mount();
+    mount.position.y += 0.07f;
+    rear.SetMount(mount);
+    Simulate(world, 2.0f);
+    const float atRest = rig.body->Position().y;
+    rig.body->SetVelocity(Vec3(0.0f, 0.0f, 60.0f));
+    for (PhysicsWheel* w : rig.wheels)
+        w->SetSpinVelocity(60.0f / w->settings.radius);
+    Simulate(world, 1.0f);
+    EXPECT_NEAR(rig.body->Position().y, atRest, 0.01f);
+}
+
+// Air drag grows with the square of the speed: a body coasting at 40 m/s loses speed four
+// times as fast as at 20 m/s.
+TEST(PhysicsBodyDrag, AirDragGrowsWithTheSquareOfTheSpeed)
+{
+    PhysicsWorld world;
+    world.SetGravity(Vec3(0.0f));
+    BodyDesc d;
+    d.mass = 100.0f;
+    d.airDrag = 0.001f;
+    d.angularDrag = 0.0f;
+    const auto loss = [&](float v)
+    {
+        PhysicsBody* body = world.CreateBody(d);
+        body->SetVelocity(Vec3(v, 0.0f, 0.0f));
+        world.Step(kDt);
+        const float lost = v - body->Velocity().x;
+        world.DestroyBody(body);
+        return lost;
+    };
+    const float at20 = loss(20.0f);
+    EXPECT_NEAR(at20, 0.001f * 400.0f * kDt, 0.01f * at20);
+    EXPECT_NEAR(loss(40.0f) / at20, 4.0f, 0.05f);
+}
