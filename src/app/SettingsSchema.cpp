@@ -24,6 +24,7 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/privacy/selectedAccount", SettingType::Int, 0, 5, 1},
         {"/device/internetReachable", SettingType::Bool, 0, 0, true},
         {"/device/opener", SettingType::String, 0, 0, "xdg-open"},
+        {"/store/appAddress", SettingType::String, 0, 0, "market://details?id="},
         {"/net/timeoutSeconds", SettingType::Number, 0.1, 600, 30},
         {"/net/maxBytes", SettingType::Int, 1024, 1 << 30, 16777216},
         {"/services/remoteConfig/source", SettingType::String, 0, 0, "remote-config.json"},
@@ -39,6 +40,11 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/ads/video/testMode", SettingType::Bool, 0, 0, true},
         {"/ads/overlay/interstitialSeconds", SettingType::Number, 0, 600, 3.0},
         {"/ads/overlay/rewardedSeconds", SettingType::Number, 0, 600, 5.0},
+        {"/crossPromotion/selectGameStore", SettingType::Int, -1, 9, 0},
+        {"/crossPromotion/maxDescriptorBytes", SettingType::Int, 1024, 1 << 30, 1048576},
+        {"/crossPromotion/maxImageBytes", SettingType::Int, 1024, 1 << 30, 16777216},
+        {"/crossPromotion/maxVideoBytes", SettingType::Int, 1024, 1 << 30, 67108864},
+        {"/crossPromotion/demoPort", SettingType::Int, 1024, 65535, 18735},
     };
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "flow/SceneNames.h"
 #include "scenes/BuildList.h"
+#include "scenes/HomeCrossPromotion.h"
 #include "scenes/MenuScreen.h"
 
 namespace game
@@ -22,6 +23,7 @@ std::string S(std::string_view name)
 void BuildMainMenu(SceneBuild& build)
 {
     BuildMenuScreen(build, "Motorbike Missions", {{"Play", "Play", S(kSceneVehicleSelection), ""}});
+    BuildHomeCrossPromotion(build);
 }
 
 void BuildVehicleSelection(SceneBuild& build)

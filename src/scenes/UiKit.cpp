@@ -1,6 +1,7 @@
 #include "scenes/UiKit.h"
 
 #include "flow/LoadingManager.h"
+#include "scenes/LoadingCrossPromotion.h"
 #include "platform/engine/Layers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -77,6 +78,7 @@ LoadingManager* LoadingWindow(Transform* canvas)
     ui::Image* window = FullScreenPanel("LoadingWindow", canvas, kPanelColor);
     Transform* w = window->transform();
     Label("Title", w, "Loading...", {0.0f, 200.0f}, {1200.0f, 120.0f}, 72);
+    BuildLoadingCrossPromotion(w);
     Panel("BarBack", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarBackColor);
     ui::Image* bar = Panel("Bar", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarColor);
     bar->SetType(ui::ImageType::Filled);
