@@ -208,22 +208,18 @@ eng::Routine CrossPromotion::DownloadVideos(bool isForceReplace)
     const std::vector<AppItem> items = _currentDesc->Items;
     for (size_t i = 0; i < items.size(); ++i)
     {
-        const int index = static_cast<int>(i);
-        const std::string file = CrossPromoUtils::VideoFileName(index);
-        if (items[i].VideoURL == "-")
-        {
-            isVideoAvailable = false;
-            continue;
-        }
+        const std::string file = CrossPromoUtils::VideoFileName(static_cast<int>(i));
+        if (items[i].VideoURL == "-") continue;
         if (isForceReplace || !CrossPromoUtils::FileExists(file))
         {
             auto request = Get(items[i].VideoURL, "/crossPromotion/maxVideoBytes", 64u << 20);
             co_await eng::WaitForRequest(request);
-            isVideoAvailable = Store(*request, file, "SelfCrossPromo - DownloadVideo: WWW error: ");
-            if (!isVideoAvailable) Log::Error("SelfCrossPromo: Failded to load videos");
+            if (!Store(*request, file, "SelfCrossPromo - DownloadVideo: WWW error: "))
+                Log::Error("SelfCrossPromo: Failded to load videos");
+            CheckDataStatus();
             continue;
         }
-        isVideoAvailable = true;
+        CheckDataStatus();
         UpdateHomeScreen();
     }
 }
@@ -236,21 +232,18 @@ eng::Routine CrossPromotion::DownloadImages(bool isForceReplace)
     {
         const int index = static_cast<int>(i);
         const std::string promo = CrossPromoUtils::ImageFileName(index, Type::Promo);
-        if (items[i].LoadingImageURL != "-")
+        if (items[i].LoadingImageURL != "-" && (isForceReplace || !CrossPromoUtils::FileExists(promo)))
         {
-            if (isForceReplace || !CrossPromoUtils::FileExists(promo))
+            auto request = Get(items[i].LoadingImageURL, "/crossPromotion/maxImageBytes", 16u << 20);
+            co_await eng::WaitForRequest(request);
+            const bool stored = Store(*request, promo, "SelfCrossPromo - DownloadPromos: WWW error: ");
+            CheckDataStatus();
+            if (!stored)
             {
-                auto request = Get(items[i].LoadingImageURL, "/crossPromotion/maxImageBytes", 16u << 20);
-                co_await eng::WaitForRequest(request);
-                isPromoAvailable = Store(*request, promo, "SelfCrossPromo - DownloadPromos: WWW error: ");
-                if (!isPromoAvailable)
-                {
-                    Log::Error("SelfCrossPromo: Failded to load image");
-                    continue;
-                }
+                // This app's icon waits for the next start, as its promo picture does.
+                Log::Error("SelfCrossPromo: Failded to load image");
+                continue;
             }
-            else
-                isPromoAvailable = true;
         }
         const std::string icon = CrossPromoUtils::ImageFileName(index, Type::Icon);
         if (items[i].IconURL == "-") continue;
@@ -258,37 +251,61 @@ eng::Routine CrossPromotion::DownloadImages(bool isForceReplace)
         {
             auto request = Get(items[i].IconURL, "/crossPromotion/maxImageBytes", 16u << 20);
             co_await eng::WaitForRequest(request);
-            isIconAvailable = Store(*request, icon, "SelfCrossPromo - DownloadIcons: WWW error: ");
-            if (isIconAvailable)
+            const bool stored = Store(*request, icon, "SelfCrossPromo - DownloadIcons: WWW error: ");
+            CheckDataStatus();
+            if (stored)
                 UpdateHomeScreen();
             else
                 Log::Error("SelfCrossPromo: Failded to load image");
-            continue;
         }
-        isIconAvailable = true;
     }
+    CheckDataStatus();
 }
 
+// Whether some promotable app has each medium in the cache. (Flags taken from the last app alone
+// would hide every cached medium whenever the list's last app lacks one.)
 void CrossPromotion::CheckDataStatus()
 {
+    isVideoAvailable = isPromoAvailable = isIconAvailable = false;
     if (!_currentDesc) return;
     for (int i = 0; i < _currentDesc->AppsCount; ++i)
     {
-        isVideoAvailable = CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(i));
-        isPromoAvailable = CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Promo));
-        isIconAvailable = CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Icon));
+        if (!Promotable(i)) continue;
+        isVideoAvailable = isVideoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(i));
+        isPromoAvailable =
+            isPromoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Promo));
+        isIconAvailable = isIconAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Icon));
     }
 }
 
-std::optional<int> CrossPromotion::PickApp() const
+bool CrossPromotion::Promotable(int index) const
+{
+    if (!_currentDesc || index < 0 || index >= _currentDesc->AppsCount) return false;
+    const std::string& id = _currentDesc->Items[static_cast<size_t>(index)].Id;
+    return id != eng::Runtime::Current().Service<eng::DeviceInfo>().packageId() && IsValidPackageName(id);
+}
+
+bool CrossPromotion::HasMedia(int index, Media media) const
+{
+    auto has = [](const std::string& file) { return CrossPromoUtils::FileExists(file); };
+    switch (media)
+    {
+    case Media::Video: return has(CrossPromoUtils::VideoFileName(index));
+    case Media::Icon: return has(CrossPromoUtils::ImageFileName(index, Type::Icon));
+    case Media::VideoAndIcon: return HasMedia(index, Media::Video) && HasMedia(index, Media::Icon);
+    case Media::IconAndPromo:
+        return HasMedia(index, Media::Icon) && has(CrossPromoUtils::ImageFileName(index, Type::Promo));
+    }
+    return false;
+}
+
+std::optional<int> CrossPromotion::PickApp(Media media) const
 {
     if (!_currentDesc) return std::nullopt;
-    const std::string& own = eng::Runtime::Current().Service<eng::DeviceInfo>().packageId();
     std::vector<int> eligible;
-    for (size_t i = 0; i < _currentDesc->Items.size(); ++i)
+    for (int i = 0; i < _currentDesc->AppsCount; ++i)
     {
-        const std::string& id = _currentDesc->Items[i].Id;
-        if (id != own && IsValidPackageName(id)) eligible.push_back(static_cast<int>(i));
+        if (Promotable(i) && HasMedia(i, media)) eligible.push_back(i);
     }
     if (eligible.empty()) return std::nullopt;
     const int draw = eng::Random::For("crosspromo").Range(0, static_cast<int>(eligible.size()));

@@ -92,7 +92,18 @@ private:
     // Saves a finished download as `fileName`; false (logged with `logPrefix`) when it failed.
     static bool Store(const eng::HttpRequest& request, const std::string& fileName, const std::string& logPrefix);
     void StartMediaDownloads(bool isForceReplace);
-    std::optional<int> PickApp() const;
+    // What a surface needs of the app it shows.
+    enum class Media
+    {
+        Video,
+        Icon,
+        VideoAndIcon,
+        IconAndPromo,
+    };
+    // A random app that is not this game, has a package id and has the media in the cache.
+    std::optional<int> PickApp(Media media) const;
+    bool Promotable(int index) const;
+    bool HasMedia(int index, Media media) const;
     void HomeAccountFallback();
     void LoadingAccountFallback();
     void FillLoadingApp(int index, const std::string& largeImage);

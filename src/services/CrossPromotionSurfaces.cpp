@@ -78,13 +78,12 @@ void CrossPromotion::HomeAccountFallback()
 void CrossPromotion::LoadHomeCP(bool loadVideo)
 {
     if (!_currentDesc || !HomeCrossPromotionObject) return;
-    std::optional<int> picked = PickApp();
+    std::optional<int> picked = PickApp(loadVideo ? Media::Video : Media::Icon);
     if (!picked) return;
     const int index = *picked;
     std::string texture;
     if (loadVideo)
     {
-        if (!CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(index))) return;
         texture = PrepareVideo(HomeVideoPlayer.Get(), CrossPromoUtils::GetVideoPath(index));
         // A video that cannot play gives way to the icon, else to the account page.
         if (texture.empty() && CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(index, Type::Icon)))
@@ -92,7 +91,6 @@ void CrossPromotion::LoadHomeCP(bool loadVideo)
     }
     else
     {
-        if (!CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(index, Type::Icon))) return;
         if (HomeVideoPlayer) HomeVideoPlayer->Stop();
         texture = CrossPromoUtils::GetTexture(index, Type::Icon);
     }
@@ -113,20 +111,16 @@ void CrossPromotion::ShowLoadingCrossPromotion()
     if (isVideoAvailable || isIconAvailable)
     {
         if (isVideoAvailable ? !isIconAvailable : !isPromoAvailable) return;
-        std::optional<int> picked = PickApp();
+        std::optional<int> picked = PickApp(isVideoAvailable ? Media::VideoAndIcon : Media::IconAndPromo);
         if (!picked) return;
         const int index = *picked;
         std::string large;
         if (isVideoAvailable)
-        {
-            if (CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(index)))
-                large = PrepareVideo(LoadingVideoPlayer.Get(), CrossPromoUtils::GetVideoPath(index));
-        }
-        else
-        {
-            if (LoadingVideoPlayer) LoadingVideoPlayer->Stop();
-            large = CrossPromoUtils::GetTexture(index, Type::Promo);
-        }
+            large = PrepareVideo(LoadingVideoPlayer.Get(), CrossPromoUtils::GetVideoPath(index));
+        else if (LoadingVideoPlayer)
+            LoadingVideoPlayer->Stop();
+        // A video that cannot play gives way to the promo picture.
+        if (large.empty()) large = CrossPromoUtils::GetTexture(index, Type::Promo);
         FillLoadingApp(index, large);
         return;
     }

@@ -61,10 +61,16 @@ bool VideoPlayer::Prepare()
     }
     mLength = probe.info().durationSeconds;
     mPrepared = true;
-    // Until the first decoded frame arrives the output is a dark poster of the video's size.
-    eng::Image poster(probe.info().width, probe.info().height);
-    for (size_t i = 3; i < poster.pixels.size(); i += 4)
-        poster.pixels[i] = 255;
+    // The first frame is the poster shown until playback delivers frames (headless runs decode
+    // no more than this one); a file whose first frame does not decode shows black.
+    eng::Image poster;
+    double firstFrameTime = 0.0;
+    if (!probe.NextFrame(poster, firstFrameTime))
+    {
+        poster = eng::Image(probe.info().width, probe.info().height);
+        for (size_t i = 3; i < poster.pixels.size(); i += 4)
+            poster.pixels[i] = 255;
+    }
     Runtime::Current().Service<RenderSystem>().RegisterSprite(SpriteImage{textureName(), std::move(poster)});
     prepareCompleted.Invoke();
     return true;

@@ -13,8 +13,8 @@ namespace eng::ui
 // Plays a video: a named built-in clip (`clip`, clock only) or an mp4 file (`url`). A file is
 // prepared first (opened, checked and its length read); in a window its frames are decoded on a
 // worker thread and shown through the sprite named by `textureName()` ("video:" + the path).
-// Headless runs decode nothing: the clock advances by the container's length, so loop events
-// still fire on time.
+// Preparing decodes the first frame as a poster; past that, headless runs decode nothing: the
+// clock advances by the container's length, so loop events still fire on time.
 class VideoPlayer : public Behaviour
 {
 public:
