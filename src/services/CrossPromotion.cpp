@@ -121,7 +121,8 @@ std::shared_ptr<eng::HttpRequest> CrossPromotion::Get(const std::string& url, co
     eng::HttpOptions options = client.defaults();
     options.maxBytes = defaultCap;
     const nlohmann::json* cap = runtime.settings().Find(capSetting);
-    if (cap != nullptr && cap->is_number_unsigned() && cap->get<uint64_t>() > 0) options.maxBytes = cap->get<size_t>();
+    if (cap != nullptr && cap->is_number_integer() && cap->get<int64_t>() > 0)
+        options.maxBytes = static_cast<size_t>(cap->get<int64_t>());
     return client.Get(url, options);
 }
 
@@ -262,7 +263,7 @@ eng::Routine CrossPromotion::DownloadImages(bool isForceReplace)
     CheckDataStatus();
 }
 
-// Whether some promotable app has each medium in the cache. (Flags taken from the last app alone
+// Whether some app of the list has each medium in the cache. (Flags taken from the last app alone
 // would hide every cached medium whenever the list's last app lacks one.)
 void CrossPromotion::CheckDataStatus()
 {
@@ -270,7 +271,6 @@ void CrossPromotion::CheckDataStatus()
     if (!_currentDesc) return;
     for (int i = 0; i < _currentDesc->AppsCount; ++i)
     {
-        if (!Promotable(i)) continue;
         isVideoAvailable = isVideoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(i));
         isPromoAvailable =
             isPromoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Promo));

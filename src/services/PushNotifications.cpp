@@ -33,6 +33,13 @@ eng::NotificationImportance ImportanceOf(const std::string& name)
 
 } // namespace
 
+// The notification service starts with the game, so reminders that fell due while it was closed
+// are shown at once, before anything is scheduled.
+void PushNotifications::Awake()
+{
+    eng::Runtime::Current().Service<eng::LocalNotifications>();
+}
+
 void PushNotifications::Start()
 {
     Invoke(&PushNotifications::IntilizeNotification, 3.0f);

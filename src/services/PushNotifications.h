@@ -36,6 +36,7 @@ public:
 
     std::vector<NotificationChannelRecord> channels = std::vector<NotificationChannelRecord>(kChannels);
 
+    void Awake() override;
     void Start() override;
 
     void IntilizeNotification();

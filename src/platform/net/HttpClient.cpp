@@ -25,8 +25,8 @@ HttpClient::HttpClient(Runtime& runtime) : mRuntime(runtime)
     if (settings.Has("/net/timeoutSeconds"))
         mDefaults.timeoutSeconds = settings.GetFloat("/net/timeoutSeconds", 30.0f);
     if (const nlohmann::json* cap = settings.Find("/net/maxBytes");
-        cap != nullptr && cap->is_number_unsigned())
-        mDefaults.maxBytes = cap->get<size_t>();
+        cap != nullptr && cap->is_number_integer() && cap->get<int64_t>() > 0)
+        mDefaults.maxBytes = static_cast<size_t>(cap->get<int64_t>());
     std::string agent = runtime.Service<DeviceInfo>().packageId();
     mWorker = std::make_unique<CurlWorker>((agent.empty() ? std::string("game") : agent) + " (desktop)");
 }
