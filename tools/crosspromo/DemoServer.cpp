@@ -86,6 +86,14 @@ int main(int argc, char** argv)
         files.emplace("/" + name, std::move(body));
     }
     httplib::Server server;
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a second
+    // server share a port that is taken instead of saying so.
+    server.set_socket_options(
+        [](socket_t sock)
+        {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
     server.Get(".*",
                [&files](const httplib::Request& request, httplib::Response& response)
                {
