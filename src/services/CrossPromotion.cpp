@@ -54,6 +54,8 @@ void CrossPromotion::Start()
         Log::Info("No or invalid cross promotion link, disabling cross promotions.");
         return;
     }
+    // Until a download refreshes it, the tile promotes the account page rather than stand empty.
+    HomeAccountFallback();
     if (CrossPromoUtils::ConfigFileExists())
     {
         if (std::optional<std::string> text = eng::DataFolder(eng::Runtime::Current()).ReadText(

@@ -1,6 +1,7 @@
 #include "game/services/CrossPromoFixture.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/VideoPlayer.h"
 
 #include <algorithm>
 
@@ -31,6 +32,16 @@ TEST_F(CrossPromoTest, AFirstRunCachesTheDescriptorAndEveryMediumByPosition)
     // Only the first app has a video, so the tile plays it.
     EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(), "video:" + (mFolder / "CPVideo_0.mp4").string());
     EXPECT_EQ(g->Get<eng::ui::Text>(kHomeTitle)->text(), "Alpha");
+    // The one-second clip loops: at its end it stops, prepares again and plays again.
+    auto* player = g->Get<eng::ui::VideoPlayer>("/Canvas/Menu/HomeCrossPromotion/HomeVideoPlayer");
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isPlaying());
+    int laps = 0;
+    player->loopPointReached.AddListener([&laps] { ++laps; });
+    g->Advance(2.5f);
+    EXPECT_GE(laps, 2) << "each lap must start the next";
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(player->isPrepared());
 }
 
 TEST_F(CrossPromoTest, TheSameOrALowerVersionKeepsTheCacheAndFetchesOnlyWhatIsMissing)
@@ -178,7 +189,8 @@ TEST_F(CrossPromoTest, ADescriptorThatFailsCachesNothing)
         auto g = Launch(c.configure);
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_FALSE(Cached("GeneralCrossPromotion.json"));
-        EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(), "");
+        EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(), "CrossPromoAccountIcon")
+            << "the tile keeps the account page it started with";
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/media/ImageDecoder.h"
 #include "platform/media/VideoDecoder.h"
 #include "platform/media/VideoEncoder.h"
+#include "platform/media/VideoStream.h"
 #include "../../../tools/crosspromo/DemoPalette.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,35 @@ TEST(ImageDecoder, DecodesImagesAndRefusesHugeOnesBeforeDecoding)
         EXPECT_FALSE(eng::ImageDecoder::Decode(bytes, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The worker stream hands the main thread the frame due at its playback time.
+TEST(VideoStream, HandsOverTheFrameDueAtThePlaybackTime)
+{
+    eng::VideoStream stream;
+    stream.Start(kDemoVideo.string());
+    eng::Image frame;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool red = false;
+    while (!red && std::chrono::steady_clock::now() < deadline)
+        red = stream.TakeFrameAt(0.5, frame);
+    ASSERT_TRUE(red);
+    EXPECT_TRUE(Near(frame.At(frame.width / 2, frame.height / 3), demo::kVideoColours[0]));
+    bool green = false;
+    while (!green && std::chrono::steady_clock::now() < deadline)
+    {
+        // Frames up to 1.5 s are taken in turn; the last one taken is the one due.
+        if (stream.TakeFrameAt(1.5, frame) && Near(frame.At(frame.width / 2, frame.height / 3), demo::kVideoColours[1]))
+            green = true;
+    }
+    EXPECT_TRUE(green);
+    stream.Stop();
+    EXPECT_EQ(stream.error(), "");
 }
 
 } // namespace
