@@ -22,6 +22,14 @@ void ShowTexture(eng::ui::RawImage* image, const std::string& name)
     if (image != nullptr) image->SetTextureName(name);
 }
 
+// The home tile's picture is 16:9: a square icon shows its middle band rather than stretched.
+void ShowOnHome(eng::ui::RawImage* image, const std::string& name, bool square)
+{
+    if (image == nullptr) return;
+    image->SetTextureName(name);
+    image->SetUvRect(square ? eng::Rect{0.0f, 0.21875f, 1.0f, 0.5625f} : eng::Rect{0.0f, 0.0f, 1.0f, 1.0f});
+}
+
 void ShowText(eng::ui::Text* label, const std::string& text)
 {
     if (label != nullptr) label->SetText(text);
@@ -70,7 +78,7 @@ void CrossPromotion::HomeAccountFallback()
         return;
     }
     if (HomeVideoPlayer) HomeVideoPlayer->Stop();
-    ShowTexture(HomeImage.Get(), AccountIcon);
+    ShowOnHome(HomeImage.Get(), AccountIcon, true);
     ShowText(HomeGameNameText.Get(), AccountName);
     SetButtonAction(HomeButton.Get(), AccountLink());
 }
@@ -82,9 +90,11 @@ void CrossPromotion::LoadHomeCP(bool loadVideo)
     if (!picked) return;
     const int index = *picked;
     std::string texture;
+    bool square = true;
     if (loadVideo)
     {
         texture = PrepareVideo(HomeVideoPlayer.Get(), CrossPromoUtils::GetVideoPath(index));
+        square = texture.empty();
         // A video that cannot play gives way to the icon, else to the account page.
         if (texture.empty() && CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(index, Type::Icon)))
             texture = CrossPromoUtils::GetTexture(index, Type::Icon);
@@ -100,7 +110,7 @@ void CrossPromotion::LoadHomeCP(bool loadVideo)
         return;
     }
     const AppItem& app = _currentDesc->Items[static_cast<size_t>(index)];
-    ShowTexture(HomeImage.Get(), texture);
+    ShowOnHome(HomeImage.Get(), texture, square);
     ShowText(HomeGameNameText.Get(), app.AppTitle);
     SetButtonAction(HomeButton.Get(), getBtnAction(app.Id));
 }
