@@ -199,6 +199,11 @@ void LocalNotifications::OnInputPhase()
     if (mShown.size() > kShownKept) mShown.erase(mShown.begin(), mShown.end() - static_cast<std::ptrdiff_t>(kShownKept));
     Save();
     const bool show = !mRuntime.options().headless && child_process::IsOnPath("notify-send");
+    if (!mRuntime.options().headless && !show && !mReportedNoNotifier)
+    {
+        Log::Warning("Notifications: notify-send is not installed; due notifications are recorded, not shown");
+        mReportedNoNotifier = true;
+    }
     const std::string& appName = mRuntime.Service<DeviceInfo>().productName();
     for (LocalNotification& n : due)
     {

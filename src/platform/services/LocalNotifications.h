@@ -83,6 +83,7 @@ private:
     std::vector<LocalNotification> mShown;
     int mNextId = 1;
     int64_t mNextDue = INT64_MAX;
+    bool mReportedNoNotifier = false;
 };
 
 const char* NotificationImportanceName(NotificationImportance importance);
