@@ -20,14 +20,15 @@ std::string MakeClip(int width, int height)
     const auto file = std::filesystem::temp_directory_path() /
                       ("media-bench-" + std::to_string(::getpid()) + "-" + std::to_string(width) + ".mp4");
     std::string error;
-    eng::WriteMpeg4Video(file.string(), width, height, 30, 60,
-                         [](int index, eng::Image& frame)
-                         {
-                             for (int y = 0; y < frame.height; ++y)
-                                 for (int x = 0; x < frame.width; ++x)
-                                     frame.Set(x, y, {uint8_t(x + index), uint8_t(y), uint8_t(index * 4), 255});
-                         },
-                         error);
+    eng::WriteMpeg4Video(
+        file.string(), width, height, 30, 60,
+        [](int index, eng::Image& frame)
+        {
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x)
+                    frame.Set(x, y, {uint8_t(x + index), uint8_t(y), uint8_t(index * 4), 255});
+        },
+        error);
     return file.string();
 }
 
@@ -62,7 +63,8 @@ void BM_ImageDecodePromo(benchmark::State& state)
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             picture.Set(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
-    const auto file = std::filesystem::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()) + ".png");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("media-bench-" + std::to_string(::getpid()) + ".png");
     picture.SavePng(file.string());
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

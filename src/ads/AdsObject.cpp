@@ -36,7 +36,8 @@ eng::GameObject* BuildAdsObject()
     object->AddComponent<FilesAdsManager>();
     object->AddComponent<OnRewardedComplete>();
     loader->Analyticals = object->AddComponent<UAnalytical>();
-    if (const nlohmann::json* texts = settings.Find("/ads/notificationStrings"); texts != nullptr && texts->is_array())
+    if (const nlohmann::json* texts = settings.Find("/ads/notificationStrings");
+        texts != nullptr && texts->is_array())
         loader->NotificationStrings = ReadNotificationStrings(*texts);
     object->AddComponent<PushNotifications>();
     return object;

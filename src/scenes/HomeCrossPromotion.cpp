@@ -57,7 +57,8 @@ void BuildHomeCrossPromotion(SceneBuild& build)
             CrossPromotion* promotion = holder != nullptr ? holder->GetComponent<CrossPromotion>() : nullptr;
             if (menu == nullptr || promotion == nullptr)
             {
-                Log::Warning("Home cross promotion: the scene has no /Canvas/Menu or no CrossPromotion; no tile");
+                Log::Warning(
+                    "Home cross promotion: the scene has no /Canvas/Menu or no CrossPromotion; no tile");
                 return;
             }
             BuildTile(menu, promotion);

@@ -44,8 +44,8 @@ CrossPromotion* BuildLoadingCrossPromotion(Transform* window)
     promotion->AccountIcon = CrossPromoAccountIcon();
     promotion->AccountPromoImage = CrossPromoAccountPromo();
 
-    ui::Image* panel = kit::Panel("CrossPromotion", window, {0.0f, 400.0f}, {1560.0f, 250.0f},
-                                  {0.14f, 0.16f, 0.22f, 1.0f});
+    ui::Image* panel =
+        kit::Panel("CrossPromotion", window, {0.0f, 400.0f}, {1560.0f, 250.0f}, {0.14f, 0.16f, 0.22f, 1.0f});
     Transform* p = panel->transform();
     promotion->LoadingCrossPromotionObject = panel->gameObject();
     promotion->LoadingImage = Picture("Image", p, {-530.0f, 0.0f}, {400.0f, 225.0f});

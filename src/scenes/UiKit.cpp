@@ -1,12 +1,12 @@
 #include "scenes/UiKit.h"
 
 #include "flow/LoadingManager.h"
-#include "scenes/LoadingCrossPromotion.h"
 #include "platform/engine/Layers.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/LoadingCrossPromotion.h"
 
 namespace game::kit
 {

@@ -34,8 +34,12 @@ bool IsValidPackageName(const std::string& id)
 
 void AppItem::Bind(eng::Binder<AppItem>& b)
 {
-    b.MB_FIELD(AppTitle).MB_FIELD(VideoURL).MB_FIELD(IconURL).MB_FIELD(LoadingImageURL).MB_FIELD(Id).MB_FIELD(
-        AccountName);
+    b.MB_FIELD(AppTitle)
+        .MB_FIELD(VideoURL)
+        .MB_FIELD(IconURL)
+        .MB_FIELD(LoadingImageURL)
+        .MB_FIELD(Id)
+        .MB_FIELD(AccountName);
 }
 
 REGISTER_RECORD(AppItem);

@@ -76,8 +76,9 @@ std::optional<CrossPromoDescriptor> CrossPromoDescriptor::Parse(const std::strin
         {
             if (descriptor.Items.size() == static_cast<size_t>(kMaxApps))
             {
-                eng::Log::Warning(fmt::format("SelfCrossPromo: the list has {} apps; only the first {} are used",
-                                              list.size(), kMaxApps));
+                eng::Log::Warning(
+                    fmt::format("SelfCrossPromo: the list has {} apps; only the first {} are used",
+                                list.size(), kMaxApps));
                 break;
             }
             descriptor.Items.push_back(ReadApp(app));
@@ -86,9 +87,10 @@ std::optional<CrossPromoDescriptor> CrossPromoDescriptor::Parse(const std::strin
         for (size_t i = 0; i < descriptor.Items.size(); ++i)
         {
             if (!IsValidPackageName(descriptor.Items[i].Id))
-                eng::Log::Warning(fmt::format("SelfCrossPromo: app {} has the id '{}', not a package name; it is "
-                                              "never promoted",
-                                              i, descriptor.Items[i].Id));
+                eng::Log::Warning(
+                    fmt::format("SelfCrossPromo: app {} has the id '{}', not a package name; it is "
+                                "never promoted",
+                                i, descriptor.Items[i].Id));
         }
         return descriptor;
     }

@@ -61,7 +61,8 @@ std::string CrossPromoUtils::LoadPNG(const std::string& filePath)
         eng::Log::Warning("SelfCrossPromo: " + name + " is not shown: " + error);
         return "";
     }
-    eng::Runtime::Current().Service<eng::RenderSystem>().RegisterSprite(eng::SpriteImage{name, std::move(*image)});
+    eng::Runtime::Current().Service<eng::RenderSystem>().RegisterSprite(
+        eng::SpriteImage{name, std::move(*image)});
     return name;
 }
 

@@ -58,8 +58,8 @@ void CrossPromotion::Start()
     HomeAccountFallback();
     if (CrossPromoUtils::ConfigFileExists())
     {
-        if (std::optional<std::string> text = eng::DataFolder(eng::Runtime::Current()).ReadText(
-                CrossPromoUtils::kDescriptorFile))
+        if (std::optional<std::string> text =
+                eng::DataFolder(eng::Runtime::Current()).ReadText(CrossPromoUtils::kDescriptorFile))
             _currentDesc = CrossPromoDescriptor::Parse(*text);
         StartCoroutine(DownloadJsonDescriptor());
         return;
@@ -108,7 +108,8 @@ void CrossPromotion::CopyAccountRow()
         if (found != entry->end() && found->is_string())
             into = found->get<std::string>();
         else
-            Log::Warning(fmt::format("SelfCrossPromo: account row {} has no text \"{}\"", SelectGameStore, key));
+            Log::Warning(
+                fmt::format("SelfCrossPromo: account row {} has no text \"{}\"", SelectGameStore, key));
     };
     read("configFileUrl", configFileUrl);
     read("name", AccountName);
@@ -276,7 +277,8 @@ void CrossPromotion::CheckDataStatus()
         isVideoAvailable = isVideoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::VideoFileName(i));
         isPromoAvailable =
             isPromoAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Promo));
-        isIconAvailable = isIconAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Icon));
+        isIconAvailable =
+            isIconAvailable || CrossPromoUtils::FileExists(CrossPromoUtils::ImageFileName(i, Type::Icon));
     }
 }
 
@@ -292,9 +294,12 @@ bool CrossPromotion::HasMedia(int index, Media media) const
     auto has = [](const std::string& file) { return CrossPromoUtils::FileExists(file); };
     switch (media)
     {
-    case Media::Video: return has(CrossPromoUtils::VideoFileName(index));
-    case Media::Icon: return has(CrossPromoUtils::ImageFileName(index, Type::Icon));
-    case Media::VideoAndIcon: return HasMedia(index, Media::Video) && HasMedia(index, Media::Icon);
+    case Media::Video:
+        return has(CrossPromoUtils::VideoFileName(index));
+    case Media::Icon:
+        return has(CrossPromoUtils::ImageFileName(index, Type::Icon));
+    case Media::VideoAndIcon:
+        return HasMedia(index, Media::Video) && HasMedia(index, Media::Icon);
     case Media::IconAndPromo:
         return HasMedia(index, Media::Icon) && has(CrossPromoUtils::ImageFileName(index, Type::Promo));
     }
@@ -367,8 +372,7 @@ void CrossPromotion::Bind(eng::Binder<CrossPromotion>& b)
         .MB_READONLY(isVideoAvailable)
         .MB_READONLY(isIconAvailable)
         .MB_READONLY(isPromoAvailable)
-        .Property<CrossPromoDescriptor>("_currentDesc",
-                                        [](const CrossPromotion& c)
+        .Property<CrossPromoDescriptor>("_currentDesc", [](const CrossPromotion& c)
                                         { return c._currentDesc.value_or(CrossPromoDescriptor{}); })
         .MB_OP(ShowLoadingCrossPromotion)
         .MB_OP(UpdateHomeScreen)

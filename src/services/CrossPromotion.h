@@ -38,13 +38,13 @@ class CrossPromotion : public eng::Behaviour
 public:
     static constexpr int kAccountRows = 10;
 
-    int SelectGameStore = 0;          // row of the account table (settings /crossPromotion/accounts)
-    std::string configFileUrl;        // descriptor address; "" disables the promotion
-    std::string AccountName;          // publisher account name
-    std::string PlayAccountUrl;       // the account's store page
-    std::string AccountIcon;          // sprite names of the account artwork
+    int SelectGameStore = 0;    // row of the account table (settings /crossPromotion/accounts)
+    std::string configFileUrl;  // descriptor address; "" disables the promotion
+    std::string AccountName;    // publisher account name
+    std::string PlayAccountUrl; // the account's store page
+    std::string AccountIcon;    // sprite names of the account artwork
     std::string AccountPromoImage;
-    std::string AccountVideo;         // built-in clip name, "" for none
+    std::string AccountVideo; // built-in clip name, "" for none
     eng::Ref<eng::GameObject> HomeCrossPromotionObject;
     eng::Ref<eng::ui::VideoPlayer> HomeVideoPlayer;
     eng::Ref<eng::ui::RawImage> HomeImage;
@@ -88,9 +88,11 @@ private:
     eng::Routine DownloadVideos(bool isForceReplace);
     eng::Routine DownloadImages(bool isForceReplace);
     // A GET of a medium or the descriptor, with the size cap of its kind from the settings.
-    static std::shared_ptr<eng::HttpRequest> Get(const std::string& url, const char* capSetting, size_t defaultCap);
+    static std::shared_ptr<eng::HttpRequest> Get(const std::string& url, const char* capSetting,
+                                                 size_t defaultCap);
     // Saves a finished download as `fileName`; false (logged with `logPrefix`) when it failed.
-    static bool Store(const eng::HttpRequest& request, const std::string& fileName, const std::string& logPrefix);
+    static bool Store(const eng::HttpRequest& request, const std::string& fileName,
+                      const std::string& logPrefix);
     void StartMediaDownloads(bool isForceReplace);
     // What a surface needs of the app it shows.
     enum class Media

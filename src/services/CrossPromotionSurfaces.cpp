@@ -63,11 +63,13 @@ void CrossPromotion::HomeAccountFallback()
     if (!HomeCrossPromotionObject) return;
     const char* error = nullptr;
     if (AccountIcon.empty())
-        error = "Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion component. "
+        error = "Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion "
+                "component. "
                 "Home cross Promotion will not load now.";
     else if (AccountName.empty())
-        error = "Account name is not provided, provide a account name in CrossPromotion component. Home cross "
-                "Promotion will not load now.";
+        error =
+            "Account name is not provided, provide a account name in CrossPromotion component. Home cross "
+            "Promotion will not load now.";
     else if (PlayAccountUrl.empty())
         error = "Play account URL is not provided, provide a play account URL in CrossPromotion component. "
                 "Loading cross Promotion will not load now.";
@@ -156,11 +158,13 @@ void CrossPromotion::LoadingAccountFallback()
 {
     const char* error = nullptr;
     if (AccountIcon.empty())
-        error = "Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion component. "
+        error = "Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion "
+                "component. "
                 "loading cross Promotion will not load now.";
     else if (AccountName.empty())
-        error = "Account name is not provided, provide a account name in CrossPromotion component. Loading cross "
-                "Promotion will not load now.";
+        error =
+            "Account name is not provided, provide a account name in CrossPromotion component. Loading cross "
+            "Promotion will not load now.";
     else if (PlayAccountUrl.empty())
         error = "Play account URL is not provided, provide a play account URL in CrossPromotion component. "
                 "Loading cross Promotion will not load now.";

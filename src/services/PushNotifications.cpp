@@ -20,8 +20,9 @@ namespace game
 namespace
 {
 
-constexpr const char* kReminder = "<color=red>Local Notification:</color> Make sure you have entered strings in "
-                                  "AdsLoader NotificationStrings";
+constexpr const char* kReminder =
+    "<color=red>Local Notification:</color> Make sure you have entered strings in "
+    "AdsLoader NotificationStrings";
 
 eng::NotificationImportance ImportanceOf(const std::string& name)
 {
@@ -71,7 +72,8 @@ void PushNotifications::RegisterChannels()
     auto& service = eng::Runtime::Current().Service<eng::LocalNotifications>();
     for (const NotificationChannelRecord& channel : channels)
     {
-        service.RegisterChannel({channel.Id, channel.Name, channel.Description, ImportanceOf(channel.Importance)});
+        service.RegisterChannel(
+            {channel.Id, channel.Name, channel.Description, ImportanceOf(channel.Importance)});
         eng::Log::Info("Registered Channel " + channel.Id);
     }
     StartCoroutine(SendNotifications());
@@ -115,8 +117,8 @@ std::vector<std::string> ReadNotificationStrings(const eng::Json& list)
             texts.push_back(entry.get<std::string>());
             continue;
         }
-        eng::Log::Warning(fmt::format("Local Notification: notification text {} is not a string; it reads \"\"",
-                                      texts.size()));
+        eng::Log::Warning(fmt::format(
+            "Local Notification: notification text {} is not a string; it reads \"\"", texts.size()));
         texts.emplace_back();
     }
     return texts;
@@ -129,9 +131,7 @@ void NotificationChannelRecord::Bind(eng::Binder<NotificationChannelRecord>& b)
 
 void PushNotifications::Bind(eng::Binder<PushNotifications>& b)
 {
-    b.MB_FIELD(channels, eng::FieldLimits::FixedSize())
-        .MB_OP(IntilizeNotification)
-        .MB_OP(RegisterChannels);
+    b.MB_FIELD(channels, eng::FieldLimits::FixedSize()).MB_OP(IntilizeNotification).MB_OP(RegisterChannels);
 }
 
 REGISTER_RECORD(NotificationChannelRecord);

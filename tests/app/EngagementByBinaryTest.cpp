@@ -36,8 +36,14 @@ TEST_F(EngagementByBinary, PromotionRemindersClockAndRequests)
         {{"cmd", "requests"}},
         {{"cmd", "get"}, {"component", "RawImage"}, {"path", home + "/Image"}, {"field", "texture"}},
         {{"cmd", "get"}, {"component", "VideoPlayer"}, {"path", home + "/HomeVideoPlayer"}, {"field", "url"}},
-        {{"cmd", "get"}, {"component", "VideoPlayer"}, {"path", home + "/HomeVideoPlayer"}, {"field", "isPrepared"}},
-        {{"cmd", "get"}, {"component", "VideoPlayer"}, {"path", home + "/HomeVideoPlayer"}, {"field", "isPlaying"}},
+        {{"cmd", "get"},
+         {"component", "VideoPlayer"},
+         {"path", home + "/HomeVideoPlayer"},
+         {"field", "isPrepared"}},
+        {{"cmd", "get"},
+         {"component", "VideoPlayer"},
+         {"path", home + "/HomeVideoPlayer"},
+         {"field", "isPlaying"}},
         {{"cmd", "advance"}, {"seconds", 12}},
         {{"cmd", "notifications"}},
         {{"cmd", "clock"}},
@@ -54,15 +60,18 @@ TEST_F(EngagementByBinary, PromotionRemindersClockAndRequests)
     };
     std::vector<Json> all = commands;
     all.insert(all.end(), refused.begin(), refused.end());
-    apptest::GameRun run = apptest::RunGame({"--headless", "--automation", "--settings", settingsFile.string(),
-                                             "--data-dir", (mFolder / "data").string()},
-                                            apptest::Commands(all));
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--settings", settingsFile.string(), "--data-dir",
+                          (mFolder / "data").string()},
+                         apptest::Commands(all));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.answers.size(), all.size()) << run.out;
     for (size_t i = 0; i < commands.size(); ++i)
-        EXPECT_EQ(run.answers[i].value("ok", false), true) << commands[i].dump() << " -> " << run.answers[i].dump();
+        EXPECT_EQ(run.answers[i].value("ok", false), true)
+            << commands[i].dump() << " -> " << run.answers[i].dump();
     for (size_t i = commands.size(); i < all.size(); ++i)
-        EXPECT_EQ(run.answers[i].value("ok", true), false) << all[i].dump() << " -> " << run.answers[i].dump();
+        EXPECT_EQ(run.answers[i].value("ok", true), false)
+            << all[i].dump() << " -> " << run.answers[i].dump();
 
     const Json& requests = run.answers[3]["requests"];
     ASSERT_EQ(requests.size(), 4u) << requests.dump();

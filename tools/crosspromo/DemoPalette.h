@@ -17,6 +17,7 @@ inline constexpr int kVideoWidth = 640;
 inline constexpr int kVideoHeight = 360;
 inline constexpr int kVideoFps = 24;
 inline constexpr int kVideoSeconds = 3;
-inline constexpr std::array<Rgb, kVideoSeconds> kVideoColours = {{{220, 40, 40}, {40, 200, 60}, {40, 80, 220}}};
+inline constexpr std::array<Rgb, kVideoSeconds> kVideoColours = {
+    {{220, 40, 40}, {40, 200, 60}, {40, 80, 220}}};
 
 } // namespace demo

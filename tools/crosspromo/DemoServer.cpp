@@ -39,7 +39,8 @@ int PortFrom(const std::filesystem::path& settingsFile)
     {
         const nlohmann::json settings = nlohmann::json::parse(ReadFile(settingsFile));
         const nlohmann::json& port = settings.at("crossPromotion").at("demoPort");
-        if (port.is_number_integer() && port.get<int>() >= 1024 && port.get<int>() <= 65535) return port.get<int>();
+        if (port.is_number_integer() && port.get<int>() >= 1024 && port.get<int>() <= 65535)
+            return port.get<int>();
     }
     catch (const nlohmann::json::exception&)
     {
@@ -67,7 +68,8 @@ int main(int argc, char** argv)
     const int port = PortFrom(argv[1]);
     if (port == 0)
     {
-        std::fprintf(stderr, "crosspromo demo: %s has no /crossPromotion/demoPort from 1024 to 65535\n", argv[1]);
+        std::fprintf(stderr, "crosspromo demo: %s has no /crossPromotion/demoPort from 1024 to 65535\n",
+                     argv[1]);
         return 2;
     }
     const std::string base = "http://127.0.0.1:" + std::to_string(port);

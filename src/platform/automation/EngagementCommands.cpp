@@ -54,7 +54,8 @@ Json Notifications(const Json&)
 int64_t VirtualEpoch(const Settings& settings)
 {
     const Json* epoch = settings.Find("/automation/virtualEpoch");
-    return epoch != nullptr && epoch->is_number_integer() ? epoch->get<int64_t>() : WallClock::kDefaultVirtualEpoch;
+    return epoch != nullptr && epoch->is_number_integer() ? epoch->get<int64_t>()
+                                                          : WallClock::kDefaultVirtualEpoch;
 }
 
 // The virtual wall clock is the settings' epoch plus the run's real time, so moving it forward

@@ -49,7 +49,8 @@ bool SizeAllowed(int width, int height)
 {
     const int longSide = std::max(width, height);
     const int shortSide = std::min(width, height);
-    return shortSide > 0 && longSide <= VideoDecoder::kMaxLongSide && shortSide <= VideoDecoder::kMaxShortSide;
+    return shortSide > 0 && longSide <= VideoDecoder::kMaxLongSide &&
+           shortSide <= VideoDecoder::kMaxShortSide;
 }
 
 } // namespace
@@ -137,9 +138,9 @@ bool VideoDecoder::ReceiveFrame(Image& frame, double& seconds)
         mError = "the video changed size while playing";
         return false;
     }
-    s.scaler = sws_getCachedContext(s.scaler, s.frame->width, s.frame->height,
-                                    static_cast<AVPixelFormat>(s.frame->format), s.frame->width,
-                                    s.frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    s.scaler = sws_getCachedContext(
+        s.scaler, s.frame->width, s.frame->height, static_cast<AVPixelFormat>(s.frame->format),
+        s.frame->width, s.frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr)
     {
         mError = "no converter for the video's pixel format";

@@ -66,9 +66,10 @@ namespace
 // Milliseconds left of the whole transfer's time, at least 1 (curl reads 0 as "no limit").
 long RemainingMs(const CurlWorker::Job& job)
 {
-    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                        job.started);
-    return std::max(1L, static_cast<long>(job.options.timeoutSeconds * 1000.0) - static_cast<long>(spent.count()));
+    auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - job.started);
+    return std::max(1L, static_cast<long>(job.options.timeoutSeconds * 1000.0) -
+                            static_cast<long>(spent.count()));
 }
 
 // The settings of one hop: its address and the time left of the whole transfer.
@@ -77,8 +78,9 @@ void AimAt(CURL* easy, CurlWorker::Job& job)
     long timeoutMs = RemainingMs(job);
     curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     std::min(timeoutMs, std::max(1L, static_cast<long>(job.options.connectSeconds * 1000.0))));
+    curl_easy_setopt(
+        easy, CURLOPT_CONNECTTIMEOUT_MS,
+        std::min(timeoutMs, std::max(1L, static_cast<long>(job.options.connectSeconds * 1000.0))));
 }
 
 CURL* MakeEasy(CurlWorker::Job& job, const std::string& userAgent)
@@ -93,7 +95,8 @@ CURL* MakeEasy(CurlWorker::Job& job, const std::string& userAgent)
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 100L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(job.options.lowSpeedSeconds)));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>(job.options.lowSpeedSeconds)));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.options.maxBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent.c_str());
@@ -119,8 +122,8 @@ HttpResult ResultOf(CurlWorker::Job& job, CURLcode code)
     }
     else if (code == CURLE_PARTIAL_FILE)
     {
-        result.error = fmt::format("short body: the connection closed after {} bytes, before the announced length",
-                                   job.body.size());
+        result.error = fmt::format(
+            "short body: the connection closed after {} bytes, before the announced length", job.body.size());
     }
     else if (code == CURLE_OPERATION_TIMEDOUT)
     {

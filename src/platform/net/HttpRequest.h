@@ -27,9 +27,10 @@ inline constexpr int kMaxRedirects = 5;
 struct HttpResult
 {
     bool ok = false;
-    long status = 0;   // HTTP status, 0 when no response came
-    std::string body;  // the response body as received (text or bytes)
-    std::string error; // what failed: HTTP status, transfer error, short body, redirect or size cap; "" when ok
+    long status = 0;  // HTTP status, 0 when no response came
+    std::string body; // the response body as received (text or bytes)
+    std::string
+        error; // what failed: HTTP status, transfer error, short body, redirect or size cap; "" when ok
     std::vector<std::string> redirects; // addresses redirected to, in order
 };
 
@@ -38,7 +39,9 @@ struct HttpResult
 class HttpRequest
 {
 public:
-    explicit HttpRequest(std::string url, uint64_t sequence = 0) : mUrl(std::move(url)), mSequence(sequence) {}
+    explicit HttpRequest(std::string url, uint64_t sequence = 0) : mUrl(std::move(url)), mSequence(sequence)
+    {
+    }
 
     const std::string& url() const { return mUrl; }
     uint64_t sequence() const { return mSequence; } // order of asking, from 1 in each run

@@ -43,10 +43,14 @@ nlohmann::json ToJson(const LocalNotification& n)
 
 LocalNotification FromJson(const nlohmann::json& n)
 {
-    return {n.at("id").get<int>(),          n.at("channel").get<std::string>(),
-            n.value("title", ""),           n.value("text", ""),
-            n.value("largeIcon", ""),       n.value("smallIcon", ""),
-            n.at("fireTime").get<int64_t>(), n.value("shownAt", int64_t{0})};
+    return {n.at("id").get<int>(),
+            n.at("channel").get<std::string>(),
+            n.value("title", ""),
+            n.value("text", ""),
+            n.value("largeIcon", ""),
+            n.value("smallIcon", ""),
+            n.at("fireTime").get<int64_t>(),
+            n.value("shownAt", int64_t{0})};
 }
 
 } // namespace
@@ -196,12 +200,14 @@ void LocalNotifications::OnInputPhase()
         n.shownAt = now;
         mShown.push_back(n);
     }
-    if (mShown.size() > kShownKept) mShown.erase(mShown.begin(), mShown.end() - static_cast<std::ptrdiff_t>(kShownKept));
+    if (mShown.size() > kShownKept)
+        mShown.erase(mShown.begin(), mShown.end() - static_cast<std::ptrdiff_t>(kShownKept));
     Save();
     const bool show = !mRuntime.options().headless && child_process::IsOnPath("notify-send");
     if (!mRuntime.options().headless && !show && !mReportedNoNotifier)
     {
-        Log::Warning("Notifications: notify-send is not installed; due notifications are recorded, not shown");
+        Log::Warning(
+            "Notifications: notify-send is not installed; due notifications are recorded, not shown");
         mReportedNoNotifier = true;
     }
     const std::string& appName = mRuntime.Service<DeviceInfo>().productName();

@@ -1,5 +1,5 @@
-#include "platform/engine/Log.h"
 #include "services/CrossPromoDescriptor.h"
+#include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -55,7 +55,8 @@ inline std::string Png(int width, int height, eng::Image::Rgba colour)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.Set(x, y, colour);
-    const auto file = std::filesystem::temp_directory_path() / ("promo-png-" + std::to_string(::getpid()) + ".png");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("promo-png-" + std::to_string(::getpid()) + ".png");
     image.SavePng(file.string());
     std::string bytes = ReadAll(file);
     std::filesystem::remove(file);
@@ -65,16 +66,18 @@ inline std::string Png(int width, int height, eng::Image::Rgba colour)
 // A one-second MPEG-4 clip of one colour, as bytes.
 inline std::string Mp4(eng::Image::Rgba colour)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("promo-mp4-" + std::to_string(::getpid()) + ".mp4");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("promo-mp4-" + std::to_string(::getpid()) + ".mp4");
     std::string error;
-    eng::WriteMpeg4Video(file.string(), 64, 48, 10, 10,
-                         [colour](int, eng::Image& frame)
-                         {
-                             for (int y = 0; y < frame.height; ++y)
-                                 for (int x = 0; x < frame.width; ++x)
-                                     frame.Set(x, y, colour);
-                         },
-                         error);
+    eng::WriteMpeg4Video(
+        file.string(), 64, 48, 10, 10,
+        [colour](int, eng::Image& frame)
+        {
+            for (int y = 0; y < frame.height; ++y)
+                for (int x = 0; x < frame.width; ++x)
+                    frame.Set(x, y, colour);
+        },
+        error);
     std::string bytes = ReadAll(file);
     std::filesystem::remove(file);
     return bytes;
@@ -215,7 +218,8 @@ private:
         response.set_content_provider(body->size(), route.type,
                                       [body](size_t offset, size_t, httplib::DataSink& sink)
                                       {
-                                          if (offset >= body->size() / 2) return false; // the connection drops
+                                          if (offset >= body->size() / 2)
+                                              return false; // the connection drops
                                           sink.write(body->data(), body->size() / 2);
                                           return true;
                                       });

@@ -28,14 +28,31 @@ TEST_F(CrossPromoTest, EachSurfaceShowsWhatTheCacheHolds)
     };
     const std::string video = "video:" + (mFolder / "CPVideo_0.mp4").string();
     const std::vector<Case> cases = {
-        {"video, icon and promo", {"CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png"}, video, video, "CPIcon_0.png",
+        {"video, icon and promo",
+         {"CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png"},
+         video,
+         video,
+         "CPIcon_0.png",
          "Alpha"},
-        {"icon and promo", {"CPIcon_0.png", "CPPromo_0.png"}, "CPIcon_0.png", "CPPromo_0.png", "CPIcon_0.png", "Alpha"},
-        {"a video that cannot play", {"bad:CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png"}, "CPIcon_0.png",
-         "CPPromo_0.png", "CPIcon_0.png", "Alpha"},
+        {"icon and promo",
+         {"CPIcon_0.png", "CPPromo_0.png"},
+         "CPIcon_0.png",
+         "CPPromo_0.png",
+         "CPIcon_0.png",
+         "Alpha"},
+        {"a video that cannot play",
+         {"bad:CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png"},
+         "CPIcon_0.png",
+         "CPPromo_0.png",
+         "CPIcon_0.png",
+         "Alpha"},
         {"icon alone", {"CPIcon_0.png"}, "CPIcon_0.png", "", "", ""},
         {"promo alone", {"CPPromo_0.png"}, "CrossPromoAccountIcon", "", "", ""},
-        {"nothing", {}, "CrossPromoAccountIcon", "CrossPromoAccountPromo", "CrossPromoAccountIcon",
+        {"nothing",
+         {},
+         "CrossPromoAccountIcon",
+         "CrossPromoAccountPromo",
+         "CrossPromoAccountIcon",
          "Studio Account 1"},
     };
     const std::vector<App> apps = {{"Alpha", "com.other.alpha"}};
@@ -74,8 +91,9 @@ TEST_F(CrossPromoTest, TheAccountFallbackNeedsItsArtwork)
     EXPECT_FALSE(g->Object(kLoading)->activeSelf());
     Promotion().AccountIcon = "";
     Promotion().UpdateHomeScreen();
-    EXPECT_TRUE(Logged("Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion "
-                       "component. Home cross Promotion will not load now."));
+    EXPECT_TRUE(
+        Logged("Null Reference: Account icon is not assigned, assign a account icon in CrossPromotion "
+               "component. Home cross Promotion will not load now."));
     EXPECT_FALSE(g->Object(kHome)->activeSelf());
 }
 

@@ -26,11 +26,13 @@ TEST_F(CrossPromoTest, AFirstRunCachesTheDescriptorAndEveryMediumByPosition)
     EXPECT_TRUE(Logged("SelfCrossPromo: Descriptor downloaded" + mFolder.string()));
     EXPECT_TRUE(Logged("SelfCrossPromo: First time file load"));
     EXPECT_EQ(CachedText("GeneralCrossPromotion.json"), DescriptorText(3, TwoApps()));
-    for (const char* file : {"CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png", "CPIcon_1.png", "CPPromo_1.png"})
+    for (const char* file :
+         {"CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png", "CPIcon_1.png", "CPPromo_1.png"})
         EXPECT_TRUE(Cached(file)) << file;
     EXPECT_FALSE(Cached("CPVideo_1.mp4"));
     // Only the first app has a video, so the tile plays it.
-    EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(), "video:" + (mFolder / "CPVideo_0.mp4").string());
+    EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(),
+              "video:" + (mFolder / "CPVideo_0.mp4").string());
     EXPECT_EQ(g->Get<eng::ui::Text>(kHomeTitle)->text(), "Alpha");
     // The one-second clip loops: at its end it stops, prepares again and plays again.
     auto* player = g->Get<eng::ui::VideoPlayer>("/Canvas/Menu/HomeCrossPromotion/HomeVideoPlayer");
@@ -75,8 +77,10 @@ TEST_F(CrossPromoTest, AHigherVersionDeletesEveryOldPositionAndForcesTheNewMedia
     ServeDescriptor(4.0, {{"Gamma", "com.other.gamma", "/v0.mp4", "-", "-"}});
     auto g = Launch();
     EXPECT_FALSE(Logged("First time file load"));
-    EXPECT_EQ(CachedText("GeneralCrossPromotion.json"), DescriptorText(4.0, {{"Gamma", "com.other.gamma", "/v0.mp4", "-", "-"}}));
-    EXPECT_EQ(CachedText("CPVideo_0.mp4"), Mp4({10, 200, 10, 255})) << "replaced although a file of that name existed";
+    EXPECT_EQ(CachedText("GeneralCrossPromotion.json"),
+              DescriptorText(4.0, {{"Gamma", "com.other.gamma", "/v0.mp4", "-", "-"}}));
+    EXPECT_EQ(CachedText("CPVideo_0.mp4"), Mp4({10, 200, 10, 255}))
+        << "replaced although a file of that name existed";
     for (const char* file : {"CPIcon_0.png", "CPPromo_0.png", "CPIcon_1.png", "CPPromo_1.png"})
         EXPECT_FALSE(Cached(file)) << file;
 }
@@ -171,14 +175,21 @@ TEST_F(CrossPromoTest, ADescriptorThatFailsCachesNothing)
     };
     const std::vector<Case> cases = {
         {"server error", {500, "oops"}, {}, "DownloadJsonDescriptor: WWW error: HTTP status 500"},
-        {"slow server", {200, "{}", "application/json", 1500},
-         [](eng::Settings& s) { s.Set("/net/timeoutSeconds", 0.3); }, "DownloadJsonDescriptor: WWW error: timed out"},
-        {"huge response", {200, std::string(4096, ' ') + "{}", "application/json"},
+        {"slow server",
+         {200, "{}", "application/json", 1500},
+         [](eng::Settings& s) { s.Set("/net/timeoutSeconds", 0.3); },
+         "DownloadJsonDescriptor: WWW error: timed out"},
+        {"huge response",
+         {200, std::string(4096, ' ') + "{}", "application/json"},
          [](eng::Settings& s) { s.Set("/crossPromotion/maxDescriptorBytes", 1024); },
          "DownloadJsonDescriptor: WWW error: response larger than the size cap of 1024 bytes"},
-        {"cut half-way", {200, std::string(4000, ' ') + "{}", "application/json", 0, true}, {},
+        {"cut half-way",
+         {200, std::string(4000, ' ') + "{}", "application/json", 0, true},
+         {},
          "DownloadJsonDescriptor: WWW error: short body"},
-        {"not a descriptor", {200, "{\"Version\": 3.5, \"AppsList-Android\": []}", "application/json"}, {},
+        {"not a descriptor",
+         {200, "{\"Version\": 3.5, \"AppsList-Android\": []}", "application/json"},
+         {},
          "SelfCrossPromo: Error parsing downloaded descriptor file"},
     };
     for (const Case& c : cases)
@@ -203,7 +214,8 @@ TEST_F(CrossPromoTest, ARedirectIsFollowedOnlyToAnotherWebAddress)
     {
         auto g = Launch([this](eng::Settings& s)
                         { s.Set("/crossPromotion/accounts/0/configFileUrl", server.Url("/elsewhere")); });
-        EXPECT_TRUE(Logged("DownloadJsonDescriptor: WWW error: redirect refused: ftp://127.0.0.1/descriptor.json"));
+        EXPECT_TRUE(
+            Logged("DownloadJsonDescriptor: WWW error: redirect refused: ftp://127.0.0.1/descriptor.json"));
         EXPECT_FALSE(Cached("GeneralCrossPromotion.json"));
     }
     auto g = Launch([this](eng::Settings& s)

@@ -65,8 +65,8 @@ TEST_F(PushNotificationsTest, FirstStartSchedulesTheBatchAndLaterStartsOnlyRemin
     ASSERT_EQ(Service(*g).channels().size(), 7u);
     EXPECT_EQ(Service(*g).channels()[6].importance, eng::NotificationImportance::High);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(game::kNotificationsSent, 0), 1);
-    for (const char* line : {"Creating Channels....", "Channels0 - channel_0 created.", "Registering Channels ",
-                             "Registered Channel channel_6", "Notification sent: 6"})
+    for (const char* line : {"Creating Channels....", "Channels0 - channel_0 created.",
+                             "Registering Channels ", "Registered Channel channel_6", "Notification sent: 6"})
         EXPECT_TRUE(eng::Log::Contains(line, mark)) << line;
     g.reset();
 
@@ -74,7 +74,8 @@ TEST_F(PushNotificationsTest, FirstStartSchedulesTheBatchAndLaterStartsOnlyRemin
     later->Open("Main Menu");
     const uint64_t laterMark = eng::Log::LastNumber();
     later->Advance(13.0f);
-    EXPECT_TRUE(eng::Log::Contains("Make sure you have entered strings in AdsLoader NotificationStrings", laterMark));
+    EXPECT_TRUE(
+        eng::Log::Contains("Make sure you have entered strings in AdsLoader NotificationStrings", laterMark));
     EXPECT_FALSE(eng::Log::Contains("Creating Channels", laterMark));
     EXPECT_FALSE(eng::Log::Contains("Notification sent", laterMark));
     EXPECT_EQ(Service(*later).scheduled().size(), 7u);

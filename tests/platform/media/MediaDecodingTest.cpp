@@ -1,8 +1,8 @@
+#include "../../../tools/crosspromo/DemoPalette.h"
 #include "platform/media/ImageDecoder.h"
 #include "platform/media/VideoDecoder.h"
 #include "platform/media/VideoEncoder.h"
 #include "platform/media/VideoStream.h"
-#include "../../../tools/crosspromo/DemoPalette.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +15,8 @@
 namespace
 {
 
-const std::filesystem::path kDemoVideo = std::filesystem::path(MB_SOURCE_DIR) / "assets/crosspromo/video_0.mp4";
+const std::filesystem::path kDemoVideo =
+    std::filesystem::path(MB_SOURCE_DIR) / "assets/crosspromo/video_0.mp4";
 
 std::filesystem::path Temp(const std::string& name)
 {
@@ -75,10 +76,13 @@ TEST(VideoDecoder, AnythingButALocalMp4OfAnAllowedCodecCannotPlay)
     };
     const Case cases[] = {
         {"concat list", "ffconcat version 1.0\nfile '" + kDemoVideo.string() + "'\n"},
-        {"playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/x.ts\n#EXT-X-ENDLIST\n"},
+        {"playlist",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/x.ts\n#EXT-X-ENDLIST\n"},
         {"png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')},
         {"empty", ""},
-        {"truncated mp4", [] {
+        {"truncated mp4",
+         []
+         {
              auto bytes = Bytes(kDemoVideo);
              return std::string(bytes.begin(), bytes.begin() + 600);
          }()},
@@ -97,7 +101,9 @@ TEST(VideoDecoder, AnythingButALocalMp4OfAnAllowedCodecCannotPlay)
     std::string error;
     EXPECT_FALSE(decoder.Open("/no/such/video.mp4", error));
     const auto big = Temp("big.mp4");
-    ASSERT_TRUE(eng::WriteMpeg4Video(big.string(), 1920, 1080, 10, 2, [](int, eng::Image&) {}, error)) << error;
+    ASSERT_TRUE(eng::WriteMpeg4Video(
+        big.string(), 1920, 1080, 10, 2, [](int, eng::Image&) {}, error))
+        << error;
     EXPECT_FALSE(decoder.Open(big.string(), error));
     EXPECT_NE(error.find("larger than 720p"), std::string::npos) << error;
     std::filesystem::remove(big);
@@ -152,7 +158,8 @@ TEST(VideoStream, HandsOverTheFrameDueAtThePlaybackTime)
     while (!green && std::chrono::steady_clock::now() < deadline)
     {
         // Frames up to 1.5 s are taken in turn; the last one taken is the one due.
-        if (stream.TakeFrameAt(1.5, frame) && Near(frame.At(frame.width / 2, frame.height / 3), demo::kVideoColours[1]))
+        if (stream.TakeFrameAt(1.5, frame) &&
+            Near(frame.At(frame.width / 2, frame.height / 3), demo::kVideoColours[1]))
             green = true;
     }
     EXPECT_TRUE(green);

@@ -62,9 +62,11 @@ protected:
               [this](const httplib::Request& q, httplib::Response& r)
               {
                   int left = std::stoi(q.matches[1]);
-                  r.set_redirect(left == 0 ? server.Url("/text") : server.Url("/hop/" + std::to_string(left - 1)));
+                  r.set_redirect(left == 0 ? server.Url("/text")
+                                           : server.Url("/hop/" + std::to_string(left - 1)));
               });
-        s.Get("/to", [](const httplib::Request& q, httplib::Response& r) { r.set_redirect(q.get_param_value("url")); });
+        s.Get("/to", [](const httplib::Request& q, httplib::Response& r)
+              { r.set_redirect(q.get_param_value("url")); });
         // Announces 1000 bytes, sends 500 and drops the connection.
         s.Get("/cut",
               [](const httplib::Request&, httplib::Response& r)
@@ -77,8 +79,7 @@ protected:
                                              return true;
                                          });
               });
-        s.Get("/gzip",
-              [](const httplib::Request&, httplib::Response& r)
+        s.Get("/gzip", [](const httplib::Request&, httplib::Response& r)
               { r.set_content(std::string(100000, 'g'), "text/plain"); });
         server.Start();
     }
@@ -152,7 +153,8 @@ TEST_F(HttpClientTest, RedirectsShortBodiesAndCompressedBodies)
     const std::vector<Case> cases = {
         {server.Url("/hop/4"), true, 5, ""},
         {server.Url("/hop/5"), false, 5, "redirect refused: more than 5 redirects"},
-        {server.Url("/to?url=ftp://127.0.0.1/x"), false, 0, "redirect refused: ftp://127.0.0.1/x is not an http"},
+        {server.Url("/to?url=ftp://127.0.0.1/x"), false, 0,
+         "redirect refused: ftp://127.0.0.1/x is not an http"},
         {server.Url("/to?url=file:///etc/hostname"), false, 0, "redirect refused: file:///etc/hostname"},
         {server.Url("/cut"), false, 0, "short body"},
         {server.Url("/gzip"), false, 0, "size cap of 1000 bytes", {30.0, 1000}},
@@ -162,7 +164,8 @@ TEST_F(HttpClientTest, RedirectsShortBodiesAndCompressedBodies)
         auto request = Fetch(c.url, c.options);
         EXPECT_EQ(request->ok(), c.ok) << c.url << ": " << request->error();
         EXPECT_EQ(request->redirects().size(), c.redirects) << c.url;
-        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos) << c.url << ": " << request->error();
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos)
+            << c.url << ": " << request->error();
         if (!c.ok)
         {
             EXPECT_EQ(request->text(), "") << "a failed body is not handed over";
@@ -192,12 +195,14 @@ TEST(HttpClientSettings, TheSizeCapSettingIsUsedWhateverItsJsonType)
 TEST(HttpClientAutomation, AFrameDeliversEveryRequestInTheOrderAsked)
 {
     LoopbackServer server;
-    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& r)
+    server.server().Get("/slow",
+                        [](const httplib::Request&, httplib::Response& r)
                         {
                             std::this_thread::sleep_for(std::chrono::milliseconds(300));
                             r.set_content("slow", "text/plain");
                         });
-    server.server().Get("/fast", [](const httplib::Request&, httplib::Response& r) { r.set_content("fast", "text/plain"); });
+    server.server().Get("/fast", [](const httplib::Request&, httplib::Response& r)
+                        { r.set_content("fast", "text/plain"); });
     server.Start();
     eng::RuntimeOptions options;
     options.automation = true;
