@@ -1,5 +1,7 @@
 #include "platform/net/CurlWorker.h"
 
+#include "platform/net/RedirectPolicy.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -146,11 +148,6 @@ HttpResult ResultOf(CurlWorker::Job& job, CURLcode code)
     return result;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 // The address a finished hop redirects to, when it is a redirect the worker follows; sets
 // `job.redirectRefusal` for one it must not follow.
 std::optional<std::string> RedirectTarget(CurlWorker::Job& job, CURLcode code)
@@ -161,12 +158,7 @@ std::optional<std::string> RedirectTarget(CurlWorker::Job& job, CURLcode code)
     curl_easy_getinfo(job.easy, CURLINFO_REDIRECT_URL, &location);
     if (code != CURLE_OK || status < 300 || status >= 400 || location == nullptr) return std::nullopt;
     std::string target(location);
-    if (!StartsWith(target, "http://") && !StartsWith(target, "https://"))
-        job.redirectRefusal = fmt::format("redirect refused: {} is not an http or https address", target);
-    else if (StartsWith(job.url, "https://") && StartsWith(target, "http://"))
-        job.redirectRefusal = fmt::format("redirect refused: from https down to http ({})", target);
-    else if (job.redirects.size() >= static_cast<size_t>(kMaxRedirects))
-        job.redirectRefusal = fmt::format("redirect refused: more than {} redirects", kMaxRedirects);
+    job.redirectRefusal = RedirectRefusal(job.url, target, job.redirects.size());
     if (!job.redirectRefusal.empty()) return std::nullopt;
     return target;
 }

@@ -20,8 +20,6 @@ struct HttpOptions
     double lowSpeedSeconds = 15.0;         // a transfer slower than 100 B/s for this long fails
 };
 
-// Redirects followed per request (to http or https only, never from https down to http).
-inline constexpr int kMaxRedirects = 5;
 
 // What one finished transfer produced; filled off the main thread, handed over on it.
 struct HttpResult

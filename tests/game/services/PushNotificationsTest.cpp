@@ -81,6 +81,21 @@ TEST_F(PushNotificationsTest, FirstStartSchedulesTheBatchAndLaterStartsOnlyRemin
     EXPECT_EQ(Service(*later).scheduled().size(), 7u);
 }
 
+// On a first launch the privacy panel holds game time, so the waits start only with the consent;
+// the script rides on the ads object, which the splash and menu loads keep.
+TEST_F(PushNotificationsTest, TheWaitsStartAfterTheConsentAndSurviveTheSceneLoads)
+{
+    auto g = Launch();
+    g->Open("Privacy");
+    g->Advance(20.0f);
+    EXPECT_TRUE(Service(*g).channels().empty());
+    g->Tap("/Canvas/PrivacyPanel/Accept");
+    g->Advance(13.0f);
+    EXPECT_EQ(g->scene(), "Main Menu");
+    EXPECT_EQ(Service(*g).scheduled().size(), 7u);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(game::kNotificationsSent, 0), 1);
+}
+
 TEST_F(PushNotificationsTest, SwitchedOffNothingIsLoggedOrScheduled)
 {
     auto g = Launch();

@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
+#include "platform/net/RedirectPolicy.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -176,6 +177,37 @@ TEST_F(HttpClientTest, RedirectsShortBodiesAndCompressedBodies)
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().redirects, std::vector<std::string>{server.Url("/text")});
     EXPECT_EQ(records.back().bytes, 11u);
+}
+
+TEST(RedirectPolicy, WebAddressesOnlyNeverDownToHttpAtMostFive)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        size_t followed;
+        const char* refusal; // "" = followed
+    };
+    const Case cases[] = {
+        {"http://a/x", "http://b/y", 0, ""},
+        {"http://a/x", "https://b/y", 4, ""},
+        {"https://a/x", "https://b/y", 0, ""},
+        {"https://a/x", "http://b/y", 0, "from https down to http"},
+        {"http://a/x", "ftp://b/y", 0, "not an http or https address"},
+        {"http://a/x", "file:///etc/passwd", 0, "not an http or https address"},
+        {"http://a/x", "HTTP://b/y", 0, ""},
+        {"HTTPS://a/x", "Http://b/y", 0, "from https down to http"},
+        {"http://a/x", "http://b/y", 5, "more than 5 redirects"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string refusal = eng::RedirectRefusal(c.from, c.to, c.followed);
+        if (c.refusal[0] == '\0')
+            EXPECT_EQ(refusal, "") << c.from << " -> " << c.to;
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos)
+                << c.from << " -> " << c.to << ": " << refusal;
+    }
 }
 
 TEST(HttpClientSettings, TheSizeCapSettingIsUsedWhateverItsJsonType)
