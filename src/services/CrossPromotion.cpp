@@ -218,9 +218,13 @@ eng::Routine CrossPromotion::DownloadVideos(bool isForceReplace)
         {
             auto request = Get(items[i].VideoURL, "/crossPromotion/maxVideoBytes", 64u << 20);
             co_await eng::WaitForRequest(request);
-            if (!Store(*request, file, "SelfCrossPromo - DownloadVideo: WWW error: "))
-                Log::Error("SelfCrossPromo: Failded to load videos");
+            const bool stored = Store(*request, file, "SelfCrossPromo - DownloadVideo: WWW error: ");
             CheckDataStatus();
+            // A new video refreshes the tile as a new icon does.
+            if (stored)
+                UpdateHomeScreen();
+            else
+                Log::Error("SelfCrossPromo: Failded to load videos");
             continue;
         }
         CheckDataStatus();

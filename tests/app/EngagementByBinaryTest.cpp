@@ -20,8 +20,12 @@ TEST_F(EngagementByBinary, PromotionRemindersClockAndRequests)
 {
     ServeDescriptor(1, {{"Alpha", "com.other.alpha", "/v0.mp4", "/i0.png", "/p0.png"}});
     ServeMedia(1);
+    Serve("/p0.png", {200, std::string(2000, 'x'), "image/png"});
     Json settings = Json::parse(ReadAll(std::filesystem::path(MB_SOURCE_DIR) / "config/settings.json"));
-    settings["crossPromotion"]["accounts"][0]["configFileUrl"] = server.Url("/descriptor.json");
+    settings["crossPromotion"]["selectGameStore"] = 3;
+    settings["crossPromotion"]["accounts"][3]["configFileUrl"] = server.Url("/descriptor.json");
+    settings["crossPromotion"]["maxDescriptorBytes"] = 4096;
+    settings["crossPromotion"]["maxImageBytes"] = 1024; // the promo picture is larger
     settings["crossPromotion"]["maxVideoBytes"] = 1 << 20;
     settings["store"]["appAddress"] = "market://details?id=";
     std::filesystem::create_directories(mFolder);
@@ -74,11 +78,15 @@ TEST_F(EngagementByBinary, PromotionRemindersClockAndRequests)
             << all[i].dump() << " -> " << run.answers[i].dump();
 
     const Json& requests = run.answers[3]["requests"];
-    ASSERT_EQ(requests.size(), 4u) << requests.dump();
+    ASSERT_EQ(requests.size(), 3u) << "a refused promo picture skips its icon in this pass: "
+                                   << requests.dump();
     EXPECT_EQ(requests[0]["url"], server.Url("/descriptor.json"));
     EXPECT_EQ(requests[0]["status"], 200);
     EXPECT_EQ(requests[1]["url"], server.Url("/v0.mp4"));
     EXPECT_GT(requests[1]["bytes"].get<int>(), 0);
+    EXPECT_EQ(requests[2]["url"], server.Url("/p0.png"));
+    EXPECT_NE(requests[2]["error"].get<std::string>().find("size cap of 1024 bytes"), std::string::npos)
+        << requests[2].dump();
     const std::string video = (mFolder / "data" / "CPVideo_0.mp4").string();
     EXPECT_EQ(run.answers[4]["value"], "video:" + video);
     EXPECT_EQ(run.answers[5]["value"], video);
