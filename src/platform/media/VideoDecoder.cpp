@@ -146,7 +146,9 @@ bool VideoDecoder::ReceiveFrame(Image& frame, double& seconds)
         mError = "no converter for the video's pixel format";
         return false;
     }
-    if (frame.width != s.frame->width || frame.height != s.frame->height)
+    // Sized afresh unless it already holds exactly this many pixels (a moved-from image may not).
+    if (frame.width != s.frame->width || frame.height != s.frame->height ||
+        frame.pixels.size() != static_cast<size_t>(s.frame->width) * static_cast<size_t>(s.frame->height) * 4)
         frame = Image(s.frame->width, s.frame->height);
     uint8_t* planes[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {frame.width * 4, 0, 0, 0};

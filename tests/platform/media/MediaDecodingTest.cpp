@@ -65,6 +65,22 @@ TEST(VideoDecoder, TheDemoVideoDecodesToItsKnownFrames)
     EXPECT_EQ(count, demo::kVideoFps * demo::kVideoSeconds);
 }
 
+// A frame buffer handed on by move keeps its size fields but not its pixels; decoding into it
+// again must size it afresh.
+TEST(VideoDecoder, DecodesIntoAnImageWhosePixelsWereMovedAway)
+{
+    eng::VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(kDemoVideo.string(), error)) << error;
+    eng::Image frame;
+    double seconds = 0.0;
+    ASSERT_TRUE(decoder.NextFrame(frame, seconds));
+    eng::Image handedOn = std::move(frame);
+    ASSERT_TRUE(decoder.NextFrame(frame, seconds));
+    EXPECT_EQ(frame.pixels.size(), size_t(demo::kVideoWidth) * demo::kVideoHeight * 4);
+    EXPECT_EQ(handedOn.pixels.size(), frame.pixels.size());
+}
+
 // A file in the video's place that would make the demuxer open something else, or is no video
 // it may decode, is "cannot play".
 TEST(VideoDecoder, AnythingButALocalMp4OfAnAllowedCodecCannotPlay)
