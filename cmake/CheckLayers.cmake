@@ -4,19 +4,20 @@ cmake_minimum_required(VERSION 3.25)
 # The table has a row "layer:<name>:<folders>:<uses>:<libs>" per platform layer and one row
 # "game:<folders>" naming the game's folders (commas between the entries of a cell).
 # - platform code includes only platform headers, and of other layers only those its layer uses;
-# - a third-party engine header (Bullet, SDL, GL, OpenAL, SQLite, curl) is included only inside
+# - a third-party engine header (Bullet, SDL, GL, OpenAL, SQLite, curl, libav*) is included only inside
 #   the platform layer that wraps that library;
 # - game folders include no scene builder (scenes/) and no app code; only scenes/ builds scenes;
 # - every top folder is the platform, scenes, app or a game folder, so none escapes the rules.
 # Every broken rule is printed as file:line; any of them fails the check.
 
-set(ENGINE_LIBS bullet sdl gl openal sqlite curl)
+set(ENGINE_LIBS bullet sdl gl openal sqlite curl av)
 set(HEADER_bullet "^(bt[A-Z]|Bullet|LinearMath/|BulletCollision/|BulletDynamics/|bullet/)")
 set(HEADER_sdl "^SDL")
 set(HEADER_gl "^(epoxy/|GL/|EGL/|GLES)")
 set(HEADER_openal "^(AL/|al\\.h|alc\\.h|efx\\.h)")
 set(HEADER_sqlite "^sqlite3")
 set(HEADER_curl "^curl/")
+set(HEADER_av "^lib(avformat|avcodec|avutil|swscale)/")
 
 # folder -> layer, layer -> used layers and libraries; the game's folders.
 set(GAME_FOLDERS "")

@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
+#include "services/PushNotifications.h"
 
 namespace game
 {
@@ -35,6 +36,10 @@ eng::GameObject* BuildAdsObject()
     object->AddComponent<FilesAdsManager>();
     object->AddComponent<OnRewardedComplete>();
     loader->Analyticals = object->AddComponent<UAnalytical>();
+    if (const nlohmann::json* texts = settings.Find("/ads/notificationStrings");
+        texts != nullptr && texts->is_array())
+        loader->NotificationStrings = ReadNotificationStrings(*texts);
+    object->AddComponent<PushNotifications>();
     return object;
 }
 

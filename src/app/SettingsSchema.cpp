@@ -46,6 +46,11 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/traffic/cars", SettingType::Int, 0, 500, 24},
         {"/traffic/pedestrians", SettingType::Int, 0, 500, 16},
         {"/traffic/radius", SettingType::Number, 80, 5000, 220},
+        {"/crossPromotion/selectGameStore", SettingType::Int, -1, 9, 0},
+        {"/crossPromotion/maxDescriptorBytes", SettingType::Int, 1024, 1 << 30, 1048576},
+        {"/crossPromotion/maxImageBytes", SettingType::Int, 1024, 1 << 30, 16777216},
+        {"/crossPromotion/maxVideoBytes", SettingType::Int, 1024, 1 << 30, 67108864},
+        {"/crossPromotion/demoPort", SettingType::Int, 1024, 65535, 18735},
     };
 }
 } // namespace

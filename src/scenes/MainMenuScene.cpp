@@ -17,6 +17,7 @@
 #include "platform/ui/Widgets.h"
 #include "profile/Earning.h"
 #include "scenes/BuildList.h"
+#include "scenes/HomeCrossPromotion.h"
 #include "scenes/MenuChrome.h"
 #include "scenes/Showroom.h"
 #include "scenes/UiKit.h"
@@ -153,6 +154,7 @@ void BuildMainMenu(SceneBuild& build)
             LoadingManager* loader = kit::LoadingWindow(canvas);
             menu->Loading = loader->LoadingWindow.Get();
         });
+    BuildHomeCrossPromotion(build);
 }
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/LoadingCrossPromotion.h"
 
 namespace game::kit
 {
@@ -81,6 +82,7 @@ LoadingManager* LoadingWindow(Transform* canvas)
     ui::Image* window = FullScreenPanel("LoadingWindow", canvas, kPanelColor);
     Transform* w = window->transform();
     Caption("Title", w, "loading.title", {0.0f, 200.0f}, {1200.0f, 120.0f}, 72);
+    BuildLoadingCrossPromotion(w);
     Panel("BarBack", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarBackColor);
     ui::Image* bar = Panel("Bar", w, {0.0f, 0.0f}, {1200.0f, 60.0f}, kBarColor);
     bar->SetType(ui::ImageType::Filled);

@@ -5,6 +5,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Button.h"
@@ -25,6 +26,7 @@ struct Game
 {
     explicit Game(eng::RuntimeOptions options = {}) : runtime(std::move(options))
     {
+        runtime.settings().Set("/crossPromotion/accounts/0/configFileUrl", ""); // no promotion downloads
         eng::PlayerPrefs::Install(runtime);
         game::RegisterBuildList(runtime.scenes());
     }

@@ -6,6 +6,7 @@
 #include "platform/ads/ApplovinSdk.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/CommandArguments.h"
+#include "platform/automation/EngagementCommands.h"
 #include "platform/automation/LevelCommands.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/OpenAddress.h"
@@ -19,7 +20,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AnalyticsService.h"
-#include "platform/services/LocalNotifications.h"
 #include "platform/services/Localization.h"
 #include "platform/services/SocialSdk.h"
 #include "platform/ui/EventSystem.h"
@@ -143,22 +143,6 @@ Json Device(const Json&)
                 {"keepAwake", device.keepAwake()}};
 }
 
-Json Notifications(const Json&)
-{
-    auto& service = eng::Runtime::Current().Service<eng::LocalNotifications>();
-    Json channels = Json::array();
-    for (const auto& channel : service.channels())
-        channels.push_back({{"id", channel.id}, {"name", channel.name}});
-    Json scheduled = Json::array();
-    for (const auto& n : service.scheduled())
-        scheduled.push_back({{"id", n.id},
-                             {"channel", n.channelId},
-                             {"title", n.title},
-                             {"text", n.text},
-                             {"fireTime", n.fireTime}});
-    return Json{{"channels", channels}, {"scheduled", scheduled}};
-}
-
 // A fill model's optional "latency" in seconds, as long as a network may take (more is an error).
 std::optional<float> Latency(const Json& command)
 {
@@ -260,7 +244,7 @@ void AddServiceCommands(eng::AutomationDriver& driver)
     driver.RegisterCommand("toasts", &Toasts);
     driver.RegisterCommand("events", &Events);
     driver.RegisterCommand("opened", &Opened);
-    driver.RegisterCommand("notifications", &Notifications);
+    AddEngagementCommands(driver);
     driver.RegisterCommand("device", &Device);
     driver.RegisterCommand("ad", &Ad);
     driver.RegisterCommand("ads", &Ads);

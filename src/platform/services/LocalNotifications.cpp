@@ -37,7 +37,20 @@ nlohmann::json ToJson(const LocalNotification& n)
             {"largeIcon", n.largeIcon},
             {"smallIcon", n.smallIcon},
             {"fireTime", n.fireTime},
-            {"fireTimeUtc", WallClock::IsoUtc(n.fireTime)}};
+            {"fireTimeUtc", WallClock::IsoUtc(n.fireTime)},
+            {"shownAt", n.shownAt}};
+}
+
+LocalNotification FromJson(const nlohmann::json& n)
+{
+    return {n.at("id").get<int>(),
+            n.at("channel").get<std::string>(),
+            n.value("title", ""),
+            n.value("text", ""),
+            n.value("largeIcon", ""),
+            n.value("smallIcon", ""),
+            n.at("fireTime").get<int64_t>(),
+            n.value("shownAt", int64_t{0})};
 }
 
 } // namespace
@@ -70,13 +83,16 @@ void LocalNotifications::Load()
                                 ImportanceFromName(c.value("importance", "default"))});
         }
         for (const nlohmann::json& n : document.at("scheduled"))
+            scheduled.push_back(FromJson(n));
+        std::vector<LocalNotification> shown;
+        if (document.contains("shown"))
         {
-            scheduled.push_back({n.at("id").get<int>(), n.at("channel").get<std::string>(),
-                                 n.value("title", ""), n.value("text", ""), n.value("largeIcon", ""),
-                                 n.value("smallIcon", ""), n.at("fireTime").get<int64_t>()});
+            for (const nlohmann::json& n : document.at("shown"))
+                shown.push_back(FromJson(n));
         }
         mChannels = std::move(channels);
         mScheduled = std::move(scheduled);
+        mShown = std::move(shown);
         mNextId = std::max(1, document.value("nextId", 1));
         for (const LocalNotification& n : mScheduled)
         {
@@ -105,7 +121,11 @@ void LocalNotifications::Save()
     nlohmann::json scheduled = nlohmann::json::array();
     for (const LocalNotification& n : mScheduled)
         scheduled.push_back(ToJson(n));
-    nlohmann::json document = {{"channels", channels}, {"scheduled", scheduled}, {"nextId", mNextId}};
+    nlohmann::json shown = nlohmann::json::array();
+    for (const LocalNotification& n : mShown)
+        shown.push_back(ToJson(n));
+    nlohmann::json document = {
+        {"channels", channels}, {"scheduled", scheduled}, {"shown", shown}, {"nextId", mNextId}};
     DataFolder(mRuntime).WriteText(kFile,
                                    document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
 }
@@ -139,7 +159,11 @@ int LocalNotifications::SendNotification(LocalNotification notification, std::st
     }
     notification.channelId = std::string(channelId);
     notification.id = mNextId++;
-    mNextDue = std::min(mNextDue, notification.fireTime);
+    notification.shownAt = 0;
+    std::erase_if(mScheduled, [&](const LocalNotification& n) { return n.channelId == channelId; });
+    mNextDue = notification.fireTime;
+    for (const LocalNotification& n : mScheduled)
+        mNextDue = std::min(mNextDue, n.fireTime);
     mScheduled.push_back(std::move(notification));
     Save();
     return mScheduled.back().id;
@@ -171,8 +195,21 @@ void LocalNotifications::OnInputPhase()
                       return false;
                   });
     std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+    for (LocalNotification& n : due)
+    {
+        n.shownAt = now;
+        mShown.push_back(n);
+    }
+    if (mShown.size() > kShownKept)
+        mShown.erase(mShown.begin(), mShown.end() - static_cast<std::ptrdiff_t>(kShownKept));
     Save();
     const bool show = !mRuntime.options().headless && child_process::IsOnPath("notify-send");
+    if (!mRuntime.options().headless && !show && !mReportedNoNotifier)
+    {
+        Log::Warning(
+            "Notifications: notify-send is not installed; due notifications are recorded, not shown");
+        mReportedNoNotifier = true;
+    }
     const std::string& appName = mRuntime.Service<DeviceInfo>().productName();
     for (LocalNotification& n : due)
     {

@@ -4,20 +4,36 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/UiEvent.h"
 
+#include <memory>
 #include <string>
 
 namespace eng::ui
 {
 
-// Playback state of a video clip (the cross-promotion panel). No frames are decoded: the clock
-// runs in real time while playing, so a clip of known length ends, or loops, on time.
+// Plays a video: a named built-in clip (`clip`, clock only) or an mp4 file (`url`). A file is
+// prepared first (opened, checked and its length read); in a window its frames are decoded on a
+// worker thread and shown through the sprite named by `textureName()` ("video:" + the path).
+// Preparing decodes the first frame as a poster; past that, headless runs decode nothing: the
+// clock advances by the container's length, so loop events still fire on time.
 class VideoPlayer : public Behaviour
 {
 public:
     VideoPlayer();
+    ~VideoPlayer() override;
 
     // Raised when playback reaches the end of the clip (every lap when looping).
     UiEvent loopPointReached{"loopPointReached"};
+    // Raised when Prepare has opened the source and it can play.
+    UiEvent prepareCompleted{"prepareCompleted"};
+
+    const std::string& url() const { return mUrl; }
+    void SetUrl(std::string path); // a local mp4 file; stops playback and unprepares
+    bool isPrepared() const { return mPrepared; }
+    // Opens the source, reads its length and raises prepareCompleted; a file that cannot play is
+    // logged and leaves the player unprepared (false).
+    bool Prepare();
+    // The sprite that shows the output: "video:" + the path once a file is prepared, else "".
+    std::string textureName() const;
 
     const std::string& clip() const { return mClip; }
     void SetClip(std::string clip);           // stops playback and rewinds
@@ -38,10 +54,17 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnDestroy() override;
 
     static void Bind(Binder<VideoPlayer>& b);
 
 private:
+    void ShowDecodedFrame();
+
+    std::string mUrl;
+    bool mPrepared = false;
+    struct Decoding; // the worker stream and the frame taken from it; windowed runs only
+    std::unique_ptr<Decoding> mDecoding;
     std::string mClip;
     double mLength = 0.0;
     double mTime = 0.0;

@@ -23,6 +23,7 @@ struct DriverGame
         : runtime(Options()), driver(runtime)
     {
         runtime.settings().Set("/services/remoteConfig/source", "");
+        runtime.settings().Set("/crossPromotion/accounts/0/configFileUrl", ""); // no promotion downloads
         if (configure) configure(runtime);
         game::RegisterBuildList(runtime.scenes());
         eng::AddServiceCommands(driver);

@@ -4,7 +4,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
+#include "platform/net/RedirectPolicy.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -56,6 +58,30 @@ protected:
                                                      return true;
                                                  });
               });
+        // /hop/N redirects N more times before the text; /to?url=X redirects to X.
+        s.Get(R"(/hop/(\d+))",
+              [this](const httplib::Request& q, httplib::Response& r)
+              {
+                  int left = std::stoi(q.matches[1]);
+                  r.set_redirect(left == 0 ? server.Url("/text")
+                                           : server.Url("/hop/" + std::to_string(left - 1)));
+              });
+        s.Get("/to", [](const httplib::Request& q, httplib::Response& r)
+              { r.set_redirect(q.get_param_value("url")); });
+        // Announces 1000 bytes, sends 500 and drops the connection.
+        s.Get("/cut",
+              [](const httplib::Request&, httplib::Response& r)
+              {
+                  r.set_content_provider(1000, "application/octet-stream",
+                                         [](size_t offset, size_t, httplib::DataSink& sink)
+                                         {
+                                             if (offset > 0) return false;
+                                             sink.write(std::string(500, 'z').data(), 500);
+                                             return true;
+                                         });
+              });
+        s.Get("/gzip", [](const httplib::Request&, httplib::Response& r)
+              { r.set_content(std::string(100000, 'g'), "text/plain"); });
         server.Start();
     }
 
@@ -111,6 +137,117 @@ TEST_F(HttpClientTest, FailuresSayWhatFailed)
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1200));
         }
     }
+}
+
+// Redirects are followed to web addresses only, at most five, never from https down to http;
+// a body cut short is an error; the cap counts the body after decompression.
+TEST_F(HttpClientTest, RedirectsShortBodiesAndCompressedBodies)
+{
+    struct Case
+    {
+        std::string url;
+        bool ok;
+        size_t redirects;
+        std::string errorFragment;
+        eng::HttpOptions options = {};
+    };
+    const std::vector<Case> cases = {
+        {server.Url("/hop/4"), true, 5, ""},
+        {server.Url("/hop/5"), false, 5, "redirect refused: more than 5 redirects"},
+        {server.Url("/to?url=ftp://127.0.0.1/x"), false, 0,
+         "redirect refused: ftp://127.0.0.1/x is not an http"},
+        {server.Url("/to?url=file:///etc/hostname"), false, 0, "redirect refused: file:///etc/hostname"},
+        {server.Url("/cut"), false, 0, "short body"},
+        {server.Url("/gzip"), false, 0, "size cap of 1000 bytes", {30.0, 1000}},
+    };
+    for (const Case& c : cases)
+    {
+        auto request = Fetch(c.url, c.options);
+        EXPECT_EQ(request->ok(), c.ok) << c.url << ": " << request->error();
+        EXPECT_EQ(request->redirects().size(), c.redirects) << c.url;
+        EXPECT_NE(request->error().find(c.errorFragment), std::string::npos)
+            << c.url << ": " << request->error();
+        if (!c.ok)
+        {
+            EXPECT_EQ(request->text(), "") << "a failed body is not handed over";
+        }
+    }
+    EXPECT_EQ(Fetch(server.Url("/hop/0"), {})->text(), "hello there");
+    const auto& records = runtime.Service<eng::HttpClient>().records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().redirects, std::vector<std::string>{server.Url("/text")});
+    EXPECT_EQ(records.back().bytes, 11u);
+}
+
+TEST(RedirectPolicy, WebAddressesOnlyNeverDownToHttpAtMostFive)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        size_t followed;
+        const char* refusal; // "" = followed
+    };
+    const Case cases[] = {
+        {"http://a/x", "http://b/y", 0, ""},
+        {"http://a/x", "https://b/y", 4, ""},
+        {"https://a/x", "https://b/y", 0, ""},
+        {"https://a/x", "http://b/y", 0, "from https down to http"},
+        {"http://a/x", "ftp://b/y", 0, "not an http or https address"},
+        {"http://a/x", "file:///etc/passwd", 0, "not an http or https address"},
+        {"http://a/x", "HTTP://b/y", 0, ""},
+        {"HTTPS://a/x", "Http://b/y", 0, "from https down to http"},
+        {"http://a/x", "http://b/y", 5, "more than 5 redirects"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string refusal = eng::RedirectRefusal(c.from, c.to, c.followed);
+        if (c.refusal[0] == '\0')
+            EXPECT_EQ(refusal, "") << c.from << " -> " << c.to;
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos)
+                << c.from << " -> " << c.to << ": " << refusal;
+    }
+}
+
+TEST(HttpClientSettings, TheSizeCapSettingIsUsedWhateverItsJsonType)
+{
+    LoopbackServer server;
+    server.server().Get("/big", [](const httplib::Request&, httplib::Response& r)
+                        { r.set_content(std::string(5000, 'x'), "text/plain"); });
+    server.Start();
+    eng::Runtime runtime;
+    runtime.settings().Set("/net/maxBytes", 2048); // a signed integer, as the schema writes defaults
+    auto request = runtime.Service<eng::HttpClient>().Get(server.Url("/big"));
+    ASSERT_TRUE(StepUntilReal(runtime, [&] { return request->done(); }));
+    EXPECT_NE(request->error().find("size cap of 2048 bytes"), std::string::npos) << request->error();
+}
+
+// In automation a frame waits for every request in flight and delivers them in the order asked.
+TEST(HttpClientAutomation, AFrameDeliversEveryRequestInTheOrderAsked)
+{
+    LoopbackServer server;
+    server.server().Get("/slow",
+                        [](const httplib::Request&, httplib::Response& r)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                            r.set_content("slow", "text/plain");
+                        });
+    server.server().Get("/fast", [](const httplib::Request&, httplib::Response& r)
+                        { r.set_content("fast", "text/plain"); });
+    server.Start();
+    eng::RuntimeOptions options;
+    options.automation = true;
+    eng::Runtime runtime(options);
+    std::vector<std::string> order;
+    auto& client = runtime.Service<eng::HttpClient>();
+    auto record = [&](const eng::HttpRequest& r) { order.push_back(r.text()); };
+    auto slow = client.Get(server.Url("/slow"), client.defaults(), record);
+    auto fast = client.Get(server.Url("/fast"), client.defaults(), record);
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_TRUE(slow->done());
+    EXPECT_TRUE(fast->done());
+    EXPECT_EQ(order, (std::vector<std::string>{"slow", "fast"}));
 }
 
 TEST_F(HttpClientTest, OnlyWebAddressesAreFetched)

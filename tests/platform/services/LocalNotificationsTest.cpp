@@ -93,3 +93,37 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsMovedAsideAndAFreshScheduleStarts)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sending again on a channel replaces what waits there (a batch sent twice never doubles a
+// reminder), and a shown notification is recorded across restarts, shown once.
+TEST_F(LocalNotificationsTest, AChannelHoldsOnePendingNotificationAndShownOnesAreKept)
+{
+    {
+        auto runtime = Launch();
+        auto& notifications = runtime->Service<eng::LocalNotifications>();
+        ASSERT_TRUE(notifications.RegisterChannel({"channel_0", "Default Channel", "Generic notifications"}));
+        ASSERT_TRUE(notifications.RegisterChannel({"channel_1", "Default Channel", "Generic notifications"}));
+        notifications.SendNotification(Reminder("first", 3600), "channel_0");
+        notifications.SendNotification(Reminder("other", 7200), "channel_1");
+        notifications.SendNotification(Reminder("again", 60), "channel_0");
+        ASSERT_EQ(notifications.scheduled().size(), 2u);
+        EXPECT_EQ(notifications.scheduled()[0].text, "other");
+        EXPECT_EQ(notifications.scheduled()[1].text, "again");
+        runtime->StepFrames(61 * 60, 1.0f / 60.0f);
+        ASSERT_EQ(notifications.shown().size(), 1u);
+        EXPECT_EQ(notifications.shown()[0].text, "again");
+        EXPECT_NE(notifications.shown()[0].shownAt, 0);
+    }
+    auto runtime = Launch();
+    auto& notifications = runtime->Service<eng::LocalNotifications>();
+    runtime->Step(1.0f / 60.0f);
+    ASSERT_EQ(notifications.shown().size(), 1u) << "a shown notification is not shown again";
+    EXPECT_EQ(notifications.shown()[0].text, "again");
+    ASSERT_EQ(notifications.scheduled().size(), 1u);
+    EXPECT_EQ(notifications.scheduled()[0].text, "other");
+}
+
+} // namespace
