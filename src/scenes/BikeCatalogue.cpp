@@ -89,17 +89,6 @@ std::vector<BikeModel> MakeModels()
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f), 11000.0f);
-        m.airDrag = 0.0005f;
-        m.setting.bikePower = 405.0f;
-        m.setting.shiftPower = 550.0f;
-        m.setting.brakePower = 15000.0f;
-        m.setting.gears = {-8.0f, 6.0f, 4.6f, 3.6f, 2.8f, 2.2f};
-        m.setting.stiffness = 2.0f;
-        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.2f);
-        models.push_back(std::move(m));
-    }
-    {
         BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f), 10800.0f);
         m.airDrag = 0.0007f;
         m.setting.bikePower = 300.0f;
@@ -110,6 +99,17 @@ std::vector<BikeModel> MakeModels()
         m.setting.gears = {-8.0f, 6.4f, 4.9f, 3.9f, 3.2f, 2.71f};
         m.setting.stiffness = 1.8f;
         m.setting.maxWheelie = 50.0f;
+        models.push_back(std::move(m));
+    }
+    {
+        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f), 11000.0f);
+        m.airDrag = 0.0005f;
+        m.setting.bikePower = 405.0f;
+        m.setting.shiftPower = 550.0f;
+        m.setting.brakePower = 15000.0f;
+        m.setting.gears = {-8.0f, 6.0f, 4.6f, 3.6f, 2.8f, 2.2f};
+        m.setting.stiffness = 2.0f;
+        m.setting.shiftCentre = Vec3(0.0f, -0.05f, -0.2f);
         models.push_back(std::move(m));
     }
     {

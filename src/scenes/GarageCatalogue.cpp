@@ -12,10 +12,10 @@ namespace
 // the time left): the second bike after two or three first completions, the last after most
 // of the fifteen levels (see the README's economy table).
 constexpr GarageRow kRows[] = {
-    {"Street 125", 0, {151.5f, 15.56f, 147.2f, 24.3f}},
-    {"Roadster 600", 1800, {215.1f, 13.30f, 127.8f, 20.8f}},
-    {"Trail 450", 3600, {170.2f, 11.40f, 110.5f, 28.1f}},
-    {"Superbike 1000", 7500, {240.2f, 10.14f, 100.0f, 14.6f}},
+    {"Street 125", 0, {114.3f, 7.86f, 43.1f, 16.5f}},
+    {"Trail 450", 1800, {148.1f, 6.56f, 46.4f, 13.4f}},
+    {"Roadster 600", 3600, {179.8f, 5.06f, 44.5f, 10.8f}},
+    {"Superbike 1000", 7500, {224.1f, 3.52f, 43.9f, 11.6f}},
 };
 
 // Maps `value` from the range [worst, best] (either order) onto 0..100.
@@ -38,17 +38,17 @@ int SpeedRating(const MeasuredRide& ride)
 
 int AccelerationRating(const MeasuredRide& ride)
 {
-    return Rate(ride.secondsTo100, 20.0f, 8.0f);
+    return Rate(ride.secondsTo75, 10.0f, 3.0f);
 }
 
 int HandlingRating(const MeasuredRide& ride)
 {
-    return Rate(ride.turnRadiusAt30, 40.0f, 10.0f);
+    return Rate(ride.turnRadiusAt30, 20.0f, 8.0f);
 }
 
 int GripRating(const MeasuredRide& ride)
 {
-    return Rate(ride.stoppingFrom100, 180.0f, 80.0f);
+    return Rate(ride.brakeFrom75, 60.0f, 35.0f);
 }
 
 } // namespace game

@@ -11,13 +11,14 @@
 namespace game
 {
 
-// A bike's ride as measured on the proving ground (full throttle from rest, speed units).
+// A bike's ride as measured on the proving ground (speed units), the README's Bikes table; the
+// ride test holds these copies to what it measures.
 struct MeasuredRide
 {
-    float topSpeed;        // within 30 s
-    float secondsTo100;    // from rest
-    float stoppingFrom100; // m
-    float turnRadiusAt30;  // m, full lock
+    float topSpeed;       // full throttle, drive and drag in balance
+    float secondsTo75;    // from rest, full throttle
+    float brakeFrom75;    // m, throttle pulled fully back
+    float turnRadiusAt30; // m, full lock
 };
 
 struct GarageRow

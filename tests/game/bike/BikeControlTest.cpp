@@ -25,7 +25,7 @@ void Settle(BikeRig& rig)
 
 TEST(BikeGearbox, ManualSequenceWithLockOutsAndLimits)
 {
-    BikeRig rig(Model(1, Manual));
+    BikeRig rig(Model(kRoadster, Manual));
     BikeControl& b = *rig.bike;
     EXPECT_EQ(b.currentGear, 0);
     EXPECT_TRUE(b.NeutralGear) << "a manual bike starts in neutral";
@@ -80,7 +80,7 @@ TEST(BikeGearbox, PageKeysShiftOnlyTheActiveManualBike)
     };
     for (const Case c : {Case{false, true, 1}, Case{false, false, 0}, Case{true, true, 0}})
     {
-        BikeRig rig(Model(1,
+        BikeRig rig(Model(kRoadster,
                           [c](BikeControl& b)
                           {
                               b.bikeSetting.automaticGear = c.automatic;
@@ -120,7 +120,7 @@ TEST(BikeGearbox, AutomaticRules)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        BikeRig rig(Model(1, Touch));
+        BikeRig rig(Model(kRoadster, Touch));
         Settle(rig);
         BikeControl& b = *rig.bike;
         EXPECT_FALSE(b.NeutralGear);
@@ -157,7 +157,7 @@ TEST(BikeEngine, RevLimiterAndEfficiencyBands)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rpmAfter << " rpm, bands of " << c.bandStep);
-        BikeRig rig(Model(1, Touch));
+        BikeRig rig(Model(kRoadster, Touch));
         Settle(rig);
         BikeControl& b = *rig.bike;
         b.efficiencyTableStep = c.bandStep;
@@ -203,7 +203,7 @@ TEST(BikeInput, ModesAndNeutralInput)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        BikeRig rig(Model(1, Manual));
+        BikeRig rig(Model(kRoadster, Manual));
         Settle(rig);
         BikeControl& b = *rig.bike;
         b.currentGear = 1;
@@ -241,7 +241,7 @@ TEST(BikeBrakes, TorquesBySituation)
         bool wantedReset;
     };
     const float kKept = 123.0f; // front brake torque before the step
-    const float kBrake = game::BikeModels().at(1).setting.brakePower;
+    const float kBrake = game::BikeModels().at(kRoadster).setting.brakePower;
     const Case cases[] = {
         {"coasting", false, 0.0f, 20.0f, 3000.0f, 3000.0f, 0.0f, false},
         {"throttle", false, 0.5f, 20.0f, 0.0f, 0.0f, 1e9f, false},
@@ -254,7 +254,7 @@ TEST(BikeBrakes, TorquesBySituation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        BikeRig rig(Model(1,
+        BikeRig rig(Model(kRoadster,
                           [](BikeControl& b)
                           {
                               Manual(b);
@@ -294,7 +294,7 @@ TEST(BikeSteering, LockFallsWithSpeed)
     } cases[] = {{0.0f, 30.0f}, {30.0f, 30.0f}, {60.0f, 15.0f}, {300.0f, 3.0f}};
     for (const auto& c : cases)
     {
-        BikeRig rig(Model(1, Touch));
+        BikeRig rig(Model(kRoadster, Touch));
         Settle(rig);
         rig.bike->steer = 1.0f;
         rig.bike->steerAmount = 1.0f;
@@ -307,7 +307,7 @@ TEST(BikeSteering, LockFallsWithSpeed)
 
 TEST(BikeNitro, ReserveDrainsDisarmsAndRefills)
 {
-    BikeRig rig(Model(1, Touch));
+    BikeRig rig(Model(kRoadster, Touch));
     Settle(rig);
     BikeControl& b = *rig.bike;
     b.currentGear = 1;
@@ -348,7 +348,7 @@ TEST(BikeNitro, NoBoostAtFiveUnitsOrInReverse)
 {
     for (const auto& [gear, speed] : {std::pair{1, 5.0f}, std::pair{0, 20.0f}})
     {
-        BikeRig rig(Model(1, Touch));
+        BikeRig rig(Model(kRoadster, Touch));
         Settle(rig);
         rig.bike->currentGear = gear;
         rig.bike->shift = true;
@@ -360,7 +360,8 @@ TEST(BikeNitro, NoBoostAtFiveUnitsOrInReverse)
 
 TEST(BikeAirborne, AssistPullsDownPerAirborneWheel)
 {
-    BikeRig rig(Model(1, [](BikeControl& b) { b.transform()->SetPosition(eng::Vec3(0.0f, 20.0f, 0.0f)); }));
+    BikeRig rig(
+        Model(kRoadster, [](BikeControl& b) { b.transform()->SetPosition(eng::Vec3(0.0f, 20.0f, 0.0f)); }));
     rig.Steps(2);
     const float vy = rig.body().velocity().y;
     rig.Steps(1);
@@ -377,7 +378,7 @@ TEST(BikeAirborne, AssistPullsDownPerAirborneWheel)
 
 TEST(BikeCrash, ReleasesTheBodyAndSwapsTheWheelColliders)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     Settle(rig);
     BikeControl& b = *rig.bike;
     EXPECT_TRUE(rig.body().freezeRoll());
@@ -406,7 +407,7 @@ TEST(BikePose, UprightTargetByRoll)
     for (const auto& [roll, target] : {std::pair{91.0f, 180.0f}, std::pair{89.5f, 0.0f},
                                        std::pair{270.5f, 0.0f}, std::pair{200.0f, 180.0f}})
     {
-        BikeRig rig(Model(1));
+        BikeRig rig(Model(kRoadster));
         Settle(rig);
         rig.bikeObject->transform()->SetRotation(eng::Quaternion::Euler(0.0f, 0.0f, roll));
         rig.bike->Update();
@@ -416,7 +417,7 @@ TEST(BikePose, UprightTargetByRoll)
 
 TEST(BikePose, NitroWheelieRisesFasterAtLowSpeed)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     Settle(rig);
     BikeControl& b = *rig.bike;
     b.shifting = true;
@@ -434,7 +435,7 @@ TEST(BikePose, NitroWheelieRisesFasterAtLowSpeed)
 
 TEST(BikeSetUp, CollidersNamedAndTunedFromTheRecords)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     BikeControl& b = *rig.bike;
     ASSERT_EQ(b.wheels.size(), 2u);
     EXPECT_EQ(b.wheels[1].collider->gameObject()->name(), "RearWheelWheelCollider");
@@ -452,7 +453,7 @@ TEST(BikeSetUp, CollidersNamedAndTunedFromTheRecords)
 
 TEST(BikeRegistry, FieldsAndOperationsByName)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
     EXPECT_EQ(reg.Get(rig.bike, "bikeSetting.maxWheelie"), 40.0);
     EXPECT_EQ(reg.Get(rig.bike, "controlMode"), "simple");
@@ -467,7 +468,7 @@ TEST(BikeRegistry, FieldsAndOperationsByName)
 TEST(BikeAirborne, AssistWithoutAFrontAndARearWheelIsLoggedOnceAndSkipped)
 {
     // The rear wheel is missing, so the set-up fails after building the front one.
-    BikeRig rig(Model(1,
+    BikeRig rig(Model(kRoadster,
                       [](BikeControl& b)
                       {
                           b.bikeWheels.wheels.wheelBack = nullptr;
@@ -490,7 +491,7 @@ TEST(BikeAirborne, AssistWithoutAFrontAndARearWheelIsLoggedOnceAndSkipped)
 
 TEST(BikeRegistry, ValuesTheStepCannotUseAreRefusedByName)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
     const eng::Json oneWheel = eng::Json::array({reg.Get(rig.bike, "wheels.0")});
     struct Case
@@ -535,7 +536,7 @@ TEST(BikeRegistry, ValuesTheStepCannotUseAreRefusedByName)
 
 TEST(BikeGearbox, AnAutomaticBikeSetToNeutralStillStopsAtReverse)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     Settle(rig);
     eng::ClassRegistry& reg = eng::ClassRegistry::Instance();
     ASSERT_EQ(rig.bike->currentGear, 0);
@@ -549,7 +550,7 @@ TEST(BikeGearbox, AnAutomaticBikeSetToNeutralStillStopsAtReverse)
 
 TEST(BikeRegistry, WheelSlipsAndLoadReadByName)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     rig.Seconds(1.0f);
     rig.Axis("Vertical", 1.0f);
     rig.Seconds(0.5f);
@@ -566,7 +567,7 @@ TEST(BikeRegistry, WheelSlipsAndLoadReadByName)
 // wheels with the frame, and a nitro wheelie lifts the front wheel while the rear stays down.
 TEST(BikePose, FrameRiderAndWheelsLeanAndPitchTogetherAboutTheRearContact)
 {
-    BikeRig rig(Model(1));
+    BikeRig rig(Model(kRoadster));
     rig.Seconds(1.0f);
     rig.Axis("Vertical", 1.0f);
     rig.Seconds(6.0f);

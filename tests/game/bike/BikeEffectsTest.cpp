@@ -97,7 +97,7 @@ TEST(BikeEffects, SurfaceEffectByGroundAndState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        RigOptions options = Model(1, Touch);
+        RigOptions options = Model(kRoadster, Touch);
         options.groundTag = c.ground;
         BikeRig rig(options);
         rig.Seconds(1.0f);
@@ -127,7 +127,7 @@ TEST(BikeEffects, SurfaceEffectByGroundAndState)
 
 TEST(BikeEffects, LiftingOffStopsEmissionAtOnce)
 {
-    RigOptions options = Model(1, Touch);
+    RigOptions options = Model(kRoadster, Touch);
     options.groundTag = "grass";
     BikeRig rig(options);
     rig.Seconds(1.0f);
@@ -186,7 +186,7 @@ TEST(BikeEffects, EffectsThatCannotBeShownAreLoggedOnceAndTheRideGoesOn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        RigOptions options = Model(1,
+        RigOptions options = Model(kRoadster,
                                    [&c](game::BikeControl& b)
                                    {
                                        Touch(b);

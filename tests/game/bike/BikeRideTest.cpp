@@ -1,6 +1,7 @@
 // Ride figures of every catalogue bike on flat street, and the proving-ground scenarios.
 
 #include "BikeRideMeasure.h"
+#include "scenes/GarageCatalogue.h"
 
 #include "bike/Skidmarks.h"
 #include "bike/WheelSkidmarks.h"
@@ -31,8 +32,8 @@ struct RideRow
 const RideRow kRows[] = {
     //                        slip   to75  top    rpm  acc nitro brake tilt coastG touch coast75 hand75 air  land lift  turn
     {"Street 125",     0, {0.116f, 7.86f, 114.3f, 0, 0, 0.94f, 43.1f, 0, 0.223f, 0.223f, 184.0f, 81.0f, 1.06f, 0, 0.028f, 16.5f}},
-    {"Roadster 600",   2, {0.106f, 5.06f, 179.8f, 0, 0, 0.38f, 44.5f, 0, 0.211f, 0.211f, 189.0f, 85.0f, 1.06f, 0, 0.033f, 10.8f}},
     {"Trail 450",      1, {0.102f, 6.56f, 148.1f, 0, 0, 0.42f, 46.4f, 0, 0.219f, 0.219f, 184.0f, 88.0f, 1.08f, 0, 0.035f, 13.4f}},
+    {"Roadster 600",   2, {0.106f, 5.06f, 179.8f, 0, 0, 0.38f, 44.5f, 0, 0.211f, 0.211f, 189.0f, 85.0f, 1.06f, 0, 0.033f, 10.8f}},
     {"Superbike 1000", 3, {0.114f, 3.52f, 224.1f, 0, 0, 0.28f, 43.9f, 0, 0.201f, 0.201f, 198.0f, 84.0f, 1.08f, 0, 0.030f, 11.6f}},
 };
 // clang-format on
@@ -96,6 +97,16 @@ void ExpectRow(const RideRow& row, const RideFigures& got, const game::BikeModel
 
 } // namespace
 
+// The garage rates each bike from its measured ride, so a retune that moves a figure must move
+// the garage's copy too.
+void ExpectGarageFigures(const game::MeasuredRide& garage, const RideFigures& got)
+{
+    EXPECT_NEAR(garage.topSpeed, got.top, 0.03f * got.top) << "garage top speed";
+    EXPECT_NEAR(garage.secondsTo75, got.to75, 0.1f * got.to75) << "garage time to 75";
+    EXPECT_NEAR(garage.brakeFrom75, got.brake75, 0.1f * got.brake75) << "garage braking distance";
+    EXPECT_NEAR(garage.turnRadiusAt30, got.radius30, 0.1f * got.radius30) << "garage turn radius";
+}
+
 TEST(BikeRide, EachBikeHoldsItsRowAndItsClassBands)
 {
     ASSERT_EQ(std::size(kRows), game::BikeModels().size());
@@ -108,6 +119,7 @@ TEST(BikeRide, EachBikeHoldsItsRowAndItsClassBands)
         const RideFigures got = MeasureRide(m);
         PrintRow(row.bike, got);
         ExpectRow(row, got, game::BikeModels()[m]);
+        ExpectGarageFigures(game::GarageRows()[m].ride, got);
         byRank[row.classRank] = got;
     }
     // Each class quicker off the line and faster at the top than the one below; nitro adds less

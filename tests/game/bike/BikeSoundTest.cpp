@@ -32,7 +32,7 @@ RideRecording RecordRideIntoTheWall()
     const std::string path = (dir / ("ride-" + std::to_string(::getpid()) + ".wav")).string();
     RideRecording r;
     {
-        RigOptions options = Model(1);
+        RigOptions options = Model(kRoadster);
         options.provingGround = true;
         options.recordAudio = path;
         options.tweak = [](game::BikeControl& b)

@@ -21,9 +21,12 @@ namespace biketest
 
 inline constexpr float kStep = 0.02f; // one frame is one physics step
 
+// The catalogue bike most tests ride: a middle-class road bike with the default gearbox.
+inline constexpr size_t kRoadster = 2;
+
 struct RigOptions
 {
-    size_t model = 1;                              // index into the catalogue
+    size_t model = kRoadster;                      // index into the catalogue
     std::function<void(game::BikeControl&)> tweak; // applied before the bike wakes
     std::string groundTag = "street";              // surface under the bike
     bool provingGround = false;                    // also build the proving ground (and skid marks)
