@@ -40,7 +40,8 @@ void AddPoliceLights(GameObject* vehicle, const Vec3& mount, float width, bool l
     auto* siren = bar->AddComponent<AudioSource>();
     siren->SetLoop(true);
     siren->SetVolume(0.35f);
-    auto* lights = bar->AddComponent<PoliceLights>();
+    // On the vehicle's root, where the rider's light switch looks for it.
+    auto* lights = vehicle->AddComponent<PoliceLights>();
     lights->activeLight = lightsOn;
     lights->policeAudioSource = siren;
     lights->policeAudioClips = {ClipLibrary::Builtin().Get("siren")};

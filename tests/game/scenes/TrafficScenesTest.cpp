@@ -2,6 +2,7 @@
 
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
+#include "level/BikeCamera.h"
 #include "platform/traffic/TrafficAgent.h"
 #include "platform/traffic/TrafficSpawner.h"
 
@@ -73,6 +74,13 @@ TEST(LevelTraffic, WaitsForTheHudAndThePoliceBikeStartsWithItsLightsOff)
             EXPECT_EQ(lights->RedLights.size(), 2u);
             EXPECT_EQ(lights->BlueLights.size(), 2u);
             EXPECT_FALSE(lights->policeAudioClips.empty());
+            // The rider's switch (key E) follows the bike it rides.
+            auto* camera = eng::GameObject::FindWithTag("MainCamera")->GetComponent<game::BikeCamera>();
+            camera->target = bike->transform();
+            camera->PoliceLightSwitch();
+            EXPECT_TRUE(lights->activeLight);
+            camera->PoliceLightSwitch();
+            EXPECT_FALSE(lights->activeLight);
         }
     EXPECT_EQ(policeBikes, 1);
 }
