@@ -39,6 +39,19 @@ constexpr CaptionRow kCaptions[] = {
       "Χρησιμοποιούμε τα δεδομένα της συσκευής σου για διαφημίσεις και για να βελτιώνουμε το παιχνίδι."}},
     {"privacy.read",
      {"Read Policy", "Leer política", "Lire la politique", "Erklärung lesen", "Читать", "Ανάγνωση"}},
+    {"privacy.consent",
+     {"We use your device's data to show ads and to improve the game.\nPlease read our privacy policy, then "
+      "tap Accept to continue.",
+      "Usamos los datos de tu dispositivo para mostrar anuncios y mejorar el juego.\nLee nuestra política de "
+      "privacidad y pulsa Aceptar para continuar.",
+      "Nous utilisons les données de votre appareil pour afficher des publicités et améliorer le jeu.\nLisez "
+      "notre politique de confidentialité, puis touchez Accepter pour continuer.",
+      "Wir nutzen die Daten deines Geräts, um Werbung zu zeigen und das Spiel zu verbessern.\nLies unsere "
+      "Datenschutzerklärung und tippe dann auf Akzeptieren.",
+      "Мы используем данные устройства, чтобы показывать рекламу и улучшать игру.\nПрочитайте политику "
+      "конфиденциальности и нажмите «Принять», чтобы продолжить.",
+      "Χρησιμοποιούμε τα δεδομένα της συσκευής σου για διαφημίσεις και για να βελτιώνουμε το "
+      "παιχνίδι.\nΔιάβασε την πολιτική απορρήτου και πάτησε Αποδοχή για να συνεχίσεις."}},
     {"privacy.accept", {"Accept", "Aceptar", "Accepter", "Akzeptieren", "Принять", "Αποδοχή"}},
     {"language.title",
      {"Choose Language", "Elige idioma", "Choisir la langue", "Sprache wählen", "Выберите язык",

@@ -20,13 +20,10 @@ void BuildPrivacy(SceneBuild& build)
             kit::StudioLogo(canvas); // shown while a later launch waits its 3 s
             ui::Image* panel = kit::FullScreenPanel("PrivacyPanel", canvas, {0.05f, 0.06f, 0.09f, 1.0f});
             Transform* p = panel->transform();
-            kit::Label("Title", p, "Privacy Policy", {0.0f, 330.0f}, {1600.0f, 140.0f}, 88);
-            kit::Label("Body", p,
-                       "We use your device's data to show ads and to improve the game.\n"
-                       "Please read our privacy policy, then tap Accept to continue.",
-                       {0.0f, 120.0f}, {1500.0f, 240.0f}, 44);
-            ui::Button* policy = kit::Button("PrivacyPolicy", p, "Privacy Policy", {-260.0f, -200.0f});
-            ui::Button* accept = kit::Button("Accept", p, "Accept", {260.0f, -200.0f});
+            kit::Caption("Title", p, "privacy.title", {0.0f, 330.0f}, {1600.0f, 140.0f}, 88);
+            kit::Caption("Body", p, "privacy.consent", {0.0f, 120.0f}, {1500.0f, 240.0f}, 44);
+            ui::Button* policy = kit::CaptionButton("PrivacyPolicy", p, "privacy.read", {-260.0f, -200.0f});
+            ui::Button* accept = kit::CaptionButton("Accept", p, "privacy.accept", {260.0f, -200.0f});
 
             auto* work = panel->gameObject()->AddComponent<PrivacyWork>();
             work->SelectedAccountName =
