@@ -92,7 +92,10 @@ float HalfChord(const ColliderDesc& d, const Vec3& u)
 
 } // namespace
 
-PhysicsBody::~PhysicsBody() = default;
+PhysicsBody::~PhysicsBody()
+{
+    ReleaseJoints();
+}
 
 Vec3 PhysicsBody::SolidDepth() const
 {
@@ -305,6 +308,13 @@ void PhysicsBody::SetKinematic(bool kinematic)
         mBody->setLinearVelocity(btVector3(0, 0, 0));
         mBody->setAngularVelocity(btVector3(0, 0, 0));
     }
+}
+
+void PhysicsBody::SetSleepThresholds(float linear, float angular)
+{
+    linear = std::isfinite(linear) ? std::max(linear, 0.0f) : 0.05f;
+    angular = std::isfinite(angular) ? std::max(angular, 0.0f) : 0.05f;
+    mBody->setSleepingThresholds(linear, angular);
 }
 
 void PhysicsBody::SetLayer(int layer)

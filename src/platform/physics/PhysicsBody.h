@@ -15,6 +15,7 @@ namespace eng
 
 class PhysicsWorld;
 class PhysicsWheel;
+class PhysicsJoint;
 
 struct BodyDesc
 {
@@ -25,6 +26,8 @@ struct BodyDesc
     float drag = 0.0f;         // 1/s: v <- v / (1 + drag·dt) each step
     float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
     int layer = 0;             // layer used for contacts with other objects
+    float sleepLinear = 0.05f;  // m/s: slower than this, and than sleepAngular, for 2 s: it sleeps
+    float sleepAngular = 0.05f; // rad/s
 };
 
 // A rigid body: a compound of its solid colliders, its trigger colliders and its wheels.
@@ -51,6 +54,7 @@ public:
     void SetKinematic(bool kinematic);
     int Layer() const { return mLayer; }
     void SetLayer(int layer);
+    void SetSleepThresholds(float linear, float angular); // m/s and rad/s, at least 0
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);
@@ -112,6 +116,10 @@ public:
     void SetSolidEnabled(PhysicsKey, PhysicsCollider* collider, bool enabled);
     // A solid collider's pose changed.
     void ShapeChanged(PhysicsKey) { RebuildShape(); }
+    // Joints to other bodies; a body that goes takes its joints out of the world first.
+    btRigidBody& BulletBody(PhysicsKey) const { return *mBody; }
+    void AttachJoint(PhysicsKey, PhysicsJoint* joint);
+    void DetachJoint(PhysicsKey, PhysicsJoint* joint);
 
 private:
     // The world owns and wires its bodies.
@@ -129,6 +137,7 @@ private:
     void ApplyComChange(const Vec3& newCom);
     void RemoveRollSpin();
     void PreStep(float dt);
+    void ReleaseJoints();
 
     PhysicsWorld* mWorld = nullptr;
     uint32_t mId = 0;
@@ -177,6 +186,7 @@ private:
     std::vector<PhysicsCollider*> mSolid; // compound child order
     std::vector<PhysicsCollider*> mTriggers;
     std::vector<PhysicsWheel*> mWheels;
+    std::vector<PhysicsJoint*> mJoints;
 };
 
 } // namespace eng

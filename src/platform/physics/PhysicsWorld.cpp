@@ -163,6 +163,7 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
     const Quat r = glm::normalize(desc.pose.rotation);
     body->mBody->setWorldTransform(ToBt(Pose{desc.pose.position, r}));
     body->mBody->setInterpolationWorldTransform(ToBt(Pose{desc.pose.position, r}));
+    body->SetSleepThresholds(desc.sleepLinear, desc.sleepAngular);
     body->RebuildShape();
     mBodies.push_back(std::move(body));
     return mBodies.back().get();
@@ -186,6 +187,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body)
     for (PhysicsWheel* w : body->mWheels)
         w->mBody = nullptr;
     body->mWheels.clear();
+    body->ReleaseJoints();
     mBullet->removeRigidBody(body->mBody.get());
     mBodies.erase(std::remove_if(mBodies.begin(), mBodies.end(), [body](auto& b) { return b.get() == body; }),
                   mBodies.end());
