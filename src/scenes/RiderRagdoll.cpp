@@ -37,9 +37,6 @@ Rigidbody* Body(Transform* bone, float mass)
     // Limbs on the ground roll on their round colliders; damping lets the body settle.
     body->SetDrag(0.2f);
     body->SetAngularDrag(4.0f);
-    // Slim limbs at their joint limits keep some solver noise (cm/s, and up to about a turn a
-    // second about their own axes); a body that has stopped travelling for two seconds sleeps.
-    body->SetSleepThresholds(0.3f, 2.5f);
     body->SetIsKinematic(true);
     return body;
 }

@@ -310,13 +310,6 @@ void PhysicsBody::SetKinematic(bool kinematic)
     }
 }
 
-void PhysicsBody::SetSleepThresholds(float linear, float angular)
-{
-    linear = std::isfinite(linear) ? std::max(linear, 0.0f) : 0.05f;
-    angular = std::isfinite(angular) ? std::max(angular, 0.0f) : 0.05f;
-    mBody->setSleepingThresholds(linear, angular);
-}
-
 void PhysicsBody::SetLayer(int layer)
 {
     layer = std::clamp(layer, 0, kLayerCount - 1);

@@ -26,8 +26,6 @@ struct BodyDesc
     float drag = 0.0f;         // 1/s: v <- v / (1 + drag·dt) each step
     float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
     int layer = 0;             // layer used for contacts with other objects
-    float sleepLinear = 0.05f;  // m/s: slower than this, and than sleepAngular, for 2 s: it sleeps
-    float sleepAngular = 0.05f; // rad/s
 };
 
 // A rigid body: a compound of its solid colliders, its trigger colliders and its wheels.
@@ -54,7 +52,6 @@ public:
     void SetKinematic(bool kinematic);
     int Layer() const { return mLayer; }
     void SetLayer(int layer);
-    void SetSleepThresholds(float linear, float angular); // m/s and rad/s, at least 0
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);

@@ -163,7 +163,6 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
     const Quat r = glm::normalize(desc.pose.rotation);
     body->mBody->setWorldTransform(ToBt(Pose{desc.pose.position, r}));
     body->mBody->setInterpolationWorldTransform(ToBt(Pose{desc.pose.position, r}));
-    body->SetSleepThresholds(desc.sleepLinear, desc.sleepAngular);
     body->RebuildShape();
     mBodies.push_back(std::move(body));
     return mBodies.back().get();

@@ -113,12 +113,6 @@ void Rigidbody::SetAngularDrag(float drag)
     mDesc.angularDrag = drag;
     if (mBody) mBody->SetAngularDrag(drag);
 }
-void Rigidbody::SetSleepThresholds(float linear, float angular)
-{
-    mDesc.sleepLinear = linear;
-    mDesc.sleepAngular = angular;
-    if (mBody) mBody->SetSleepThresholds(linear, angular);
-}
 bool Rigidbody::useGravity() const
 {
     return mDesc.useGravity;

@@ -33,8 +33,6 @@ public:
     // Freeze of rotation about the body's own forward axis.
     bool freezeRoll() const { return mFreezeRoll; }
     void SetFreezeRoll(bool freeze);
-    // Slower than both (m/s, rad/s) for 2 s, the body sleeps until something wakes it.
-    void SetSleepThresholds(float linear, float angular);
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);

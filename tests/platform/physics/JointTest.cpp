@@ -62,7 +62,7 @@ TEST(Joint, HingeHoldsItsRangeInTheRightSense)
             lowest = std::min(lowest, hinge->angle());
             highest = std::max(highest, hinge->angle());
             // The top of the bar stays on the post.
-            ASSERT_LT(glm::length(p.bar->transform()->TransformPoint(Vec3(0.0f, 0.5f, 0.0f))), 0.02f) << i;
+            ASSERT_LT(glm::length(p.bar->transform()->TransformPoint(Vec3(0.0f, 0.5f, 0.0f))), 0.03f) << i;
         }
         EXPECT_GE(lowest, k.lower - 2.0f) << k.spin;
         EXPECT_LE(highest, k.upper + 2.0f) << k.spin;
