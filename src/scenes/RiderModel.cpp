@@ -22,9 +22,12 @@ using namespace eng;
 namespace
 {
 
-// Bike-space places of the rider's contact points when the bike has no handlebar to hold them.
+// Bike-space places: the grips either side of the handlebar's middle, the pegs on the body, and
+// where a rider root sits (for a rig built without a bike, and for a bike without a handlebar).
 constexpr float kGripHalfSpan = 0.30f; // m from the bar's middle to each grip
 const Vec3 kPegRight{0.2f, 0.05f, -0.3f};
+const Vec3 kSeat{0.0f, 0.55f, -0.2f};
+const Vec3 kBar{0.0f, 0.6f, 0.55f};
 
 Transform* Point(const char* name, Transform* parent, const Vec3& at)
 {
@@ -73,17 +76,20 @@ void SetChains(Animator& animator, const HumanFit& fit)
 RiderRig BuildRider(Transform* riderRoot, const Color& suit)
 {
     RiderRig rig;
+    // Without a bike the rider's own root stands in for the bike body, seated as on a bike.
     Transform* body = riderRoot->parent() ? riderRoot->parent() : riderRoot;
-    Transform* bar = body->Find("Handlebar");
+    const Vec3 bodyOrigin = body == riderRoot ? -kSeat : Vec3(0.0f);
+    Transform* bar = body == riderRoot ? nullptr : body->Find("Handlebar");
     if (bar == nullptr)
     {
-        Log::Warning("Rider on '" + body->gameObject()->name() + "': no Handlebar beside it; grips placed in front");
-        bar = Point("Handlebar", body, riderRoot->localPosition() + Vec3(0.0f, 0.05f, 0.75f));
+        if (body != riderRoot)
+            Log::Warning("Rider on '" + body->gameObject()->name() + "': no Handlebar beside it; grips placed in front");
+        bar = Point("Handlebar", body, bodyOrigin + kBar);
     }
     rig.leftHand = Point("GripLeft", bar, Vec3(-kGripHalfSpan, 0.0f, 0.0f));
     rig.rightHand = Point("GripRight", bar, Vec3(kGripHalfSpan, 0.0f, 0.0f));
-    rig.leftFoot = Point("PegLeft", body, Vec3(-kPegRight.x, kPegRight.y, kPegRight.z));
-    rig.rightFoot = Point("PegRight", body, kPegRight);
+    rig.leftFoot = Point("PegLeft", body, bodyOrigin + Vec3(-kPegRight.x, kPegRight.y, kPegRight.z));
+    rig.rightFoot = Point("PegRight", body, bodyOrigin + kPegRight);
     PegMesh(rig.leftFoot);
     PegMesh(rig.rightFoot);
 

@@ -31,12 +31,17 @@ AnimationSystem* AnimationSystem::Find()
 
 void AnimationSystem::Add(Animator* animator)
 {
-    if (std::find(mAnimators.begin(), mAnimators.end(), animator) == mAnimators.end()) mAnimators.push_back(animator);
+    for (const Ref<Animator>& a : mAnimators)
+        if (a.Get() == animator) return;
+    mAnimators.emplace_back(animator);
 }
 
 void AnimationSystem::Remove(Animator* animator)
 {
-    mAnimators.erase(std::remove(mAnimators.begin(), mAnimators.end(), animator), mAnimators.end());
+    // Dead entries go too: an animator freed without being disabled leaves no dangling entry.
+    mAnimators.erase(std::remove_if(mAnimators.begin(), mAnimators.end(),
+                                    [animator](const Ref<Animator>& a) { return a.Get() == nullptr || a.Get() == animator; }),
+                     mAnimators.end());
 }
 
 void AnimationSystem::QueueRagdoll(Ragdoll* ragdoll)
@@ -55,7 +60,7 @@ void AnimationSystem::OnAnimationPass()
     mRagdollSnapshot.clear();
 
     const float dt = mRuntime.time().deltaTime;
-    mSnapshot.assign(mAnimators.begin(), mAnimators.end());
+    mSnapshot = mAnimators;
     for (const Ref<Animator>& ref : mSnapshot)
         if (Animator* a = ref.Get(); a && a->isActiveAndEnabled())
             Lifecycle::Guard(a, "Animator update", [&] { a->UpdatePass(dt); });
