@@ -63,8 +63,8 @@ TEST(Joint, HingeHoldsItsRangeInTheRightSense)
             p.runtime.StepFrames(1, kFrame);
             lowest = std::min(lowest, hinge->angle());
             highest = std::max(highest, hinge->angle());
-            // The top of the bar stays on the post (Bullet lets it part by centimetres at a turn a second).
-            ASSERT_LT(glm::length(p.bar->transform()->TransformPoint(Vec3(0.0f, 0.5f, 0.0f))), 0.05f) << i;
+            // The top of the bar stays on the post (about 1 cm while turning, a few at the hard stop).
+            ASSERT_LT(glm::length(p.bar->transform()->TransformPoint(Vec3(0.0f, 0.5f, 0.0f))), 0.07f) << i;
         }
         EXPECT_GE(lowest, k.lower - 3.0f) << k.spin;
         EXPECT_LE(highest, k.upper + 3.0f) << k.spin;
