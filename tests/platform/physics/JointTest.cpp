@@ -66,8 +66,10 @@ TEST(Joint, HingeHoldsItsRangeInTheRightSense)
             // The top of the bar stays on the post (about 1 cm while turning, a few at the hard stop).
             ASSERT_LT(glm::length(p.bar->transform()->TransformPoint(Vec3(0.0f, 0.5f, 0.0f))), 0.07f) << i;
         }
-        EXPECT_GE(lowest, k.lower - 3.0f) << k.spin;
-        EXPECT_LE(highest, k.upper + 3.0f) << k.spin;
+        // A limit stops the turn within one step of meeting it.
+        const float oneStep = std::abs(k.spin) * 0.02f * Mathf::Rad2Deg + 1.0f;
+        EXPECT_GE(lowest, k.lower - oneStep) << k.spin;
+        EXPECT_LE(highest, k.upper + oneStep) << k.spin;
         // It turned as far as the limit on the side it was spun toward.
         if (k.spin > 0.0f)
         {
