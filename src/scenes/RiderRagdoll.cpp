@@ -67,6 +67,7 @@ void Cone(Transform* bone, Rigidbody* parent, const Vec3& anchor, const Vec3& ax
     joint->SetSecondaryAxis(std::abs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1));
     joint->SetLimits(swing1, swing2, twist);
     joint->SetConnectedBody(parent);
+    joint->SetEnabled(false); // on with the ragdoll
 }
 
 // A hinge at the bone's origin whose flexion runs from straight (0°) to `maxFlexion`; the bind
@@ -82,6 +83,7 @@ void Hinge(Transform* bone, Rigidbody* parent, const Vec3& upperDir, const Vec3&
     const float rest = bend * Mathf::Rad2Deg;
     joint->SetLimits(-rest, maxFlexion - rest);
     joint->SetConnectedBody(parent);
+    joint->SetEnabled(false); // on with the ragdoll
 }
 
 Vec3 ChildOffset(Transform* bone, const char* child)

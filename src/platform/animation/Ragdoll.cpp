@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace eng
@@ -36,6 +37,9 @@ void Ragdoll::Gather()
         mBodies.emplace_back(body);
     for (Collider* collider : GetComponentsInChildren<Collider>(true))
         mColliders.emplace_back(collider);
+    mJoints.clear();
+    for (Joint* joint : GetComponentsInChildren<Joint>(true))
+        mJoints.emplace_back(joint);
 }
 
 const std::vector<Ref<Rigidbody>>& Ragdoll::bodies()
@@ -59,6 +63,8 @@ void Ragdoll::ApplyPending()
     // Colliders first: a body made dynamic then has its shape (and its centre of mass) already.
     for (const Ref<Collider>& ref : mColliders)
         if (Collider* c = ref.Get(); c && c->enabled() != active) c->SetEnabled(active);
+    for (const Ref<Joint>& ref : mJoints)
+        if (Joint* j = ref.Get(); j && j->enabled() != active) j->SetEnabled(active);
     const Rigidbody* source = mInheritFrom.Get();
     for (const Ref<Rigidbody>& ref : mBodies)
     {

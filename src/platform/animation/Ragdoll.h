@@ -10,11 +10,12 @@ namespace eng
 {
 
 class Collider;
+class Joint;
 class Rigidbody;
 
 // The switch between a rig that follows its animation and one that falls as a ragdoll: every
-// rigid body below this object (its own included) kinematic or dynamic, and every collider below
-// it off or on. The lists are gathered once (Refresh gathers again) and only bodies and colliders
+// rigid body below this object (its own included) kinematic or dynamic, and every collider and
+// joint below it off or on (a riding rig has no constraints to solve). The lists are gathered once (Refresh gathers again) and only bodies and colliders
 // whose state differs are written, so asking every frame for the state in force costs a compare.
 //
 // A request takes effect in the frame's animation pass, after the updates: the physics steps of a
@@ -45,6 +46,7 @@ private:
     Ref<Rigidbody> mInheritFrom;
     std::vector<Ref<Rigidbody>> mBodies;
     std::vector<Ref<Collider>> mColliders;
+    std::vector<Ref<Joint>> mJoints;
 };
 
 } // namespace eng

@@ -36,29 +36,45 @@ Joint::~Joint() = default;
 void Joint::SetConnectedBody(Rigidbody* body)
 {
     mConnected = body;
-    mRestKnown = false;
+    CaptureRest();
     Invalidate();
 }
 
 void Joint::SetAnchor(const Vec3& anchor)
 {
     mAnchor = anchor;
-    mRestKnown = false;
+    CaptureRest();
     Invalidate();
 }
 
 void Joint::SetAxis(const Vec3& axis)
 {
     mAxis = UnitOr(axis, Vec3(1, 0, 0));
-    mRestKnown = false;
+    CaptureRest();
     Invalidate();
 }
 
 void Joint::SetSecondaryAxis(const Vec3& axis)
 {
     mSecondaryAxis = UnitOr(axis, Vec3(0, 1, 0));
-    mRestKnown = false;
+    CaptureRest();
     Invalidate();
+}
+
+void Joint::CaptureRest()
+{
+    // A body's pose is its object's world pose, so the objects give the rest relation even
+    // before their bodies exist (an inactive rig).
+    const Rigidbody* other = mConnected.Get();
+    mRestKnown = other != nullptr;
+    if (!mRestKnown) return;
+    PhysicsJoint::Desc desc;
+    Describe(desc);
+    const Transform* own = transform();
+    const Transform* them = other->transform();
+    const Pose ownPose{own->position(), own->rotation()};
+    const Pose theirPose{them->position(), them->rotation()};
+    mConnectedFrame = theirPose.Inverse() * (ownPose * OwnFrame(desc.kind));
 }
 
 const PhysicsJoint* Joint::physicsJoint() const
@@ -92,11 +108,7 @@ void Joint::Connect()
     PhysicsJoint::Desc desc;
     Describe(desc);
     desc.frameA = OwnFrame(desc.kind);
-    if (!mRestKnown)
-    {
-        mConnectedFrame = b->GetPose().Inverse() * (a->GetPose() * desc.frameA);
-        mRestKnown = true;
-    }
+    if (!mRestKnown) CaptureRest();
     desc.frameB = mConnectedFrame;
     mJoint = std::make_unique<PhysicsJoint>(PhysicsSystem::Get().World(), *a, *b, desc);
     mIdA = a->Id();
@@ -107,7 +119,7 @@ void Joint::Connect()
 
 void Joint::FixedUpdate()
 {
-    Connect();
+    if (enabled()) Connect();
 }
 
 void Joint::OnEnable()

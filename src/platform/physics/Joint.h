@@ -13,10 +13,11 @@ namespace eng
 class Rigidbody;
 
 // Base of the joint components: joins the rigid body on this object to `connectedBody` at
-// `anchor` (this object's space). The relation of the two bodies when they are first joined is
-// the joint's rest pose, and every limit counts from it. The joint follows its bodies: a body
-// rebuilt (disabled and enabled) or a centre of mass that moved gets a fresh constraint before
-// the next physics step.
+// `anchor` (this object's space). The relation of the two objects when the joint is set up (the
+// last of the setters below) is its rest pose, and every limit counts from it, however the
+// objects have moved by the time the bodies are joined. The joint exists while the component
+// is enabled and both bodies are live: a body rebuilt (disabled and enabled) or a centre of mass
+// that moved gets a fresh constraint before the next physics step.
 class Joint : public Component
 {
 public:
@@ -51,6 +52,7 @@ protected:
 
 private:
     void Connect();
+    void CaptureRest();
     Pose OwnFrame(PhysicsJoint::Kind kind) const;
 
     Ref<Rigidbody> mConnected;
@@ -61,7 +63,7 @@ private:
     uint32_t mIdA = 0, mIdB = 0;
     Vec3 mComA{0.0f}, mComB{0.0f};
     bool mRestKnown = false;
-    Pose mConnectedFrame; // the joint's frame in the connected body's frame, at rest
+    Pose mConnectedFrame; // the joint's frame in the connected object's frame, at rest
 };
 
 } // namespace eng
