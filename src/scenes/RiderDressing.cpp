@@ -138,9 +138,10 @@ void DressTorso(Transform* root, const RiderColours& c)
     Shape(PrimitiveType::Sphere, "HelmetStripe", head, c.trim, Vec3(0.0f, 0.075f, -0.005f), Vec3(0.07f, 0.29f, 0.32f));
     Shape(PrimitiveType::Sphere, "Visor", head, c.visor, Vec3(0.0f, 0.07f, 0.095f), Vec3(0.23f, 0.12f, 0.15f));
     Shape(PrimitiveType::Sphere, "ChinBar", head, c.suit, Vec3(0.0f, -0.005f, 0.09f), Vec3(0.2f, 0.1f, 0.15f));
-    // A back protector hump between the shoulders.
-    Shape(PrimitiveType::Sphere, "Hump", chest, c.suit, Vec3(0.0f, 0.16f, -0.1f), Vec3(0.2f, 0.16f, 0.08f),
-          Quaternion::FromToRotation(Vec3(0, 1, 0), neck->localPosition()));
+    // A back protector hump between the shoulders, along the leaning back.
+    const Quat along = Quaternion::FromToRotation(Vec3(0, 1, 0), neck->localPosition());
+    Shape(PrimitiveType::Sphere, "Hump", chest, c.suit, along * Vec3(0.0f, 0.15f, -0.1f), Vec3(0.2f, 0.2f, 0.08f),
+          along);
 }
 
 void DressArm(Transform* root, const char* upper, const char* lower, const char* hand, const RiderColours& c)
