@@ -67,8 +67,8 @@ void BM_RiderAnimationAndIKPass(benchmark::State& state)
         system.OnAnimationPass();
         ++passes;
     }
-    state.counters["allocs_per_pass"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes));
+    state.counters["allocs_per_pass"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes));
 }
 BENCHMARK(BM_RiderAnimationAndIKPass);
 
@@ -115,8 +115,8 @@ void BM_RagdollStepAfterACrash(benchmark::State& state)
         }
     }
     allocations += bench::AllocationCount() - before;
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(std::max<uint64_t>(steps, 1)));
+    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(std::max<uint64_t>(steps, 1)));
 }
 BENCHMARK(BM_RagdollStepAfterACrash);
 

@@ -33,8 +33,9 @@ Vec3 MiddleJoint(const Vec3& root, const Vec3& target, const Vec3& pole, float u
     return SolveTwoBoneIK(straight, target, pole).middle;
 }
 
-void AddLimb(Skeleton& s, int parent, const Vec3& parentAt, const Vec3& root, const Vec3& target, const Vec3& pole,
-             float upper, float lower, const char* upperName, const char* lowerName, const char* endName)
+void AddLimb(Skeleton& s, int parent, const Vec3& parentAt, const Vec3& root, const Vec3& target,
+             const Vec3& pole, float upper, float lower, const char* upperName, const char* lowerName,
+             const char* endName)
 {
     const Vec3 middle = MiddleJoint(root, target, pole, upper, lower);
     const Vec3 reached = middle + lower * glm::normalize(target - middle);
@@ -66,13 +67,13 @@ std::shared_ptr<Skeleton> MakeHumanSkeleton(const HumanFit& fit)
     const Vec3 shoulderR = chest + shoulderUp + Vec3(P::kShoulderHalfWidth, 0, 0);
     AddLimb(*s, ch, chest, shoulderL, fit.leftWrist, Mirror(fit.elbowPole), P::kUpperArm, P::kLowerArm,
             bones::UpperArmL, bones::LowerArmL, bones::HandL);
-    AddLimb(*s, ch, chest, shoulderR, fit.rightWrist, fit.elbowPole, P::kUpperArm, P::kLowerArm, bones::UpperArmR,
-            bones::LowerArmR, bones::HandR);
+    AddLimb(*s, ch, chest, shoulderR, fit.rightWrist, fit.elbowPole, P::kUpperArm, P::kLowerArm,
+            bones::UpperArmR, bones::LowerArmR, bones::HandR);
 
     const Vec3 hipL = hips + Vec3(-P::kHipHalfWidth, -0.05f, 0.0f);
     const Vec3 hipR = hips + Vec3(P::kHipHalfWidth, -0.05f, 0.0f);
-    AddLimb(*s, h, hips, hipL, fit.leftAnkle, Mirror(fit.kneePole), P::kUpperLeg, P::kLowerLeg, bones::UpperLegL,
-            bones::LowerLegL, bones::FootL);
+    AddLimb(*s, h, hips, hipL, fit.leftAnkle, Mirror(fit.kneePole), P::kUpperLeg, P::kLowerLeg,
+            bones::UpperLegL, bones::LowerLegL, bones::FootL);
     AddLimb(*s, h, hips, hipR, fit.rightAnkle, fit.kneePole, P::kUpperLeg, P::kLowerLeg, bones::UpperLegR,
             bones::LowerLegR, bones::FootR);
     return s;

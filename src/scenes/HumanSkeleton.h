@@ -13,9 +13,9 @@ namespace game
 // by two-bone IK toward their poles to reach them, so the bind pose already holds the grips.
 struct HumanFit
 {
-    eng::Vec3 hips{0.0f, 0.95f, 0.0f};     // pelvis, m
-    float spineLean = 0.0f;                // degrees forward from upright, lower back
-    float chestLean = 0.0f;                // degrees forward from upright, upper body
+    eng::Vec3 hips{0.0f, 0.95f, 0.0f}; // pelvis, m
+    float spineLean = 0.0f;            // degrees forward from upright, lower back
+    float chestLean = 0.0f;            // degrees forward from upright, upper body
     eng::Vec3 leftWrist{-0.25f, 0.85f, 0.0f};
     eng::Vec3 rightWrist{0.25f, 0.85f, 0.0f};
     eng::Vec3 leftAnkle{-0.1f, 0.08f, 0.0f};

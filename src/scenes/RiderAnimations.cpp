@@ -134,9 +134,10 @@ std::shared_ptr<AnimatorController> MakeRiderController(std::shared_ptr<const Sk
     const int layer = c->AddLayer("Rider");
 
     Motion riding = Motion::Blend(speed);
-    riding.Add(0.0f, LeanTree(right, Lean(make, "LeanLeft", 1.0f, 0.0f), Seated(make), Lean(make, "LeanRight", -1.0f, 0.0f)));
-    riding.Add(kRiderTuckSpeed,
-               LeanTree(right, Lean(make, "TuckLeft", 1.0f, 1.0f), Tuck(make), Lean(make, "TuckRight", -1.0f, 1.0f)));
+    riding.Add(0.0f, LeanTree(right, Lean(make, "LeanLeft", 1.0f, 0.0f), Seated(make),
+                              Lean(make, "LeanRight", -1.0f, 0.0f)));
+    riding.Add(kRiderTuckSpeed, LeanTree(right, Lean(make, "TuckLeft", 1.0f, 1.0f), Tuck(make),
+                                         Lean(make, "TuckRight", -1.0f, 1.0f)));
     const int ridingState = c->AddState(layer, "Riding", std::move(riding));
     const int stopped = c->AddState(layer, "Stopped", Motion::Clip(FootDown(make)));
     const int airborne = c->AddState(layer, "Airborne", Motion::Clip(Brace(make)));

@@ -93,7 +93,8 @@ GameObject* Painted(GameObject* part, const Color& colour, Transform* bone, cons
 }
 
 // A tapered segment from a bone to its child, thickened across by `girth` (x, z).
-void Segment(Transform* bone, const char* child, float r0, float r1, const Color& colour, Vec2 girth = Vec2(1.0f))
+void Segment(Transform* bone, const char* child, float r0, float r1, const Color& colour,
+             Vec2 girth = Vec2(1.0f))
 {
     Transform* next = bone->Find(child);
     if (next == nullptr) return;
@@ -135,13 +136,16 @@ void DressTorso(Transform* root, const RiderColours& c)
     Segment(neck, bones::Head, 0.05f, 0.05f, c.legs);
     // Helmet: shell in the suit colour, a white stripe over the crown, a dark visor in front.
     Shape(PrimitiveType::Sphere, "Helmet", head, c.suit, Vec3(0.0f, 0.06f, 0.0f), Vec3(0.29f, 0.29f, 0.32f));
-    Shape(PrimitiveType::Sphere, "HelmetStripe", head, c.trim, Vec3(0.0f, 0.075f, -0.005f), Vec3(0.07f, 0.29f, 0.32f));
-    Shape(PrimitiveType::Sphere, "Visor", head, c.visor, Vec3(0.0f, 0.07f, 0.095f), Vec3(0.23f, 0.12f, 0.15f));
-    Shape(PrimitiveType::Sphere, "ChinBar", head, c.suit, Vec3(0.0f, -0.005f, 0.09f), Vec3(0.2f, 0.1f, 0.15f));
+    Shape(PrimitiveType::Sphere, "HelmetStripe", head, c.trim, Vec3(0.0f, 0.075f, -0.005f),
+          Vec3(0.07f, 0.29f, 0.32f));
+    Shape(PrimitiveType::Sphere, "Visor", head, c.visor, Vec3(0.0f, 0.07f, 0.095f),
+          Vec3(0.23f, 0.12f, 0.15f));
+    Shape(PrimitiveType::Sphere, "ChinBar", head, c.suit, Vec3(0.0f, -0.005f, 0.09f),
+          Vec3(0.2f, 0.1f, 0.15f));
     // A back protector hump between the shoulders, along the leaning back.
     const Quat along = Quaternion::FromToRotation(Vec3(0, 1, 0), neck->localPosition());
-    Shape(PrimitiveType::Sphere, "Hump", chest, c.suit, along * Vec3(0.0f, 0.15f, -0.1f), Vec3(0.2f, 0.2f, 0.08f),
-          along);
+    Shape(PrimitiveType::Sphere, "Hump", chest, c.suit, along * Vec3(0.0f, 0.15f, -0.1f),
+          Vec3(0.2f, 0.2f, 0.08f), along);
 }
 
 void DressArm(Transform* root, const char* upper, const char* lower, const char* hand, const RiderColours& c)
@@ -155,7 +159,8 @@ void DressArm(Transform* root, const char* upper, const char* lower, const char*
     // Glove: a gauntlet over the wrist and a palm pointing forward along the grip.
     Shape(PrimitiveType::Cylinder, "Gauntlet", l, c.leather, l->InverseTransformPoint(h->position()) * 0.86f,
           Vec3(0.1f, 0.035f, 0.1f), Quaternion::FromToRotation(Vec3(0, 1, 0), h->localPosition()));
-    Shape(PrimitiveType::Sphere, "Glove", h, c.leather, Vec3(0.0f, -0.005f, 0.05f), Vec3(0.085f, 0.06f, 0.13f));
+    Shape(PrimitiveType::Sphere, "Glove", h, c.leather, Vec3(0.0f, -0.005f, 0.05f),
+          Vec3(0.085f, 0.06f, 0.13f));
 }
 
 void DressLeg(Transform* root, const char* upper, const char* lower, const char* foot, const RiderColours& c)
@@ -170,7 +175,8 @@ void DressLeg(Transform* root, const char* upper, const char* lower, const char*
     GameObject* shaft = GameObject::Create("BootShaft", f);
     shaft->AddComponent<MeshFilter>()->SetSharedMesh(LimbMesh(0.055f, 0.06f, 0.22f));
     shaft->AddComponent<MeshRenderer>();
-    Painted(shaft, c.leather, f, Vec3(0.0f), Quaternion::FromToRotation(Vec3(0, 1, 0), -f->localPosition()), Vec3(1.0f));
+    Painted(shaft, c.leather, f, Vec3(0.0f), Quaternion::FromToRotation(Vec3(0, 1, 0), -f->localPosition()),
+            Vec3(1.0f));
     Shape(PrimitiveType::Cube, "Boot", f, c.leather, Vec3(0.0f, -0.035f, 0.05f), Vec3(0.095f, 0.085f, 0.25f));
 }
 

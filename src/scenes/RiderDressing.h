@@ -9,9 +9,9 @@ namespace game
 // The colours of one rider's gear.
 struct RiderColours
 {
-    eng::Color suit;                              // torso, forearms and helmet (the bike's paint)
-    eng::Color trim{0.92f, 0.92f, 0.9f, 1.0f};    // upper arms and the helmet's stripe
-    eng::Color legs{0.12f, 0.12f, 0.14f, 1.0f};   // leathers below the waist
+    eng::Color suit;                               // torso, forearms and helmet (the bike's paint)
+    eng::Color trim{0.92f, 0.92f, 0.9f, 1.0f};     // upper arms and the helmet's stripe
+    eng::Color legs{0.12f, 0.12f, 0.14f, 1.0f};    // leathers below the waist
     eng::Color leather{0.05f, 0.05f, 0.05f, 1.0f}; // gloves and boots
     eng::Color visor{0.04f, 0.05f, 0.08f, 1.0f};
 };

@@ -5,10 +5,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveObject.h"
-#include "platform/math/Quaternion.h"
 #include "scenes/HumanSkeleton.h"
 #include "scenes/RiderAnimations.h"
 #include "scenes/RiderDressing.h"
@@ -66,9 +66,11 @@ void SetChains(Animator& animator, const HumanFit& fit)
     const Vec3 elbowL(-fit.elbowPole.x, fit.elbowPole.y, fit.elbowPole.z);
     const Vec3 kneeL(-fit.kneePole.x, fit.kneePole.y, fit.kneePole.z);
     animator.SetIKChain(AvatarIKGoal::LeftHand, bones::UpperArmL, bones::LowerArmL, bones::HandL, elbowL);
-    animator.SetIKChain(AvatarIKGoal::RightHand, bones::UpperArmR, bones::LowerArmR, bones::HandR, fit.elbowPole);
+    animator.SetIKChain(AvatarIKGoal::RightHand, bones::UpperArmR, bones::LowerArmR, bones::HandR,
+                        fit.elbowPole);
     animator.SetIKChain(AvatarIKGoal::LeftFoot, bones::UpperLegL, bones::LowerLegL, bones::FootL, kneeL);
-    animator.SetIKChain(AvatarIKGoal::RightFoot, bones::UpperLegR, bones::LowerLegR, bones::FootR, fit.kneePole);
+    animator.SetIKChain(AvatarIKGoal::RightFoot, bones::UpperLegR, bones::LowerLegR, bones::FootR,
+                        fit.kneePole);
 }
 
 } // namespace
@@ -83,7 +85,8 @@ RiderRig BuildRider(Transform* riderRoot, const Color& suit)
     if (bar == nullptr)
     {
         if (body != riderRoot)
-            Log::Warning("Rider on '" + body->gameObject()->name() + "': no Handlebar beside it; grips placed in front");
+            Log::Warning("Rider on '" + body->gameObject()->name() +
+                         "': no Handlebar beside it; grips placed in front");
         bar = Point("Handlebar", body, bodyOrigin + kBar);
     }
     rig.leftHand = Point("GripLeft", bar, Vec3(-kGripHalfSpan, 0.0f, 0.0f));

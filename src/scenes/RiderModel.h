@@ -18,7 +18,7 @@ struct RiderRig
 {
     eng::Animator* animator = nullptr;
     eng::Ragdoll* ragdoll = nullptr;
-    eng::Transform* leftHand = nullptr; // "GripLeft"
+    eng::Transform* leftHand = nullptr;  // "GripLeft"
     eng::Transform* rightHand = nullptr; // "GripRight"
     eng::Transform* leftFoot = nullptr;  // "PegLeft"
     eng::Transform* rightFoot = nullptr; // "PegRight"

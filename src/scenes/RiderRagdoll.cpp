@@ -58,8 +58,8 @@ void Capsule(Transform* bone, const Vec3& tip, float radius, Rigidbody* body)
     body->SetCenterOfMass(0.5f * tip);
 }
 
-void Cone(Transform* bone, Rigidbody* parent, const Vec3& anchor, const Vec3& axis, float swing1, float swing2,
-          float twist)
+void Cone(Transform* bone, Rigidbody* parent, const Vec3& anchor, const Vec3& axis, float swing1,
+          float swing2, float twist)
 {
     auto* joint = bone->gameObject()->AddComponent<ConeTwistJoint>();
     joint->SetAnchor(anchor);
@@ -75,7 +75,8 @@ void Cone(Transform* bone, Rigidbody* parent, const Vec3& anchor, const Vec3& ax
 void Hinge(Transform* bone, Rigidbody* parent, const Vec3& upperDir, const Vec3& lowerDir, float maxFlexion)
 {
     Vec3 axis = glm::cross(upperDir, lowerDir);
-    const float bend = std::acos(std::clamp(glm::dot(glm::normalize(upperDir), glm::normalize(lowerDir)), -1.0f, 1.0f));
+    const float bend =
+        std::acos(std::clamp(glm::dot(glm::normalize(upperDir), glm::normalize(lowerDir)), -1.0f, 1.0f));
     if (glm::length(axis) < 1e-4f) axis = Vec3(1, 0, 0);
     auto* joint = bone->gameObject()->AddComponent<HingeJoint>();
     joint->SetAxis(glm::normalize(axis));
@@ -162,10 +163,14 @@ int AddRagdoll(Transform* rigRoot)
     Cone(head, torso, -head->localPosition(), head->localPosition(), 40.0f, 40.0f, 50.0f);
 
     const Limb limbs[] = {
-        {bones::UpperArmL, bones::LowerArmL, bones::HandL, 2.5f, 1.8f, 0.055f, 0.045f, 80.0f, 80.0f, 60.0f, 145.0f, false},
-        {bones::UpperArmR, bones::LowerArmR, bones::HandR, 2.5f, 1.8f, 0.055f, 0.045f, 80.0f, 80.0f, 60.0f, 145.0f, false},
-        {bones::UpperLegL, bones::LowerLegL, bones::FootL, 9.0f, 5.0f, 0.085f, 0.06f, 60.0f, 45.0f, 30.0f, 150.0f, true},
-        {bones::UpperLegR, bones::LowerLegR, bones::FootR, 9.0f, 5.0f, 0.085f, 0.06f, 60.0f, 45.0f, 30.0f, 150.0f, true},
+        {bones::UpperArmL, bones::LowerArmL, bones::HandL, 2.5f, 1.8f, 0.055f, 0.045f, 80.0f, 80.0f, 60.0f,
+         145.0f, false},
+        {bones::UpperArmR, bones::LowerArmR, bones::HandR, 2.5f, 1.8f, 0.055f, 0.045f, 80.0f, 80.0f, 60.0f,
+         145.0f, false},
+        {bones::UpperLegL, bones::LowerLegL, bones::FootL, 9.0f, 5.0f, 0.085f, 0.06f, 60.0f, 45.0f, 30.0f,
+         150.0f, true},
+        {bones::UpperLegR, bones::LowerLegR, bones::FootR, 9.0f, 5.0f, 0.085f, 0.06f, 60.0f, 45.0f, 30.0f,
+         150.0f, true},
     };
     int count = 3;
     for (const Limb& limb : limbs)

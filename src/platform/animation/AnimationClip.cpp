@@ -15,7 +15,8 @@ namespace
 template <typename K, typename V>
 void InsertKey(std::vector<K>& keys, float time, const V& value)
 {
-    auto at = std::lower_bound(keys.begin(), keys.end(), time, [](const K& k, float t) { return k.time < t; });
+    auto at =
+        std::lower_bound(keys.begin(), keys.end(), time, [](const K& k, float t) { return k.time < t; });
     if (at != keys.end() && at->time == time)
         at->value = value;
     else

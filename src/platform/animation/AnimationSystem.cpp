@@ -40,7 +40,8 @@ void AnimationSystem::Remove(Animator* animator)
 {
     // Dead entries go too: an animator freed without being disabled leaves no dangling entry.
     mAnimators.erase(std::remove_if(mAnimators.begin(), mAnimators.end(),
-                                    [animator](const Ref<Animator>& a) { return a.Get() == nullptr || a.Get() == animator; }),
+                                    [animator](const Ref<Animator>& a)
+                                    { return a.Get() == nullptr || a.Get() == animator; }),
                      mAnimators.end());
 }
 
@@ -56,7 +57,8 @@ void AnimationSystem::OnAnimationPass()
     mRagdollSnapshot.swap(mRagdolls);
     mRagdolls.clear();
     for (const Ref<Ragdoll>& ref : mRagdollSnapshot)
-        if (Ragdoll* ragdoll = ref.Get()) Lifecycle::Guard(ragdoll, "Ragdoll switch", [&] { ragdoll->ApplyPending(); });
+        if (Ragdoll* ragdoll = ref.Get())
+            Lifecycle::Guard(ragdoll, "Ragdoll switch", [&] { ragdoll->ApplyPending(); });
     mRagdollSnapshot.clear();
 
     const float dt = mRuntime.time().deltaTime;

@@ -34,8 +34,8 @@ public:
 private:
     Runtime& mRuntime;
     std::vector<Ref<Animator>> mAnimators; // enabled and live, in the order they came alive
-    std::vector<Ref<Animator>> mSnapshot; // reused each pass: callbacks may add or remove animators
-    std::vector<Ref<Ragdoll>> mRagdolls;  // switches asked for since the last pass
+    std::vector<Ref<Animator>> mSnapshot;  // reused each pass: callbacks may add or remove animators
+    std::vector<Ref<Ragdoll>> mRagdolls;   // switches asked for since the last pass
     std::vector<Ref<Ragdoll>> mRagdollSnapshot;
 };
 

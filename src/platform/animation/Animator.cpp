@@ -85,7 +85,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     for (const AnimatorLayer& layer : mController->layers())
     {
         LayerRuntime runtime;
-        runtime.current = std::clamp(layer.defaultState, 0, std::max(0, static_cast<int>(layer.states.size()) - 1));
+        runtime.current =
+            std::clamp(layer.defaultState, 0, std::max(0, static_cast<int>(layer.states.size()) - 1));
         mLayers.push_back(runtime);
         mLayerClips.emplace_back().reserve(16);
     }
@@ -120,8 +121,8 @@ AnimatorParameter* Animator::Find(int id, AnimatorParameterType type) const
             Log::Warning("Animator on '" + owner + "': no parameter with id " + std::to_string(id));
         else
             Log::Warning("Animator on '" + owner + "': parameter '" +
-                         mController->parameters()[static_cast<size_t>(index)].name + "' is a " + TypeName(p->type) +
-                         ", not a " + TypeName(type));
+                         mController->parameters()[static_cast<size_t>(index)].name + "' is a " +
+                         TypeName(p->type) + ", not a " + TypeName(type));
     }
     return nullptr;
 }
@@ -322,8 +323,9 @@ void Animator::EvaluateLayer(int layer)
     mLayerClips[mCollectLayer].clear();
     if (!def.states.empty())
     {
-        const float fade =
-            r.next >= 0 && r.fadeDuration > 0.0f ? std::clamp(r.fadeElapsed / r.fadeDuration, 0.0f, 1.0f) : 0.0f;
+        const float fade = r.next >= 0 && r.fadeDuration > 0.0f
+                               ? std::clamp(r.fadeElapsed / r.fadeDuration, 0.0f, 1.0f)
+                               : 0.0f;
         CollectClips(def.states[static_cast<size_t>(r.current)].motion, 1.0f - fade, r.time);
         if (r.next >= 0) CollectClips(def.states[static_cast<size_t>(r.next)].motion, fade, r.nextTime);
     }
@@ -431,8 +433,8 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight)
     mIK.Goal(goal).rotationWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
-void Animator::SetIKChain(AvatarIKGoal goal, std::string_view root, std::string_view middle, std::string_view end,
-                          const Vec3& poleHint)
+void Animator::SetIKChain(AvatarIKGoal goal, std::string_view root, std::string_view middle,
+                          std::string_view end, const Vec3& poleHint)
 {
     IKChain& chain = mChains[static_cast<int>(goal)];
     chain = IKChain{};
@@ -503,7 +505,8 @@ void Animator::SolveGoal(AvatarIKGoal which)
         root->SetRotation(s.rootDelta * root->rotation());
         middle->SetRotation(s.middleDelta * s.rootDelta * middleWorld);
     }
-    if (goal.rotationWeight > 0.0f) end->SetRotation(Quaternion::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    if (goal.rotationWeight > 0.0f)
+        end->SetRotation(Quaternion::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
 }
 
 void Animator::IKPass()
@@ -529,7 +532,8 @@ AnimatorParameter* AnimatorParameters::FindKeyed(std::string_view name)
 {
     if (controller == nullptr) return nullptr;
     int index = controller->ParameterIndex(name);
-    return index < 0 || index >= static_cast<int>(values.size()) ? nullptr : &values[static_cast<size_t>(index)];
+    return index < 0 || index >= static_cast<int>(values.size()) ? nullptr
+                                                                 : &values[static_cast<size_t>(index)];
 }
 
 template <>

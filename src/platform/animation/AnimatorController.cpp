@@ -50,7 +50,8 @@ int AnimatorController::AddParameter(std::string name, AnimatorParameterType typ
 {
     if (int existing = ParameterIndex(name); existing >= 0)
     {
-        Log::Warning("AnimatorController '" + mName + "': parameter '" + name + "' added twice; kept the first");
+        Log::Warning("AnimatorController '" + mName + "': parameter '" + name +
+                     "' added twice; kept the first");
         return existing;
     }
     int id = AnimatorHash(name);

@@ -81,8 +81,9 @@ void Ragdoll::ApplyPending()
 
 void Ragdoll::Bind(Binder<Ragdoll>& b)
 {
-    b.Property<bool>("active", [](const Ragdoll& r) { return r.requestedActive(); },
-                     [](Ragdoll& r, const bool& v) { r.SetRagdollActive(v); });
+    b.Property<bool>(
+        "active", [](const Ragdoll& r) { return r.requestedActive(); },
+        [](Ragdoll& r, const bool& v) { r.SetRagdollActive(v); });
 }
 
 REGISTER_CLASS(Ragdoll, void);

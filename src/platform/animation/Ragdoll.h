@@ -15,8 +15,9 @@ class Rigidbody;
 
 // The switch between a rig that follows its animation and one that falls as a ragdoll: every
 // rigid body below this object (its own included) kinematic or dynamic, and every collider and
-// joint below it off or on (a riding rig has no constraints to solve). The lists are gathered once (Refresh gathers again) and only bodies and colliders
-// whose state differs are written, so asking every frame for the state in force costs a compare.
+// joint below it off or on (a riding rig has no constraints to solve). The lists are gathered once (Refresh
+// gathers again) and only bodies and colliders whose state differs are written, so asking every frame for the
+// state in force costs a compare.
 //
 // A request takes effect in the frame's animation pass, after the updates: the physics steps of a
 // frame run before its updates, so a ragdoll switched on while the scene is set up and off again

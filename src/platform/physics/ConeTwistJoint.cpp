@@ -36,12 +36,15 @@ void ConeTwistJoint::Describe(PhysicsJoint::Desc& desc) const
 void ConeTwistJoint::Bind(Binder<ConeTwistJoint>& b)
 {
     using C = ConeTwistJoint;
-    b.Property<float>("swingSpan1", [](const C& c) { return c.swingSpan1(); },
-                      [](C& c, const float& v) { c.SetLimits(v, c.swingSpan2(), c.twistSpan()); })
-        .Property<float>("swingSpan2", [](const C& c) { return c.swingSpan2(); },
-                         [](C& c, const float& v) { c.SetLimits(c.swingSpan1(), v, c.twistSpan()); })
-        .Property<float>("twistSpan", [](const C& c) { return c.twistSpan(); },
-                         [](C& c, const float& v) { c.SetLimits(c.swingSpan1(), c.swingSpan2(), v); });
+    b.Property<float>(
+         "swingSpan1", [](const C& c) { return c.swingSpan1(); },
+         [](C& c, const float& v) { c.SetLimits(v, c.swingSpan2(), c.twistSpan()); })
+        .Property<float>(
+            "swingSpan2", [](const C& c) { return c.swingSpan2(); },
+            [](C& c, const float& v) { c.SetLimits(c.swingSpan1(), v, c.twistSpan()); })
+        .Property<float>(
+            "twistSpan", [](const C& c) { return c.twistSpan(); },
+            [](C& c, const float& v) { c.SetLimits(c.swingSpan1(), c.swingSpan2(), v); });
 }
 
 REGISTER_CLASS(ConeTwistJoint, Joint);

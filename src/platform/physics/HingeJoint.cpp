@@ -35,10 +35,12 @@ void HingeJoint::Describe(PhysicsJoint::Desc& desc) const
 void HingeJoint::Bind(Binder<HingeJoint>& b)
 {
     using H = HingeJoint;
-    b.Property<float>("lowerLimit", [](const H& h) { return h.lowerLimit(); },
-                      [](H& h, const float& v) { h.SetLimits(v, h.upperLimit()); })
-        .Property<float>("upperLimit", [](const H& h) { return h.upperLimit(); },
-                         [](H& h, const float& v) { h.SetLimits(h.lowerLimit(), v); })
+    b.Property<float>(
+         "lowerLimit", [](const H& h) { return h.lowerLimit(); },
+         [](H& h, const float& v) { h.SetLimits(v, h.upperLimit()); })
+        .Property<float>(
+            "upperLimit", [](const H& h) { return h.upperLimit(); },
+            [](H& h, const float& v) { h.SetLimits(h.lowerLimit(), v); })
         .Property<float>("angle", [](const H& h) { return h.angle(); });
 }
 

@@ -134,9 +134,10 @@ void Joint::OnDisable()
 
 void Joint::Bind(Binder<Joint>& b)
 {
-    b.Property<Vec3>("anchor", [](const Joint& j) { return j.anchor(); },
-                     [](Joint& j, const Vec3& v) { j.SetAnchor(v); })
-        .Property<Vec3>("axis", [](const Joint& j) { return j.axis(); }, [](Joint& j, const Vec3& v) { j.SetAxis(v); })
+    b.Property<Vec3>(
+         "anchor", [](const Joint& j) { return j.anchor(); }, [](Joint& j, const Vec3& v) { j.SetAnchor(v); })
+        .Property<Vec3>(
+            "axis", [](const Joint& j) { return j.axis(); }, [](Joint& j, const Vec3& v) { j.SetAxis(v); })
         .Property<bool>("connected", [](const Joint& j) { return j.physicsJoint() != nullptr; });
 }
 

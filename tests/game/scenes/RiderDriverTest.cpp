@@ -31,20 +31,20 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
     const std::vector<Json> commands = {
         {{"cmd", "load"}, {"scene", "Game Play"}},
         {{"cmd", "advance"}, {"seconds", 1}},
-        get("state"),                   // 2: at rest the left foot is down
-        set("param.speed", 60),         // 3
-        set("param.grounded", false),   // 4
+        get("state"),                 // 2: at rest the left foot is down
+        set("param.speed", 60),       // 3
+        set("param.grounded", false), // 4
         {{"cmd", "advance"}, {"frames", 1}},
-        get("state"),                   // 6
-        get("inTransition"),            // 7
-        set("param.grounded", true),    // 8
+        get("state"),                // 6
+        get("inTransition"),         // 7
+        set("param.grounded", true), // 8
         {{"cmd", "advance"}, {"seconds", 1}},
-        get("state"),                   // 10
-        get("param"),                   // 11
-        get("ik.rightHand.weight"),     // 12
-        set("param.speed", "fast"),     // 13: refused
-        set("param.nothing", 1),        // 14: refused
-        get("param.speed"),             // 15
+        get("state"),               // 10
+        get("param"),               // 11
+        get("ik.rightHand.weight"), // 12
+        set("param.speed", "fast"), // 13: refused
+        set("param.nothing", 1),    // 14: refused
+        get("param.speed"),         // 15
     };
     apptest::GameRun run = apptest::RunGame(
         {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
@@ -54,7 +54,8 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
     for (size_t i = 0; i < commands.size(); ++i)
     {
         if (i == 13 || i == 14) continue;
-        EXPECT_EQ(run.answers[i].value("ok", false), true) << commands[i].dump() << " -> " << run.answers[i].dump();
+        EXPECT_EQ(run.answers[i].value("ok", false), true)
+            << commands[i].dump() << " -> " << run.answers[i].dump();
     }
     EXPECT_EQ(run.answers[2]["value"], "Rider.Stopped");
     EXPECT_EQ(run.answers[6]["value"], "Rider.Stopped") << "the brace fades in from the state being left";

@@ -110,15 +110,16 @@ TEST(RiderRig, HandsAndFeetReachTheirPointsOnEveryCatalogueBike)
             float speed, right;
             bool grounded;
         };
-        for (const Pose p : {Pose{10.0f, 0.0f, true}, Pose{0.0f, 0.0f, true}, Pose{60.0f, 1.0f, true}, Pose{150.0f, -1.0f, true},
-                             Pose{40.0f, 0.0f, false}})
+        for (const Pose p : {Pose{10.0f, 0.0f, true}, Pose{0.0f, 0.0f, true}, Pose{60.0f, 1.0f, true},
+                             Pose{150.0f, -1.0f, true}, Pose{40.0f, 0.0f, false}})
         {
             Animator* a = pin->rig.animator;
             a->SetFloat("speed", p.speed);
             a->SetFloat("right", p.right);
             a->SetBool("grounded", p.grounded);
             runtime.StepFrames(40, kFrame);
-            const std::string what = models[i].name + " at " + std::to_string(p.speed) + ", " + std::to_string(p.right);
+            const std::string what =
+                models[i].name + " at " + std::to_string(p.speed) + ", " + std::to_string(p.right);
             const std::pair<const char*, Transform*> hands[] = {{game::bones::HandL, pin->rig.leftHand},
                                                                 {game::bones::HandR, pin->rig.rightHand}};
             for (const auto& [bone, grip] : hands)

@@ -1,5 +1,5 @@
-#include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/AnimationSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -90,8 +90,8 @@ TEST(Animator, BlendTreeWeightsFollowTheParameter)
     {
         float speed, fast;
     };
-    for (const Case k : {Case{0.5001f, 0.05001f}, Case{2.5f, 0.25f}, Case{5.0f, 0.5f}, Case{10.0f, 1.0f},
-                         Case{40.0f, 1.0f}})
+    for (const Case k :
+         {Case{0.5001f, 0.05001f}, Case{2.5f, 0.25f}, Case{5.0f, 0.5f}, Case{10.0f, 1.0f}, Case{40.0f, 1.0f}})
     {
         rig.animator->SetFloat("speed", k.speed);
         rig.Frames(40); // past the cross-fade from Idle
@@ -100,8 +100,10 @@ TEST(Animator, BlendTreeWeightsFollowTheParameter)
         EXPECT_NEAR(rig.animator->ClipWeight("Fast"), k.fast, 1e-4f) << k.speed;
         // Rotations blend as a normalised weighted sum of the clips' quaternions.
         const Quat fast = Quaternion::Euler(90.0f, 0.0f, 0.0f);
-        const Quat q = Quaternion::Normalize(QuatXYZW(k.fast * fast.x, 0.0f, 0.0f, (1.0f - k.fast) + k.fast * fast.w));
-        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, rig.ElbowDegrees()), Quaternion::EulerAngles(q).x, 0.05f) << k.speed;
+        const Quat q =
+            Quaternion::Normalize(QuatXYZW(k.fast * fast.x, 0.0f, 0.0f, (1.0f - k.fast) + k.fast * fast.w));
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, rig.ElbowDegrees()), Quaternion::EulerAngles(q).x, 0.05f)
+            << k.speed;
     }
 }
 
