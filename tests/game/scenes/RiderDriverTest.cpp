@@ -1,5 +1,5 @@
-// The rider's animator through the real binary's driver: parameters set and read by name, the
-// state they lead to, the IK goals, and a wrong value refused.
+// The rider's animator and ragdoll through the real binary's driver: parameters set and read by
+// name, the state they lead to, the IK goals, a wrong value refused, and the ragdoll switched on.
 
 #include "app/GameProcess.h"
 
@@ -45,6 +45,13 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
         set("param.speed", "fast"), // 13: refused
         set("param.nothing", 1),    // 14: refused
         get("param.speed"),         // 15
+        set("enabled", false),      // 16: thrown: the animator stops
+        {{"cmd", "set"}, {"component", "Ragdoll"}, {"field", "active"}, {"value", true}},
+        {{"cmd", "advance"}, {"frames", 1}},
+        {{"cmd", "get"},
+         {"component", "Rigidbody"},
+         {"path", "/Vehicles/Street 125/MainBody/Rider/Hips"},
+         {"field", "isKinematic"}}, // 19
     };
     apptest::GameRun run = apptest::RunGame(
         {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
@@ -66,4 +73,5 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
     EXPECT_EQ(run.answers[13]["ok"], false);
     EXPECT_EQ(run.answers[14]["ok"], false);
     EXPECT_EQ(run.answers[15]["value"], 60.0);
+    EXPECT_EQ(run.answers[19]["value"], false) << "the ragdoll switch made the pelvis dynamic";
 }
