@@ -470,6 +470,35 @@ void Animator::RemoveIKListener(const AnimatorIKListener* listener)
                      mListeners.end());
 }
 
+namespace
+{
+
+// A limb's world poses, from two walks up the hierarchy (the root's parent's rotation and the
+// root's position) instead of one per bone and query; bones inside the limb are unscaled.
+struct LimbPose
+{
+    Quat parent, root, middle, end;
+    Vec3 rootAt, middleAt, endAt;
+
+    LimbPose(const Transform& r, const Transform& m, const Transform& e)
+    {
+        parent = r.parent() ? r.parent()->rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
+        rootAt = r.position();
+        root = parent * r.localRotation();
+        middle = root * m.localRotation();
+        end = middle * e.localRotation();
+        middleAt = rootAt + root * m.localPosition();
+        endAt = middleAt + middle * e.localPosition();
+    }
+};
+
+bool Unscaled(const Transform& t)
+{
+    return t.localScale() == Vec3(1.0f);
+}
+
+} // namespace
+
 void Animator::ResetGoals()
 {
     for (int g = 0; g < kIKGoalCount; ++g)
@@ -478,7 +507,16 @@ void Animator::ResetGoals()
         goal.weight = goal.rotationWeight = 0.0f;
         const IKChain& chain = mChains[g];
         Transform* end = chain.end >= 0 ? mBones[static_cast<size_t>(chain.end)].Get() : nullptr;
-        if (end != nullptr)
+        Transform* root = chain.root >= 0 ? mBones[static_cast<size_t>(chain.root)].Get() : nullptr;
+        Transform* middle = chain.middle >= 0 ? mBones[static_cast<size_t>(chain.middle)].Get() : nullptr;
+        if (end == nullptr) continue;
+        if (root && middle && Unscaled(*root) && Unscaled(*middle))
+        {
+            const LimbPose limb(*root, *middle, *end);
+            goal.position = limb.endAt;
+            goal.rotation = limb.end;
+        }
+        else
         {
             goal.position = end->position();
             goal.rotation = end->rotation();
@@ -495,18 +533,49 @@ void Animator::SolveGoal(AvatarIKGoal which)
     Transform* middle = mBones[static_cast<size_t>(chain.middle)].Get();
     Transform* end = mBones[static_cast<size_t>(chain.end)].Get();
     if (!root || !middle || !end) return;
+    if (!Unscaled(*root) || !Unscaled(*middle))
+    {
+        SolveScaledGoal(goal, chain, *root, *middle, *end);
+        return;
+    }
+    const LimbPose limb(*root, *middle, *end);
+    Quat rootWorld = limb.root;
+    Quat middleWorld = limb.middle;
     if (goal.weight > 0.0f)
     {
-        const TwoBoneChain limb{root->position(), middle->position(), end->position()};
-        const Vec3 target = glm::mix(limb.end, goal.position, goal.weight);
-        const Vec3 pole = transform()->TransformDirection(chain.poleHint);
-        const TwoBoneSolution s = SolveTwoBoneIK(limb, target, pole);
-        const Quat middleWorld = middle->rotation();
-        root->SetRotation(s.rootDelta * root->rotation());
-        middle->SetRotation(s.middleDelta * s.rootDelta * middleWorld);
+        const TwoBoneChain bones{limb.rootAt, limb.middleAt, limb.endAt};
+        const Vec3 target = glm::mix(limb.endAt, goal.position, goal.weight);
+        const TwoBoneSolution s =
+            SolveTwoBoneIK(bones, target, transform()->TransformDirection(chain.poleHint));
+        rootWorld = Quaternion::Normalize(s.rootDelta * limb.root);
+        middleWorld = Quaternion::Normalize(s.middleDelta * s.rootDelta * limb.middle);
+        root->SetLocalRotation(Quaternion::Normalize(glm::inverse(limb.parent) * rootWorld));
+        middle->SetLocalRotation(Quaternion::Normalize(glm::inverse(rootWorld) * middleWorld));
     }
     if (goal.rotationWeight > 0.0f)
-        end->SetRotation(Quaternion::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
+    {
+        const Quat endWorld = middleWorld * end->localRotation();
+        const Quat turned = Quaternion::Slerp(endWorld, goal.rotation, goal.rotationWeight);
+        end->SetLocalRotation(Quaternion::Normalize(glm::inverse(middleWorld) * turned));
+    }
+}
+
+// The same through the transforms' own world queries, for limbs with scaled bones.
+void Animator::SolveScaledGoal(const IKGoalState& goal, const IKChain& chain, Transform& root,
+                               Transform& middle, Transform& end)
+{
+    if (goal.weight > 0.0f)
+    {
+        const TwoBoneChain limb{root.position(), middle.position(), end.position()};
+        const Vec3 target = glm::mix(limb.end, goal.position, goal.weight);
+        const TwoBoneSolution s =
+            SolveTwoBoneIK(limb, target, transform()->TransformDirection(chain.poleHint));
+        const Quat middleWorld = middle.rotation();
+        root.SetRotation(s.rootDelta * root.rotation());
+        middle.SetRotation(s.middleDelta * s.rootDelta * middleWorld);
+    }
+    if (goal.rotationWeight > 0.0f)
+        end.SetRotation(Quaternion::Slerp(end.rotation(), goal.rotation, goal.rotationWeight));
 }
 
 void Animator::IKPass()

@@ -125,6 +125,8 @@ private:
     void WritePose();
     void ResetGoals();
     void SolveGoal(AvatarIKGoal goal);
+    void SolveScaledGoal(const IKGoalState& goal, const IKChain& chain, Transform& root, Transform& middle,
+                         Transform& end);
 
     std::shared_ptr<const AnimatorController> mController;
     std::vector<Ref<Transform>> mBones; // in skeleton order; null for a bone not found

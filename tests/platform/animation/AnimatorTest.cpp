@@ -233,6 +233,19 @@ TEST(Animator, EachIKPassStartsFromTheAnimatedPoseWithNoWeight)
     rig.Frames(1);
     EXPECT_LT(glm::length(hand->position() - animated), 1e-5f);
 
+    // A scaled limb (twice the size here) is solved through its transforms' own world queries.
+    rig.animator->GetBoneTransform("Upper")->SetLocalScale(Vec3(2.0f));
+    const Vec3 far(0.0f, -2.4f, 1.8f);
+    hook->body = [&](Animator& a)
+    {
+        a.SetIKPosition(AvatarIKGoal::RightHand, far);
+        a.SetIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+    };
+    rig.Frames(1);
+    EXPECT_LT(glm::length(hand->position() - far), 1e-3f);
+    rig.animator->GetBoneTransform("Upper")->SetLocalScale(Vec3(1.0f));
+    rig.Frames(1);
+
     // A disabled listener is not called; a disabled animator neither animates nor solves.
     hook->body = [&](Animator& a)
     {
