@@ -14,6 +14,7 @@
 #include "platform/render/PrimitiveObject.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/PoliceCar.h"
+#include "scenes/RiderModel.h"
 
 namespace game
 {
@@ -231,9 +232,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     Part(PrimitiveType::Cube, "Bar", steerPivot, Vec3(0.0f), Vec3(0.7f, 0.04f, 0.04f),
          Color(0.6f, 0.6f, 0.6f, 1.0f));
     Transform* rider = Empty("Rider", mainBody, rootAt + Vec3(0.0f, 0.55f, -0.2f));
-    Part(PrimitiveType::Capsule, "Torso", rider, Vec3(0.0f, 0.45f, 0.1f), Vec3(0.4f, 0.35f, 0.3f),
-         Color(0.2f, 0.2f, 0.25f, 1.0f));
-    Part(PrimitiveType::Sphere, "Helmet", rider, Vec3(0.0f, 0.95f, 0.2f), Vec3(0.28f), model.paint);
+    BuildRider(rider, model.paint);
 
     Transform* front =
         Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);

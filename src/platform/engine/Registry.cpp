@@ -335,6 +335,14 @@ ClassRegistry::Resolved ClassRegistry::Resolve(const ClassInfo& info, Component*
         size_t next = rest.find('.');
         std::string_view part = rest.substr(0, next);
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+        if (resolved.type->keyed != nullptr)
+        {
+            void* entry = resolved.type->find(resolved.address, part);
+            if (entry == nullptr) throw RegistryError(fmt::format("'{}' has no entry '{}'", first, part));
+            resolved.address = entry;
+            resolved.type = resolved.type->keyed;
+            continue;
+        }
         if (resolved.type->element != nullptr)
         {
             size_t index = 0;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -318,6 +319,10 @@ struct TypeOps
     std::function<void*(void*, size_t)> at;
     // Nested records: their fields.
     const ClassInfo* record = nullptr;
+    // Values kept under names chosen at run time (an animator's parameters): the value's type,
+    // and the value under a name (null when there is none).
+    const TypeOps* keyed = nullptr;
+    std::function<void*(void*, std::string_view)> find;
 };
 
 // What a bound field accepts when it is set by name (ClassRegistry::Set, the automation driver,
@@ -628,6 +633,14 @@ const TypeOps& TypeOpsFor()
                                      std::to_string(list.size()));
                 return &list[i];
             };
+        }
+        if constexpr (requires(T& t, std::string_view key) {
+                          typename T::KeyedValue;
+                          { t.FindKeyed(key) } -> std::same_as<typename T::KeyedValue*>;
+                      })
+        {
+            o.keyed = &TypeOpsFor<typename T::KeyedValue>();
+            o.find = [](void* p, std::string_view key) -> void* { return static_cast<T*>(p)->FindKeyed(key); };
         }
         return o;
     }();

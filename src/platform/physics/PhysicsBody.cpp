@@ -92,7 +92,10 @@ float HalfChord(const ColliderDesc& d, const Vec3& u)
 
 } // namespace
 
-PhysicsBody::~PhysicsBody() = default;
+PhysicsBody::~PhysicsBody()
+{
+    ReleaseJoints();
+}
 
 Vec3 PhysicsBody::SolidDepth() const
 {

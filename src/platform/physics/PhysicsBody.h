@@ -15,6 +15,7 @@ namespace eng
 
 class PhysicsWorld;
 class PhysicsWheel;
+class PhysicsJoint;
 
 struct BodyDesc
 {
@@ -115,6 +116,10 @@ public:
     void SetSolidEnabled(PhysicsKey, PhysicsCollider* collider, bool enabled);
     // A solid collider's pose changed.
     void ShapeChanged(PhysicsKey) { RebuildShape(); }
+    // Joints to other bodies; a body that goes takes its joints out of the world first.
+    btRigidBody& BulletBody(PhysicsKey) const { return *mBody; }
+    void AttachJoint(PhysicsKey, PhysicsJoint* joint);
+    void DetachJoint(PhysicsKey, PhysicsJoint* joint);
 
 private:
     // The world owns and wires its bodies.
@@ -132,6 +137,7 @@ private:
     void ApplyComChange(const Vec3& newCom);
     void RemoveRollSpin();
     void PreStep(float dt);
+    void ReleaseJoints();
 
     PhysicsWorld* mWorld = nullptr;
     uint32_t mId = 0;
@@ -181,6 +187,7 @@ private:
     std::vector<PhysicsCollider*> mSolid; // compound child order
     std::vector<PhysicsCollider*> mTriggers;
     std::vector<PhysicsWheel*> mWheels;
+    std::vector<PhysicsJoint*> mJoints;
 };
 
 } // namespace eng

@@ -12,6 +12,7 @@ class PhysicsKey
     friend class PhysicsBody;
     friend class PhysicsCollider;
     friend class PhysicsWheel;
+    friend class PhysicsJoint;
     PhysicsKey() = default;
 };
 

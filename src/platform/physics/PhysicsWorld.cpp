@@ -187,6 +187,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body)
     for (PhysicsWheel* w : body->mWheels)
         w->mBody = nullptr;
     body->mWheels.clear();
+    body->ReleaseJoints();
     mBullet->removeRigidBody(body->mBody.get());
     mBodies.erase(std::remove_if(mBodies.begin(), mBodies.end(), [body](auto& b) { return b.get() == body; }),
                   mBodies.end());

@@ -1,0 +1,123 @@
+// The animation and IK pass of one seated rider, and the physics step of a thrown rider's
+// ragdoll, with their heap allocations.
+
+#include "AllocationCounter.h"
+#include "platform/animation/AnimationSystem.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Ragdoll.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "scenes/BikeCatalogue.h"
+#include "scenes/RiderModel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Pins both hands and feet on the bike, as the rider script does every frame while riding.
+class PinLimbs : public eng::Behaviour, public eng::AnimatorIKListener
+{
+public:
+    eng::Transform* points[4] = {};
+    void OnAnimatorIK(eng::Animator& a, int) override
+    {
+        const eng::AvatarIKGoal goals[4] = {eng::AvatarIKGoal::LeftHand, eng::AvatarIKGoal::RightHand,
+                                            eng::AvatarIKGoal::LeftFoot, eng::AvatarIKGoal::RightFoot};
+        for (int i = 0; i < 4; ++i)
+        {
+            a.SetIKPosition(goals[i], points[i]->position());
+            a.SetIKRotation(goals[i], points[i]->rotation());
+            a.SetIKPositionWeight(goals[i], 1.0f);
+            a.SetIKRotationWeight(goals[i], 1.0f);
+        }
+    }
+};
+
+void BM_RiderAnimationAndIKPass(benchmark::State& state)
+{
+    eng::Runtime runtime;
+    eng::GameObject* bike = game::BuildBike(game::BikeModels().at(1), nullptr, eng::Vec3(0.0f, 0.5f, 0.0f));
+    bike->GetComponent<eng::Rigidbody>()->SetIsKinematic(true);
+    bike->SetActive(true);
+    auto* animator = bike->GetComponentInChildren<eng::Animator>();
+    auto* pin = bike->AddComponent<PinLimbs>();
+    eng::Transform* body = bike->transform()->Find("MainBody");
+    pin->points[0] = body->Find("Handlebar/GripLeft");
+    pin->points[1] = body->Find("Handlebar/GripRight");
+    pin->points[2] = body->Find("PegLeft");
+    pin->points[3] = body->Find("PegRight");
+    animator->AddIKListener(pin, pin);
+    runtime.StepFrames(10, kFrame);
+    eng::AnimationSystem& system = eng::AnimationSystem::Get();
+    const int speed = eng::Animator::StringToHash("speed");
+    const int right = eng::Animator::StringToHash("right");
+    uint64_t passes = 0;
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state)
+    {
+        // Riding on: speed and lean sweep through the blend trees.
+        const float t = static_cast<float>(passes % 600) / 600.0f;
+        animator->SetFloat(speed, 20.0f + 120.0f * t, 0.1f, kFrame);
+        animator->SetFloat(right, 2.0f * t - 1.0f, 0.1f, kFrame);
+        system.OnAnimationPass();
+        ++passes;
+    }
+    state.counters["allocs_per_pass"] = benchmark::Counter(
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(passes));
+}
+BENCHMARK(BM_RiderAnimationAndIKPass);
+
+// A rider thrown at 15 m/s onto a flat ground: each iteration is one fixed step of the world
+// with the tumbling ragdoll (a fresh throw every 2 s of simulation, outside the timing).
+struct Throw
+{
+    Throw()
+    {
+        eng::GameObject* ground = eng::GameObject::Create("Ground");
+        ground->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(400.0f, 1.0f, 400.0f));
+        ground->transform()->SetPosition(eng::Vec3(0.0f, -0.5f, 0.0f));
+        eng::GameObject* launcher = eng::GameObject::Create("Launcher");
+        auto* push = launcher->AddComponent<eng::Rigidbody>();
+        push->SetUseGravity(false);
+        push->SetVelocity(eng::Vec3(0.0f, 2.0f, 15.0f));
+        eng::GameObject* rider = eng::GameObject::Create("Rider");
+        rider->transform()->SetPosition(eng::Vec3(0.0f, 1.0f, 0.0f));
+        game::RiderRig rig = game::BuildRider(rider->transform(), eng::Color(0.9f, 0.2f, 0.1f, 1.0f));
+        rig.animator->SetEnabled(false);
+        rig.ragdoll->SetRagdollActive(true, push);
+        runtime.StepFrames(2, 0.02f);
+    }
+    eng::Runtime runtime;
+};
+
+void BM_RagdollStepAfterACrash(benchmark::State& state)
+{
+    constexpr uint64_t kStepsPerThrow = 100;
+    auto scene = std::make_unique<Throw>();
+    uint64_t steps = 0, allocations = 0;
+    uint64_t before = bench::AllocationCount();
+    for (auto _ : state)
+    {
+        scene->runtime.Step(0.02f); // one frame holding exactly one fixed step
+        if (++steps % kStepsPerThrow == 0)
+        {
+            state.PauseTiming();
+            allocations += bench::AllocationCount() - before;
+            scene.reset();
+            scene = std::make_unique<Throw>();
+            before = bench::AllocationCount();
+            state.ResumeTiming();
+        }
+    }
+    allocations += bench::AllocationCount() - before;
+    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(std::max<uint64_t>(steps, 1)));
+}
+BENCHMARK(BM_RagdollStepAfterACrash);
+
+} // namespace
