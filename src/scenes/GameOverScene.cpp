@@ -27,9 +27,6 @@ using namespace game::hud;
 namespace
 {
 const Color kGold{1.0f, 0.78f, 0.15f, 1.0f};
-const Color kGo{0.3f, 0.85f, 0.35f, 1.0f};
-const Color kStop{0.95f, 0.35f, 0.3f, 1.0f};
-const Color kNeutral{0.92f, 0.92f, 0.95f, 1.0f};
 const Color kDisabledCaption{0.45f, 0.45f, 0.45f, 1.0f};
 const Vec2 kButtonSize{260.0f, 230.0f};
 constexpr int kStarCount = 5;

@@ -23,6 +23,11 @@ inline constexpr eng::Vec2 kTop{0.5f, 1.0f};
 inline constexpr eng::Vec2 kBottomLeft{0.0f, 0.0f};
 inline constexpr eng::Vec2 kBottomRight{1.0f, 0.0f};
 
+// The button colours the level's menus share: go on, stop or leave, and a plain choice.
+inline constexpr eng::Color kGo{0.3f, 0.85f, 0.35f, 1.0f};
+inline constexpr eng::Color kStop{0.95f, 0.35f, 0.3f, 1.0f};
+inline constexpr eng::Color kNeutral{0.92f, 0.92f, 0.95f, 1.0f};
+
 inline constexpr float kMinButton = 150.0f; // smallest icon button a thumb hits reliably
 
 eng::GameObject* Node(const std::string& name, eng::Transform* parent, eng::Vec2 anchor, eng::Vec2 position,

@@ -18,9 +18,6 @@ using namespace game::hud;
 namespace
 {
 const Color kAccent{1.0f, 0.62f, 0.1f, 1.0f};
-const Color kGo{0.3f, 0.85f, 0.35f, 1.0f};
-const Color kStop{0.95f, 0.35f, 0.3f, 1.0f};
-const Color kNeutral{0.92f, 0.92f, 0.95f, 1.0f};
 const Vec2 kMenuButton{250.0f, 220.0f};
 
 GameObject* Hint(Transform* canvas)
