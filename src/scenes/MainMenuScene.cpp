@@ -4,6 +4,7 @@
 
 #include "ads/DailyRewardDoubleWork.h"
 #include "flow/LoadingManager.h"
+#include "frontend/CalendarCaptions.h"
 #include "frontend/Captions.h"
 #include "frontend/CashText.h"
 #include "frontend/MainMenu.h"
@@ -59,7 +60,10 @@ void BuildDailyRewards(MainMenu* menu, Transform* canvas)
     calendar->SetPayout(DailyRewardsPayout());
     GameObject* window = kit::Dialog("DailyRewardsWindow", canvas, {1500.0f, 820.0f});
     Transform* panel = kit::DialogPanel(window);
-    calendar->BuildPanel(panel);
+    auto* captions = calendar->gameObject()->AddComponent<CalendarCaptions>();
+    captions->calendar = calendar;
+    captions->panelParent = panel;
+    captions->Refresh();
     kit::CaptionButton("Close", panel, "common.close", {-220.0f, -340.0f}, {320.0f, 100.0f})
         ->onClick.AddPersistent(menu, "CloseDailyRewards");
     // A rewarded video pays the day's claimed amount once more.

@@ -180,7 +180,7 @@ GameObject* DailyRewardsCalendar::BuildPanel(Transform* parent)
     GameObject* panel =
         ui::CreatePanel("DailyRewards", parent, {0.0f, 0.0f}, panelSize, kPanelColor)->gameObject();
     Transform* p = panel->transform();
-    ui::CreateLabel("Title", p, "Daily Rewards", {0.0f, panelSize.y * 0.5f - 90.0f}, {gridWidth, 110.0f}, 64);
+    ui::CreateLabel("Title", p, texts.title, {0.0f, panelSize.y * 0.5f - 90.0f}, {gridWidth, 110.0f}, 64);
 
     float top = gridHeight * 0.5f + 20.0f;
     for (int i = 0; i < DayCount(); ++i)
@@ -195,7 +195,7 @@ GameObject* DailyRewardsCalendar::BuildPanel(Transform* parent)
         GameObject* cell = ui::CreateUiObject(fmt::format("Day{}", i + 1), p, position, kCellSize);
         auto* image = cell->AddComponent<ui::Image>();
         image->SetRaycastTarget(false);
-        ui::CreateLabel("Day", cell->transform(), fmt::format("Day {}", i + 1), {0.0f, 45.0f},
+        ui::CreateLabel("Day", cell->transform(), fmt::format("{} {}", texts.day, i + 1), {0.0f, 45.0f},
                         {kCellSize.x, 60.0f}, 36);
         ui::CreateLabel("Amount", cell->transform(), std::to_string(amounts[static_cast<size_t>(i)]),
                         {0.0f, -30.0f}, {kCellSize.x, 80.0f}, 52);
@@ -203,7 +203,7 @@ GameObject* DailyRewardsCalendar::BuildPanel(Transform* parent)
     }
 
     const Vec2 buttonSize{420.0f, 120.0f};
-    ui::Button* button = ui::CreateButton("Claim", p, "Claim", {0.0f, -panelSize.y * 0.5f + 110.0f},
+    ui::Button* button = ui::CreateButton("Claim", p, texts.claim, {0.0f, -panelSize.y * 0.5f + 110.0f},
                                           buttonSize, kTodayColor, 48);
     button->onClick.AddPersistent(this, "Claim");
     mClaimButton = button;
@@ -241,12 +241,12 @@ void DailyRewardsCalendar::RefreshPanel()
     if (ui::Text* status = mStatus.Get())
     {
         if (DayCount() == 0 || !HasPayout())
-            status->SetText("No rewards today");
+            status->SetText(texts.noRewards);
         else if (canClaim)
-            status->SetText(
-                fmt::format("Day {}: {} to claim", current + 1, amounts[static_cast<size_t>(current)]));
+            status->SetText(fmt::format("{} {}: {} {}", texts.day, current + 1,
+                                        amounts[static_cast<size_t>(current)], texts.toClaim));
         else
-            status->SetText("Come back tomorrow");
+            status->SetText(texts.comeBack);
     }
 }
 

@@ -45,7 +45,19 @@ public:
         std::string lastAmountKey;
     };
 
+    // The panel's words, in the interface language the game chooses (set before BuildPanel).
+    struct Texts
+    {
+        std::string title = "Daily Rewards";
+        std::string day = "Day"; // before the day's number
+        std::string claim = "Claim";
+        std::string toClaim = "to claim"; // "Day 3: 200 to claim"
+        std::string noRewards = "No rewards today";
+        std::string comeBack = "Come back tomorrow";
+    };
+
     std::vector<int> amounts; // the amount of each day, in order
+    Texts texts;
 
     void SetPayout(Payout payout) { mPayout = std::move(payout); }
 

@@ -51,6 +51,9 @@ TEST(LanguageChooser, TheFirstStartStoresLanguageZeroAndStaysOpenALaterOneHides)
         EXPECT_TRUE(g.Object(kChooser)->activeSelf()) << "choosing keeps the chooser open";
         EXPECT_EQ(g.Get<ui::Text>("Canvas/Menu/Play/Text")->text(), "Играть")
             << "captions follow in the frame of the change";
+        EXPECT_EQ(g.Get<ui::Text>("Canvas/DailyRewardsWindow/Panel/DailyRewards/Title")->text(),
+                  "Ежедневные награды")
+            << "the calendar builds its panel again in the new language";
         g.Tap(std::string(kChooser) + "/Panel/Close");
         EXPECT_FALSE(g.Object(kChooser)->activeSelf());
     }
