@@ -25,6 +25,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
 
 #include <cfloat>
 #include <climits>
@@ -67,6 +68,9 @@ Json Tap(const Json& command)
     eng::ui::EventSystem* events = eng::ui::EventSystem::current();
     if (events == nullptr) throw RegistryError("the scene has no event system");
     eng::Vec2 centre = rect->ScreenCenter();
+    if (eng::Runtime::Current().Service<eng::ui::UiSystem>().OverlayTakes(centre))
+        throw RegistryError(fmt::format("'{}' is covered at ({:.0f}, {:.0f}) by the banner",
+                                        eng::PathOf(object), centre.x, centre.y));
     eng::GameObject* top = events->WidgetAt(centre);
     bool reaches = top != nullptr && (top == object || top->transform()->IsChildOf(object->transform()) ||
                                       object->transform()->IsChildOf(top->transform()));

@@ -5,6 +5,8 @@
 #include "level/bubbleEffect.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdOverlayDrawing.h"
+#include "platform/automation/AutomationDriver.h"
+#include "platform/automation/ServiceCommands.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -133,6 +135,12 @@ TEST(RidingControls, TheBannerTakesTheTapsInItsOwnArea)
     EXPECT_FALSE(c.Button("Throttle").isPressed());
     EXPECT_EQ(c.bike().accelFwd, 0.0f);
     c.Pointer(9, "Throttle", eng::PointerPhase::Ended);
+    eng::AutomationDriver driver(c.runtime);
+    eng::AddServiceCommands(driver);
+    const eng::Json tap = driver.Handle({{"cmd", "tap"}, {"path", "/Canvas/HUD/Controls/Throttle"}});
+    EXPECT_FALSE(tap.value("ok", true));
+    EXPECT_NE(tap.value("error", "").find("covered at"), std::string::npos) << tap.dump();
+    EXPECT_NE(tap.value("error", "").find("by the banner"), std::string::npos) << tap.dump();
     game::AdsLoader::instance->HideBanner();
     c.Frame();
     c.Pointer(9, "Throttle", eng::PointerPhase::Began);
