@@ -450,8 +450,13 @@ void RenderSystem::AddCameraViews(RenderFrame& frame, const Camera* main)
         if (info == nullptr || !info->renderTarget)
         {
             // Drawing it on screen instead would cover the main view: it draws nowhere.
-            if (view.target) Log::Warning("RenderSystem: camera texture '" + camera->targetTexture() +
-                                          "' is not a render texture; the camera draws nothing");
+            auto entry = mTextures.find(camera->targetTexture());
+            if (view.target && entry != mTextures.end() && !entry->second.warnedAsTarget)
+            {
+                entry->second.warnedAsTarget = true;
+                Log::Warning("RenderSystem: camera texture '" + camera->targetTexture() +
+                             "' is not a render texture; the camera draws nothing");
+            }
             frame.views.pop_back();
         }
     }

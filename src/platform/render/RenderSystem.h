@@ -128,6 +128,7 @@ private:
         bool refused = false; // unknown name or refused by the device; not tried again until set
         int renderWidth = 0;  // a render texture when non-zero: `image` is unused
         int renderHeight = 0;
+        bool warnedAsTarget = false; // a camera was told it cannot draw into this plain texture
     };
     // Finds by string_view without building a std::string per lookup.
     struct NameHash
