@@ -53,7 +53,9 @@ struct SpreadScene
         GameObject* sun = GameObject::Create("Sun");
         sun->transform()->SetRotation(Quaternion::Euler(50.0f, 30.0f, 0.0f));
         sun->AddComponent<Light>()->SetType(LightType::Directional);
-        CreatePrimitive(PrimitiveType::Plane, "Ground")->transform()->SetLocalScale(Vec3(200.0f, 1.0f, 200.0f));
+        CreatePrimitive(PrimitiveType::Plane, "Ground")
+            ->transform()
+            ->SetLocalScale(Vec3(200.0f, 1.0f, 200.0f));
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(-1000.0f, 1000.0f);
         std::uniform_real_distribution<float> size(1.0f, 6.0f);
@@ -95,11 +97,18 @@ void BM_SpreadSceneGlFrame(benchmark::State& state)
     if (!milliseconds.empty())
     {
         state.counters["medianMs"] = milliseconds[milliseconds.size() / 2];
-        state.counters["p99Ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
+        state.counters["p99Ms"] =
+            milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
     }
     state.counters["drawCalls"] = double(scene.render.device().Stats().drawCalls);
     state.counters["items"] = double(scene.render.lastFrame().items.size());
 }
-BENCHMARK(BM_SpreadSceneGlFrame)->Arg(0)->Arg(1)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SpreadSceneGlFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("quality")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace

@@ -517,7 +517,8 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
     glBindVertexArray(0);
 }
 
-void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& cam, const Mat4& viewProjection)
+void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& cam,
+                                   const Mat4& viewProjection)
 {
     const size_t drawn = Stats().particlesDrawn;
     if (drawn == 0) return;
@@ -649,8 +650,8 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
     glBindVertexArray(0);
 }
 
-void GLRenderDevice::DrawView(const RenderFrame& frame, const CameraDesc& cam, const std::vector<uint32_t>& visible,
-                              const Rect& pixels)
+void GLRenderDevice::DrawView(const RenderFrame& frame, const CameraDesc& cam,
+                              const std::vector<uint32_t>& visible, const Rect& pixels)
 {
     const Mat4 viewProjection = SceneView::ViewProjection(cam, ViewAspect(cam));
     const bool shadows = Stats().shadowPass && mShadowMap.fbo != 0;

@@ -158,8 +158,8 @@ TextureHandle RenderDevice::CreateRenderTexture(int width, int height)
 {
     if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize)
     {
-        Log::Error("CreateRenderTexture refused: size " + std::to_string(width) + "x" + std::to_string(height) +
-                   " is outside 1.." + std::to_string(kMaxTextureSize));
+        Log::Error("CreateRenderTexture refused: size " + std::to_string(width) + "x" +
+                   std::to_string(height) + " is outside 1.." + std::to_string(kMaxTextureSize));
         return {};
     }
     const uint32_t id = mNextTexture++;

@@ -37,10 +37,10 @@ struct TextureInfo
 // What the last Render() did; reset at the start of each frame.
 struct RenderStats
 {
-    uint64_t frames = 0;       // frames rendered since the device was created (not reset)
-    uint32_t itemsDrawn = 0;   // draw items with a live mesh
-    uint32_t itemsSkipped = 0; // draw items whose mesh handle is none or destroyed
-    uint32_t itemsCulled = 0;  // live items wholly outside the main camera's view
+    uint64_t frames = 0;        // frames rendered since the device was created (not reset)
+    uint32_t itemsDrawn = 0;    // draw items with a live mesh
+    uint32_t itemsSkipped = 0;  // draw items whose mesh handle is none or destroyed
+    uint32_t itemsCulled = 0;   // live items wholly outside the main camera's view
     uint32_t shadowCasters = 0; // items drawn into the shadow map (inside its range)
     uint32_t viewsDrawn = 0;    // cameras drawn, the main one included
     uint32_t transparentItems = 0;

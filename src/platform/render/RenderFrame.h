@@ -189,7 +189,7 @@ struct ToastDesc
 struct RenderFrame
 {
     bool hasCamera = true; // without a camera only the clear colour and the UI are drawn
-    CameraDesc camera; // the main camera
+    CameraDesc camera;     // the main camera
     // The other enabled cameras, in ascending depth: render-texture views draw first, then the
     // screen views in depth order with the main camera among them.
     std::vector<CameraDesc> views;

@@ -30,8 +30,10 @@ TEST(ExtraViews, OverviewFollowsTheQualityAndMirrorsDrawIntoTheirTextures)
         bool mirror = false, pictureInPicture = false;
         for (const eng::CameraDesc& view : frame.views)
         {
-            if (view.target) mirror = true;
-            else pictureInPicture = view.viewport.width < 0.3f;
+            if (view.target)
+                mirror = true;
+            else
+                pictureInPicture = view.viewport.width < 0.3f;
         }
         EXPECT_TRUE(mirror);
         EXPECT_TRUE(pictureInPicture);

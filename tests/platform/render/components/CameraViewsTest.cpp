@@ -113,7 +113,8 @@ TEST_F(CameraViewsGL, MirrorTextureAndPictureInPictureShowTheirCameras)
     rear->transform()->SetRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
     rear->SetTargetTexture("Rear");
     rear->SetBackgroundColor(Color::Black());
-    MeshRenderer* mirror = f.MakeBox("Mirror", Vec3(0.0f, 0.0f, 3.0f), Vec3(1.0f, 1.0f, 0.05f), Color::White(), true);
+    MeshRenderer* mirror =
+        f.MakeBox("Mirror", Vec3(0.0f, 0.0f, 3.0f), Vec3(1.0f, 1.0f, 0.05f), Color::White(), true);
     mirror->material().texture = "Rear";
 
     Camera* overview = f.MakeCamera("Overview", Vec3(0.0f, -150.0f, 0.0f), false);
@@ -123,10 +124,10 @@ TEST_F(CameraViewsGL, MirrorTextureAndPictureInPictureShowTheirCameras)
     f.Frame();
 
     const Image image = f.render().device().ReadPixels();
-    EXPECT_TRUE(Near(image.AtFromBottom(160, 90), 255, 0, 0));  // the mirror shows the red box
-    EXPECT_TRUE(Near(image.AtFromBottom(280, 40), 0, 0, 255));  // the wall around it
-    EXPECT_TRUE(Near(image.AtFromBottom(38, 90), 0, 255, 0));   // the overview's floor
-    EXPECT_TRUE(Near(image.AtFromBottom(38, 130), 0, 0, 255));  // above the overview: the main view
+    EXPECT_TRUE(Near(image.AtFromBottom(160, 90), 255, 0, 0)); // the mirror shows the red box
+    EXPECT_TRUE(Near(image.AtFromBottom(280, 40), 0, 0, 255)); // the wall around it
+    EXPECT_TRUE(Near(image.AtFromBottom(38, 90), 0, 255, 0));  // the overview's floor
+    EXPECT_TRUE(Near(image.AtFromBottom(38, 130), 0, 0, 255)); // above the overview: the main view
     EXPECT_EQ(f.render().device().Stats().viewsDrawn, 3u);
 
     // Switched off, the overview leaves the main view there.
