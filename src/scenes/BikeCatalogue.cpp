@@ -12,6 +12,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PrimitiveObject.h"
+#include "scenes/BikeMirrors.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/PoliceCar.h"
 #include "scenes/RiderModel.h"
@@ -291,6 +292,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
     control->bikeParticles.shiftParticle2 = Exhaust("Exhaust2", root, -0.12f);
     if (model.name == "Roadster 600") AddPoliceLights(bike, Vec3(0.0f, 0.75f, -0.75f), 0.4f, false);
+    AddMirror(steerPivot, model.name);
     return bike;
 }
 

@@ -2,8 +2,8 @@
 
 #include "bike/BikeControl.h"
 #include "bike/BikeSwitch.h"
-#include "bike/SmoothFollowCSharp.h"
 #include "level/BikeCamera.h"
+#include "scenes/LevelOverview.h"
 #include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
@@ -57,17 +57,8 @@ Transform* DaylightAndCamera()
     camera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
     camera->SetFarClipPlane(800.0f);
     cameraObject->AddComponent<BikeCamera>()->lineOfSightMask = layers::Mask(layers::Obstacle);
-    // A high view over the streets round the bike; its camera is off until asked for (the
-    // renderer draws through one camera at a time).
-    GameObject* overview = GameObject::Create("Overview Camera");
-    overview->transform()->SetPosition(Vec3(0.0f, 60.0f, -40.0f));
-    Camera* overviewCamera = overview->AddComponent<Camera>();
-    overviewCamera->SetFarClipPlane(800.0f);
-    overviewCamera->SetBackgroundColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
-    overviewCamera->SetEnabled(false);
-    auto* follow = overview->AddComponent<SmoothFollowCSharp>();
-    follow->distance = 45.0f;
-    follow->height = 70.0f;
+    // A high view over the streets round the bike, as a picture-in-picture.
+    AddOverviewCamera(45.0f, 70.0f, 800.0f);
     return cameraObject->transform();
 }
 

@@ -21,6 +21,7 @@
 #include "scenes/BikeCatalogue.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelHud.h"
+#include "scenes/LevelOverview.h"
 #include "scenes/StreetGrid.h"
 
 #include <memory>
@@ -213,6 +214,7 @@ void BuildGamePlay(SceneBuild& build)
     build.Slice([layout] { BuildManagerAndBikes(*layout); });
     build.Slice([layout] { PrepareBikes(*layout); });
     build.Slice([layout] { BuildDaylightAndCamera(*layout); });
+    build.Slice(&BuildLevelOverview);
     build.Slice([layout] { layout->trafficSpawner = BuildLevelStreetGrid(); });
     build.Slice([layout] { BuildLevelHud(*layout); });
 }

@@ -148,6 +148,9 @@ void Camera::Bind(Binder<Camera>& b)
         .Property<float>(
             "depth", [](const Camera& c) { return c.depth(); },
             [](Camera& c, const float& v) { c.SetDepth(v); })
+        .Property<std::string>(
+            "targetTexture", [](const Camera& c) { return c.targetTexture(); },
+            [](Camera& c, const std::string& v) { c.SetTargetTexture(v); })
         .Static("main",
                 []
                 {

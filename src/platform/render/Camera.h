@@ -5,6 +5,8 @@
 #include "platform/math/CameraMath.h"
 #include "platform/math/Types.h"
 
+#include <string>
+
 namespace eng
 {
 
@@ -27,6 +29,10 @@ public:
     void SetRect(const Rect& rect);            // clamped to the unit square
     float depth() const { return mDepth; }
     void SetDepth(float depth) { mDepth = depth; }
+    // Name of a render texture (RenderSystem::RegisterRenderTexture) this camera draws into
+    // instead of the screen; empty draws on screen.
+    const std::string& targetTexture() const { return mTargetTexture; }
+    void SetTargetTexture(std::string name) { mTargetTexture = std::move(name); }
 
     // The enabled camera tagged "MainCamera", else the first enabled camera; null when none is.
     static Camera* main();
@@ -62,6 +68,7 @@ private:
     Color mBackgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     Rect mRect{0.0f, 0.0f, 1.0f, 1.0f};
     float mDepth = -1.0f;
+    std::string mTargetTexture;
     RenderSystem* mSystem = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/GLRenderDevice.h"
 
+#include "platform/render/SceneView.h"
+
 #include "platform/engine/Log.h"
 #include "platform/render/SpriteFactory.h"
 
@@ -19,15 +21,6 @@ namespace
 
 constexpr int kFloatsPerVertex = 16; // position 3, normal 3, tangent 4, colour 4, uv 2
 constexpr uint32_t kToastPanelId = 0xFFFFFFFFu;
-
-// Left-handed engine view (+Z forward) to GL's right-handed eye space (-Z forward): negating Z
-// here is the only place the handedness changes; the image on screen is the same.
-Mat4 GlViewMatrix(const CameraDesc& camera)
-{
-    const Mat4 world =
-        glm::translate(Mat4(1.0f), camera.position) * glm::mat4_cast(glm::normalize(camera.rotation));
-    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
-}
 
 Vec3 ToVec3(const Color& c)
 {
@@ -61,6 +54,11 @@ GLRenderDevice::~GLRenderDevice()
     }
     for (auto& [id, texture] : mTextures)
         glDeleteTextures(1, &texture);
+    for (auto& [id, target] : mRenderTargets)
+    {
+        target.color = 0; // deleted with the textures above
+        FreeTarget(target);
+    }
     GLuint internal[] = {mWhite, mSoftDot, mPanel};
     glDeleteTextures(3, internal);
     glDeleteVertexArrays(1, &mEmptyVao);
@@ -286,10 +284,29 @@ void GLRenderDevice::OnUpdateTexture(uint32_t id, const Image& image, bool resiz
 
 void GLRenderDevice::OnDestroyTexture(uint32_t id)
 {
+    if (auto target = mRenderTargets.find(id); target != mRenderTargets.end())
+    {
+        FreeTarget(target->second); // its colour texture is the one below
+        mRenderTargets.erase(target);
+        mTextures.erase(id);
+        return;
+    }
     auto it = mTextures.find(id);
     if (it == mTextures.end()) return;
     glDeleteTextures(1, &it->second);
     mTextures.erase(it);
+}
+
+void GLRenderDevice::OnCreateRenderTexture(uint32_t id, int width, int height)
+{
+    Target& target = mRenderTargets[id];
+    MakeTarget(target, width, height, true, false);
+    // Black until a camera draws into it.
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mTextures[id] = target.color;
 }
 
 GLuint GLRenderDevice::TextureFor(TextureHandle handle) const
@@ -384,26 +401,9 @@ int GLRenderDevice::FogModeIndex(const FogDesc& fog)
     return fog.mode == FogMode::Linear ? 1 : fog.mode == FogMode::Exponential ? 2 : 3;
 }
 
-Mat4 GLRenderDevice::LightViewProjection(const RenderFrame& frame, float aspect) const
+void GLRenderDevice::ShadowPass(const RenderFrame& frame)
 {
-    // Cover the part of the view frustum near the camera where shadows matter most.
-    const CameraDesc& cam = frame.camera;
-    const float distance = std::min(cam.farClip, 80.0f);
-    const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
-    const Vec3 centre = cam.position + forward * (distance * 0.5f);
-    const float halfHeight = std::tan(glm::radians(cam.fieldOfView) * 0.5f) * distance;
-    const float radius =
-        std::sqrt(distance * distance * 0.25f + halfHeight * halfHeight * (1.0f + aspect * aspect));
-    Vec3 toSun = -frame.sun.direction;
-    toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : Vec3(0, 1, 0);
-    const Vec3 up = std::fabs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 view = glm::lookAtRH(centre + toSun * (radius * 3.0f), centre, up);
-    const Mat4 projection = glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
-    return projection * view;
-}
-
-void GLRenderDevice::ShadowPass(const RenderFrame& frame, const Mat4& lightViewProjection)
-{
+    const Mat4& lightViewProjection = ShadowViewProjection();
     glBindFramebuffer(GL_FRAMEBUFFER, mShadowMap.fbo);
     glViewport(0, 0, mShadowMap.width, mShadowMap.height);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -415,9 +415,9 @@ void GLRenderDevice::ShadowPass(const RenderFrame& frame, const Mat4& lightViewP
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     mShadow.Use();
-    for (const DrawItem& item : frame.items)
+    for (uint32_t index : ShadowCasters())
     {
-        if (!item.castShadows || item.material.transparent) continue;
+        const DrawItem& item = frame.items[index];
         auto it = mMeshes.find(item.mesh.id);
         if (it == mMeshes.end() || it->second.indexCount == 0) continue;
         const Mat4 mvp = lightViewProjection * item.model;
@@ -429,9 +429,10 @@ void GLRenderDevice::ShadowPass(const RenderFrame& frame, const Mat4& lightViewP
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GLRenderDevice::DrawItems(const RenderFrame& frame, const Mat4& viewProjection,
-                               const Mat4& lightViewProjection, bool shadows, bool transparentPass)
+void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camera, const Mat4& viewProjection,
+                               const std::vector<uint32_t>& visible, bool shadows, bool transparentPass)
 {
+    const Mat4& lightViewProjection = ShadowViewProjection();
     mLit.Use();
     const LitUniforms& u = mLitU;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -461,7 +462,7 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const Mat4& viewProject
     glUniform1i(u.fogMode, FogModeIndex(frame.fog));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
     glUniform3f(u.fogParams, frame.fog.start, frame.fog.end, frame.fog.density);
-    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
     glUniform1i(u.texture, 0);
     glUniform1i(u.shadowMap, 1);
     glUniform1f(u.shadowStrength, std::clamp(frame.sun.shadowStrength, 0.0f, 1.0f));
@@ -475,12 +476,12 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const Mat4& viewProject
 
     // Opaque items in list order; transparent ones back to front by distance to the camera.
     mSortScratch.clear();
-    for (size_t i = 0; i < frame.items.size(); ++i)
+    for (uint32_t i : visible)
     {
         const DrawItem& item = frame.items[i];
         if (item.material.transparent != transparentPass || !mMeshes.count(item.mesh.id)) continue;
         float key = 0.0f;
-        if (transparentPass) key = -glm::length(Vec3(item.model[3]) - frame.camera.position);
+        if (transparentPass) key = -glm::length(Vec3(item.model[3]) - camera.position);
         mSortScratch.emplace_back(key, i);
     }
     if (transparentPass)
@@ -516,11 +517,11 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const Mat4& viewProject
     glBindVertexArray(0);
 }
 
-void GLRenderDevice::DrawParticles(const RenderFrame& frame, const Mat4& viewProjection)
+void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& cam,
+                                   const Mat4& viewProjection)
 {
     const size_t drawn = Stats().particlesDrawn;
     if (drawn == 0) return;
-    const CameraDesc& cam = frame.camera;
     const Vec3 forward = cam.rotation * Vec3(0, 0, 1);
     const Vec3 right = cam.rotation * Vec3(1, 0, 0);
     const Vec3 up = cam.rotation * Vec3(0, 1, 0);
@@ -571,7 +572,7 @@ void GLRenderDevice::DrawParticles(const RenderFrame& frame, const Mat4& viewPro
     glUniform1i(mParticleFogMode, FogModeIndex(frame.fog));
     glUniform3fv(mParticleFogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
     glUniform3f(mParticleFogParams, frame.fog.start, frame.fog.end, frame.fog.density);
-    glUniform3fv(mParticleCamera, 1, glm::value_ptr(frame.camera.position));
+    glUniform3fv(mParticleCamera, 1, glm::value_ptr(cam.position));
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -649,6 +650,84 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
     glBindVertexArray(0);
 }
 
+void GLRenderDevice::DrawView(const RenderFrame& frame, const CameraDesc& cam,
+                              const std::vector<uint32_t>& visible, const Rect& pixels)
+{
+    const Mat4 viewProjection = SceneView::ViewProjection(cam, ViewAspect(cam));
+    const bool shadows = Stats().shadowPass && mShadowMap.fbo != 0;
+    const int vx = int(pixels.x), vy = int(pixels.y), vw = int(pixels.width), vh = int(pixels.height);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // the engine winds front faces clockwise, and so does the image
+    glDisable(GL_BLEND);
+    DrawItems(frame, cam, viewProjection, visible, shadows, false);
+    DrawParticles(frame, cam, viewProjection);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(frame, cam, viewProjection, visible, shadows, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+Rect GLRenderDevice::ScenePixels(const CameraDesc& cam) const
+{
+    const Rect& vp = cam.viewport;
+    const float x = std::round(vp.x * float(mScene.width));
+    const float y = std::round(vp.y * float(mScene.height));
+    const float w = std::max(1.0f, std::round(vp.width * float(mScene.width)));
+    const float h = std::max(1.0f, std::round(vp.height * float(mScene.height)));
+    return Rect{x, y, w, h};
+}
+
+void GLRenderDevice::DrawTextureViews(const RenderFrame& frame)
+{
+    for (const CameraDesc& view : frame.views)
+    {
+        auto target = mRenderTargets.find(view.target.id);
+        if (!view.target || target == mRenderTargets.end()) continue;
+        CullItems(frame, SceneView::ViewProjection(view, ViewAspect(view)), false, mViewScratch);
+        // A surface showing this very texture cannot be drawn into it (a feedback loop).
+        std::erase_if(mViewScratch,
+                      [&](uint32_t i) { return frame.items[i].material.texture == view.target; });
+        glBindFramebuffer(GL_FRAMEBUFFER, target->second.fbo);
+        DrawView(frame, view, mViewScratch,
+                 Rect{0.0f, 0.0f, float(target->second.width), float(target->second.height)});
+    }
+}
+
+void GLRenderDevice::DrawScreenViews(const RenderFrame& frame)
+{
+    // The main camera takes its place among the screen views by depth; a later view draws over it.
+    bool mainDrawn = false;
+    auto drawMain = [&]
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        DrawView(frame, frame.camera, VisibleItems(), ScenePixels(frame.camera));
+        mainDrawn = true;
+    };
+    for (const CameraDesc& view : frame.views)
+    {
+        if (view.target) continue;
+        if (!mainDrawn && view.depth > frame.camera.depth) drawMain();
+        CullItems(frame, SceneView::ViewProjection(view, ViewAspect(view)), false, mViewScratch);
+        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        DrawView(frame, view, mViewScratch, ScenePixels(view));
+    }
+    if (!mainDrawn) drawMain();
+}
+
 void GLRenderDevice::OnRender(const RenderFrame& frame)
 {
     EnsureTargets();
@@ -656,61 +735,16 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     glDisable(GL_BLEND);
     glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
     glViewport(0, 0, mScene.width, mScene.height);
-    // Outside the camera's viewport rect the frame is black; inside, the camera's clear colour.
+    // Outside every camera's viewport rect the frame is black.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frame.hasCamera)
     {
-        const CameraDesc& cam = frame.camera;
-        const Rect& vp = cam.viewport;
-        const int vx = int(std::lround(vp.x * float(mScene.width)));
-        const int vy = int(std::lround(vp.y * float(mScene.height)));
-        const int vw = std::max(1, int(std::lround(vp.width * float(mScene.width))));
-        const int vh = std::max(1, int(std::lround(vp.height * float(mScene.height))));
-        // Aspect from the window, not the scaled target, so projections match camera math.
-        const float aspect = (vp.width * float(Width())) / std::max(vp.height * float(Height()), 1.0f);
-        const float nearClip = std::max(cam.nearClip, 1e-4f);
-        const float farClip = std::max(cam.farClip, nearClip * 1.001f);
-        const Mat4 projection =
-            glm::perspectiveRH_NO(glm::radians(cam.fieldOfView), aspect, nearClip, farClip);
-        const Mat4 viewProjection = projection * GlViewMatrix(cam);
-
-        const bool shadows = Stats().shadowPass && mShadowMap.fbo != 0;
-        Mat4 lightViewProjection(1.0f);
-        if (shadows)
-        {
-            lightViewProjection = LightViewProjection(frame, aspect);
-            ShadowPass(frame, lightViewProjection);
-        }
-
-        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW); // the engine winds front faces clockwise, and so does the image
-        glDisable(GL_BLEND);
-        DrawItems(frame, viewProjection, lightViewProjection, shadows, false);
-        DrawParticles(frame, viewProjection);
-        if (Stats().transparentItems > 0)
-        {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            DrawItems(frame, viewProjection, lightViewProjection, shadows, true);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        if (Stats().shadowPass && mShadowMap.fbo != 0) ShadowPass(frame);
+        DrawTextureViews(frame);
+        DrawScreenViews(frame);
     }
 
     Composite(frame);

@@ -36,6 +36,7 @@ protected:
     void OnCreateTexture(uint32_t id, const Image& image, const TextureOptions& options) override;
     void OnUpdateTexture(uint32_t id, const Image& image, bool resized) override;
     void OnDestroyTexture(uint32_t id) override;
+    void OnCreateRenderTexture(uint32_t id, int width, int height) override;
     void OnRender(const RenderFrame& frame) override;
 
 private:
@@ -72,15 +73,22 @@ private:
     static void FreeTarget(Target& target);
     void EnsureTargets();
 
-    void ShadowPass(const RenderFrame& frame, const Mat4& lightViewProjection);
-    Mat4 LightViewProjection(const RenderFrame& frame, float aspect) const;
-    void DrawItems(const RenderFrame& frame, const Mat4& viewProjection, const Mat4& lightViewProjection,
-                   bool shadows, bool transparentPass);
-    void DrawParticles(const RenderFrame& frame, const Mat4& viewProjection);
+    void ShadowPass(const RenderFrame& frame);
+    // Texture views first (the screen may show them), then the screen views by depth.
+    void DrawTextureViews(const RenderFrame& frame);
+    void DrawScreenViews(const RenderFrame& frame);
+    // One camera into the bound framebuffer's `pixels`: cleared there, then its visible items.
+    void DrawView(const RenderFrame& frame, const CameraDesc& camera, const std::vector<uint32_t>& visible,
+                  const Rect& pixels);
+    Rect ScenePixels(const CameraDesc& camera) const;
+    void DrawItems(const RenderFrame& frame, const CameraDesc& camera, const Mat4& viewProjection,
+                   const std::vector<uint32_t>& visible, bool shadows, bool transparentPass);
+    void DrawParticles(const RenderFrame& frame, const CameraDesc& camera, const Mat4& viewProjection);
     void Composite(const RenderFrame& frame);
 
     std::unordered_map<uint32_t, GpuMesh> mMeshes;
     std::unordered_map<uint32_t, GLuint> mTextures;
+    std::unordered_map<uint32_t, Target> mRenderTargets; // cameras' textures, also in mTextures
     GLProgram mLit, mShadow, mParticle, mBlend;
     LitUniforms mLitU{};
     GLint mShadowMvp = -1;
@@ -106,6 +114,7 @@ private:
     std::vector<float> mVertexScratch;
     std::vector<uint8_t> mTextureScratch;
     std::vector<std::pair<float, size_t>> mSortScratch;
+    std::vector<uint32_t> mViewScratch;
     std::vector<std::pair<float, size_t>> mParticleOrder;
     std::vector<ParticleVertex> mParticleVertices;
 };

@@ -139,6 +139,12 @@ MeshHandle Mesh::Upload(const std::shared_ptr<DeviceLease>& lease)
     RenderDevice& device = *lease->device;
     const bool here = mHandle && mLease.lock() == lease;
     if (here && !mDirty) return mHandle;
+    if (mDirty)
+    {
+        Vec3 lo, hi;
+        mData.Bounds(lo, hi);
+        mDrawBounds = MeshBounds{(lo + hi) * 0.5f, hi - lo};
+    }
     if (here)
     {
         mDirty = false;

@@ -76,6 +76,9 @@ public:
     void RecalculateBounds();
     const MeshBounds& bounds() const { return mBounds; }
     void SetBounds(const MeshBounds& bounds) { mBounds = bounds; }
+    // The box of the vertices last uploaded, which culling uses: unlike bounds() it follows every
+    // change, whether or not the builder recalculated the bounds.
+    const MeshBounds& drawBounds() const { return mDrawBounds; }
 
     // A mesh that scripts rebuild gets growable buffers on the device. Set before the first upload;
     // a mesh changed after it was first uploaded becomes dynamic on its own.
@@ -98,6 +101,7 @@ private:
     std::string mName;
     MeshData mData;
     MeshBounds mBounds;
+    MeshBounds mDrawBounds;
     bool mDirty = true;
     bool mDynamic = false;
     bool mUploadedOnce = false;

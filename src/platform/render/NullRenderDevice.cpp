@@ -60,6 +60,11 @@ void NullRenderDevice::OnDestroyTexture(uint32_t id)
     mImages.erase(id);
 }
 
+void NullRenderDevice::OnCreateRenderTexture(uint32_t id, int width, int height)
+{
+    mImages[id] = Image(width, height);
+}
+
 void NullRenderDevice::CountUi(const UiDrawList& list)
 {
     RenderStats& stats = MutableStats();

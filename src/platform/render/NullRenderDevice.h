@@ -30,6 +30,7 @@ protected:
     void OnCreateTexture(uint32_t id, const Image& image, const TextureOptions& options) override;
     void OnUpdateTexture(uint32_t id, const Image& image, bool resized) override;
     void OnDestroyTexture(uint32_t id) override;
+    void OnCreateRenderTexture(uint32_t id, int width, int height) override;
     void OnRender(const RenderFrame& frame) override;
 
 private:

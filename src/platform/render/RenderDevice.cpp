@@ -1,6 +1,8 @@
 #include "platform/render/RenderDevice.h"
 
 #include "platform/engine/Log.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/SceneView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,12 @@ bool RenderDevice::UpdateTexture(TextureHandle texture, const Image& image)
         Log::Error("UpdateTexture: unknown texture " + std::to_string(texture.id));
         return false;
     }
+    if (it->second.renderTarget)
+    {
+        Log::Error("UpdateTexture: texture " + std::to_string(texture.id) +
+                   " is a camera's render texture; kept as it is");
+        return false;
+    }
     if (!CheckImage(image, "UpdateTexture")) return false;
     const bool resized = it->second.width != image.width || it->second.height != image.height;
     it->second.width = image.width;
@@ -144,6 +152,22 @@ bool RenderDevice::UpdateTexture(TextureHandle texture, const Image& image)
 void RenderDevice::DestroyTexture(TextureHandle texture)
 {
     if (mTextures.erase(texture.id) != 0) OnDestroyTexture(texture.id);
+}
+
+TextureHandle RenderDevice::CreateRenderTexture(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxTextureSize || height > kMaxTextureSize)
+    {
+        Log::Error("CreateRenderTexture refused: size " + std::to_string(width) + "x" +
+                   std::to_string(height) + " is outside 1.." + std::to_string(kMaxTextureSize));
+        return {};
+    }
+    const uint32_t id = mNextTexture++;
+    TextureInfo info{width, height, TextureOptions{}};
+    info.renderTarget = true;
+    mTextures[id] = info;
+    OnCreateRenderTexture(id, width, height);
+    return TextureHandle{id};
 }
 
 const TextureInfo* RenderDevice::GetTextureInfo(TextureHandle texture) const
@@ -185,29 +209,61 @@ bool RenderDevice::SavePng(const std::string& path)
     return ReadPixels().SavePng(path);
 }
 
+float RenderDevice::ViewAspect(const CameraDesc& camera) const
+{
+    if (const TextureInfo* target = GetTextureInfo(camera.target); target != nullptr && target->renderTarget)
+        return float(target->width) / float(target->height);
+    const Rect& vp = camera.viewport;
+    return (vp.width * float(mWidth)) / std::max(vp.height * float(mHeight), 1.0f);
+}
+
+void RenderDevice::CullItems(const RenderFrame& frame, const Mat4& viewProjection, bool castersOnly,
+                             std::vector<uint32_t>& out) const
+{
+    out.clear();
+    const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+    for (size_t i = 0; i < frame.items.size(); ++i)
+    {
+        const DrawItem& item = frame.items[i];
+        if (castersOnly && (!item.castShadows || item.material.transparent)) continue;
+        if (!HasMesh(item.mesh)) continue;
+        if (item.hasBounds && !frustum.Intersects(item.boundsMin, item.boundsMax)) continue;
+        out.push_back(uint32_t(i));
+    }
+}
+
 void RenderDevice::CountScene(const RenderFrame& frame)
 {
     mStats.sceneWidth = std::max(1, int(std::lround(float(mWidth) * mQuality.resolutionScale)));
     mStats.sceneHeight = std::max(1, int(std::lround(float(mHeight) * mQuality.resolutionScale)));
+    mVisible.clear();
+    mCasters.clear();
     if (!frame.hasCamera) return;
+    mStats.viewsDrawn = uint32_t(1 + frame.views.size());
+    const float aspect = ViewAspect(frame.camera);
+    CullItems(frame, SceneView::ViewProjection(frame.camera, aspect), false, mVisible);
     for (const DrawItem& item : frame.items)
+        if (!HasMesh(item.mesh)) ++mStats.itemsSkipped;
+    for (uint32_t index : mVisible)
     {
-        const MeshInfo* info = GetMeshInfo(item.mesh);
-        if (!info)
-        {
-            ++mStats.itemsSkipped;
-            continue;
-        }
+        const DrawItem& item = frame.items[index];
         ++mStats.itemsDrawn;
         if (item.material.transparent) ++mStats.transparentItems;
-        mStats.triangles += info->indexCount / 3;
+        mStats.triangles += GetMeshInfo(item.mesh)->indexCount / 3;
     }
+    mStats.itemsCulled = uint32_t(frame.items.size() - mStats.itemsSkipped - mStats.itemsDrawn);
     mStats.pointLightsUsed = uint32_t(std::min(frame.pointLights.size(), RenderFrame::kMaxPointLights));
     const size_t budget = size_t(std::max(mQuality.particleBudget, 0));
     mStats.particlesDrawn = uint32_t(std::min(frame.particles.size(), budget));
     mStats.particlesDropped = uint32_t(frame.particles.size() - mStats.particlesDrawn);
     mStats.shadowPass = mQuality.shadows && frame.sun.enabled && frame.sun.castShadows;
     mStats.motionBlur = frame.effects.motionBlur;
+    if (mStats.shadowPass)
+    {
+        mShadowViewProjection = SceneView::ShadowViewProjection(frame.camera, frame.sun, aspect);
+        CullItems(frame, mShadowViewProjection, true, mCasters);
+        mStats.shadowCasters = uint32_t(mCasters.size());
+    }
 }
 
 int RenderDevice::SliceCount(const UiQuad& quad)

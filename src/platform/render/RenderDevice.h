@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng
 {
@@ -30,14 +31,18 @@ struct TextureInfo
     int width = 0;
     int height = 0;
     TextureOptions options;
+    bool renderTarget = false; // cameras draw into it; its pixels cannot be replaced by hand
 };
 
 // What the last Render() did; reset at the start of each frame.
 struct RenderStats
 {
-    uint64_t frames = 0;       // frames rendered since the device was created (not reset)
-    uint32_t itemsDrawn = 0;   // draw items with a live mesh
-    uint32_t itemsSkipped = 0; // draw items whose mesh handle is none or destroyed
+    uint64_t frames = 0;        // frames rendered since the device was created (not reset)
+    uint32_t itemsDrawn = 0;    // draw items with a live mesh
+    uint32_t itemsSkipped = 0;  // draw items whose mesh handle is none or destroyed
+    uint32_t itemsCulled = 0;   // live items wholly outside the main camera's view
+    uint32_t shadowCasters = 0; // items drawn into the shadow map (inside its range)
+    uint32_t viewsDrawn = 0;    // cameras drawn, the main one included
     uint32_t transparentItems = 0;
     uint64_t triangles = 0; // scene triangles submitted (shadow pass excluded)
     uint32_t pointLightsUsed = 0;
@@ -78,6 +83,8 @@ public:
     TextureHandle CreateTexture(const Image& image, TextureOptions options = {});
     bool UpdateTexture(TextureHandle texture, const Image& image);
     void DestroyTexture(TextureHandle texture);
+    // A texture cameras draw into (and materials show), black until first drawn.
+    TextureHandle CreateRenderTexture(int width, int height);
     const TextureInfo* GetTextureInfo(TextureHandle texture) const;
     size_t TextureCount() const { return mTextures.size(); }
 
@@ -112,12 +119,23 @@ protected:
     virtual void OnCreateTexture(uint32_t id, const Image& image, const TextureOptions& options) = 0;
     virtual void OnUpdateTexture(uint32_t id, const Image& image, bool resized) = 0;
     virtual void OnDestroyTexture(uint32_t id) = 0;
+    virtual void OnCreateRenderTexture(uint32_t id, int width, int height) = 0;
     virtual void OnResize() {}
     virtual void OnRender(const RenderFrame& frame) = 0;
 
     bool HasMesh(MeshHandle mesh) const { return mMeshes.count(mesh.id) != 0; }
     bool HasTexture(TextureHandle texture) const { return mTextures.count(texture.id) != 0; }
     RenderStats& MutableStats() { return mStats; }
+    // Width / height a camera draws at: its render texture's, else its share of the window.
+    float ViewAspect(const CameraDesc& camera) const;
+    // Indices of the frame's items with a live mesh inside the view-projection's volume; with
+    // `castersOnly`, only opaque items that cast shadows.
+    void CullItems(const RenderFrame& frame, const Mat4& viewProjection, bool castersOnly,
+                   std::vector<uint32_t>& out) const;
+    // The main camera's visible items and the shadow map's casters of the frame being rendered.
+    const std::vector<uint32_t>& VisibleItems() const { return mVisible; }
+    const std::vector<uint32_t>& ShadowCasters() const { return mCasters; }
+    const Mat4& ShadowViewProjection() const { return mShadowViewProjection; }
     // Canvas scale from the 1920×1080 reference: geometric mean of the two ratios.
     float ReferenceScale() const;
     // Toasts as UI elements: dark rounded panels with centred text near the bottom.
@@ -137,6 +155,9 @@ private:
     uint32_t mNextTexture = 1;
     std::unordered_map<uint32_t, MeshInfo> mMeshes;
     std::unordered_map<uint32_t, TextureInfo> mTextures;
+    std::vector<uint32_t> mVisible;
+    std::vector<uint32_t> mCasters;
+    Mat4 mShadowViewProjection{1.0f};
 };
 
 } // namespace eng

@@ -22,6 +22,8 @@ struct CameraDesc
     float farClip = 1000.0f;               // metres
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};
     Rect viewport{0.0f, 0.0f, 1.0f, 1.0f}; // normalised, from the bottom-left
+    float depth = -1.0f;                   // screen views draw in ascending depth, later on top
+    TextureHandle target; // a render texture to draw into (viewport ignored); none draws on screen
 };
 
 struct DirectionalLightDesc
@@ -78,6 +80,11 @@ struct DrawItem
     Mat4 model{1.0f};
     bool castShadows = true;
     bool receiveShadows = true;
+    // World-space box around the mesh; views and the shadow map skip items wholly outside them.
+    // Without bounds an item is never culled.
+    bool hasBounds = false;
+    Vec3 boundsMin{0.0f};
+    Vec3 boundsMax{0.0f};
 };
 
 struct ParticleDesc
@@ -182,7 +189,10 @@ struct ToastDesc
 struct RenderFrame
 {
     bool hasCamera = true; // without a camera only the clear colour and the UI are drawn
-    CameraDesc camera;
+    CameraDesc camera;     // the main camera
+    // The other enabled cameras, in ascending depth: render-texture views draw first, then the
+    // screen views in depth order with the main camera among them.
+    std::vector<CameraDesc> views;
     DirectionalLightDesc sun;
     Color ambient{0.35f, 0.35f, 0.40f, 1.0f};
     FogDesc fog;
@@ -198,6 +208,7 @@ struct RenderFrame
     // Empties every list but keeps their storage, so a frame can be refilled without allocating.
     void Clear()
     {
+        views.clear();
         pointLights.clear();
         items.clear();
         particles.clear();

@@ -49,6 +49,18 @@ void AddOnce(std::vector<T*>& list, T* item)
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
+// The world box around a mesh's own box under the item's model matrix.
+void SetWorldBounds(const MeshBounds& local, DrawItem& item)
+{
+    const Vec3 centre = Vec3(item.model * Vec4(local.center, 1.0f));
+    const glm::mat3 axes(item.model);
+    const Vec3 half = local.size * 0.5f;
+    const Vec3 extent = glm::abs(axes[0]) * half.x + glm::abs(axes[1]) * half.y + glm::abs(axes[2]) * half.z;
+    item.hasBounds = true;
+    item.boundsMin = centre - extent;
+    item.boundsMax = centre + extent;
+}
+
 struct OrderedSource
 {
     int order = 0;
@@ -219,6 +231,24 @@ void RenderSystem::RegisterTexture(std::string name, Image image, TextureOptions
     mSpritesStale = true;
 }
 
+void RenderSystem::RegisterRenderTexture(std::string name, int width, int height)
+{
+    constexpr int kMaxRenderTexture = 2048;
+    if (width < 1 || height < 1 || width > kMaxRenderTexture || height > kMaxRenderTexture)
+    {
+        Log::Error("RenderSystem: render texture '" + name + "' of " + std::to_string(width) + "x" +
+                   std::to_string(height) + " refused (1..2048 each way)");
+        return;
+    }
+    auto it = mTextures.find(name);
+    if (it == mTextures.end()) it = mTextures.emplace(std::move(name), TextureEntry{}).first;
+    TextureEntry& entry = it->second;
+    if (entry.handle && mDevice) mDevice->DestroyTexture(entry.handle);
+    entry = TextureEntry{};
+    entry.renderWidth = width;
+    entry.renderHeight = height;
+}
+
 TextureHandle RenderSystem::FindTexture(std::string_view name)
 {
     if (name.empty()) return {};
@@ -234,7 +264,9 @@ TextureHandle RenderSystem::FindTexture(std::string_view name)
     TextureEntry& entry = it->second;
     if (!entry.handle && !entry.refused)
     {
-        entry.handle = device().CreateTexture(entry.image, entry.options);
+        entry.handle = entry.renderWidth > 0
+                           ? device().CreateRenderTexture(entry.renderWidth, entry.renderHeight)
+                           : device().CreateTexture(entry.image, entry.options);
         entry.refused = !entry.handle; // the device logged why
     }
     return entry.handle;
@@ -325,8 +357,8 @@ void RenderSystem::OnBlockedFrame(float unscaledDeltaTime)
 
 bool RenderSystem::DrawsLoopFrames() const
 {
-    // The null device's bookkeeping is cheap and what the tests read; a window shows every frame.
-    return mAttached || !isGl();
+    // Only a window shows the loop's frames; without one they are built when a screenshot asks.
+    return mAttached;
 }
 
 void RenderSystem::RenderLoopFrame()
@@ -336,10 +368,9 @@ void RenderSystem::RenderLoopFrame()
         RenderNow();
         return;
     }
-    // Building keeps the uploads current, so a later screenshot uploads only what changed.
-    if (mWindow != nullptr) mWindow->MakeCurrent();
-    SyncSize();
-    BuildFrame(mFrame);
+    // Nobody sees this frame: building it (walking every renderer, uploading meshes, laying out
+    // the UI) would be work thrown away. The next RenderNow builds from the live state and
+    // uploads whatever changed meanwhile.
     mFrameSkipped = true;
 }
 
@@ -371,22 +402,16 @@ void RenderSystem::BuildFrame(RenderFrame& frame)
     frame.effects = ImageEffectsDesc{};
     if (camera != nullptr)
     {
-        Transform* t = camera->transform();
-        cameraPosition = t->position();
-        CameraDesc& desc = frame.camera;
-        desc.position = cameraPosition;
-        desc.rotation = t->rotation();
-        desc.fieldOfView = camera->fieldOfView();
-        desc.nearClip = camera->nearClipPlane();
-        desc.farClip = camera->farClipPlane();
-        desc.clearColor = camera->backgroundColor();
-        desc.viewport = camera->rect();
+        FillCameraDesc(*camera, frame.camera);
+        frame.camera.target = {}; // the main camera always draws on screen
+        cameraPosition = frame.camera.position;
         MotionBlur* blur = camera->GetComponent<MotionBlur>();
         if (blur != nullptr && blur->isActiveAndEnabled())
         {
             frame.effects.motionBlur = true;
             frame.effects.motionBlurAmount = blur->amount();
         }
+        AddCameraViews(frame, camera);
     }
     frame.ambient = mSettings.ambient;
     frame.fog = mSettings.fog;
@@ -396,6 +421,47 @@ void RenderSystem::BuildFrame(RenderFrame& frame)
     AddParticles(frame);
     AddDrawListSources(frame);
     AddToasts(frame);
+}
+
+void RenderSystem::FillCameraDesc(const Camera& camera, CameraDesc& desc)
+{
+    const Transform* t = camera.transform();
+    desc.position = t->position();
+    desc.rotation = t->rotation();
+    desc.fieldOfView = camera.fieldOfView();
+    desc.nearClip = camera.nearClipPlane();
+    desc.farClip = camera.farClipPlane();
+    desc.clearColor = camera.backgroundColor();
+    desc.viewport = camera.rect();
+    desc.depth = camera.depth();
+    desc.target = {};
+}
+
+void RenderSystem::AddCameraViews(RenderFrame& frame, const Camera* main)
+{
+    for (const Camera* camera : mCameras)
+    {
+        if (camera == main) continue;
+        CameraDesc& view = frame.views.emplace_back();
+        FillCameraDesc(*camera, view);
+        if (camera->targetTexture().empty()) continue;
+        view.target = FindTexture(camera->targetTexture());
+        const TextureInfo* info = device().GetTextureInfo(view.target);
+        if (info == nullptr || !info->renderTarget)
+        {
+            // Drawing it on screen instead would cover the main view: it draws nowhere.
+            auto entry = mTextures.find(camera->targetTexture());
+            if (view.target && entry != mTextures.end() && !entry->second.warnedAsTarget)
+            {
+                entry->second.warnedAsTarget = true;
+                Log::Warning("RenderSystem: camera texture '" + camera->targetTexture() +
+                             "' is not a render texture; the camera draws nothing");
+            }
+            frame.views.pop_back();
+        }
+    }
+    std::stable_sort(frame.views.begin(), frame.views.end(),
+                     [](const CameraDesc& a, const CameraDesc& b) { return a.depth < b.depth; });
 }
 
 void RenderSystem::AddDrawListSources(RenderFrame& frame)
@@ -466,6 +532,7 @@ void RenderSystem::AddItems(RenderFrame& frame)
         item.material.unlit = m.unlit;
         item.material.transparent = m.transparent;
         item.model = renderer->transform()->localToWorldMatrix();
+        SetWorldBounds(filter->sharedMesh()->drawBounds(), item);
         item.castShadows = renderer->castShadows();
         item.receiveShadows = renderer->receiveShadows();
     }

@@ -36,8 +36,8 @@ class ParticleSystem;
 // comes from the layers above: the renderer knows no UI, it calls the draw-list sources those
 // layers register (the UI's canvases) and then the overlay drawers of the run (ads).
 //
-// On the hidden context nobody sees the loop's frames: they are built (meshes and textures stay
-// uploaded) but only the frames RenderNow asks for (screenshots) are drawn.
+// Without an attached window nobody sees the loop's frames, so they are neither built nor drawn:
+// only the frames RenderNow asks for (screenshots) are, from the live state at that moment.
 //
 // Components register themselves while enabled, so a frame walks only what draws. Meshes and
 // named textures upload lazily, and again after a change of device.
@@ -78,6 +78,9 @@ public:
     // Textures by name for materials, particles and UI sprites; uploaded on first use.
     void RegisterTexture(std::string name, Image image, TextureOptions options = {});
     TextureHandle FindTexture(std::string_view name);
+    // A texture cameras draw into (Camera::SetTargetTexture) and materials show, by name; sizes
+    // outside 1..2048 are refused (logged) and the name then draws plain colour.
+    void RegisterRenderTexture(std::string name, int width, int height);
     // A UI sprite: its texture under the sprite's name plus an entry in the sprite table.
     void RegisterSprite(const SpriteImage& sprite);
     // The sprite table the UI draws from; the standard generated sprites are always in it.
@@ -123,6 +126,9 @@ private:
         TextureOptions options;
         TextureHandle handle; // on the current device; none until first use
         bool refused = false; // unknown name or refused by the device; not tried again until set
+        int renderWidth = 0;  // a render texture when non-zero: `image` is unused
+        int renderHeight = 0;
+        bool warnedAsTarget = false; // a camera was told it cannot draw into this plain texture
     };
     // Finds by string_view without building a std::string per lookup.
     struct NameHash
@@ -137,13 +143,15 @@ private:
     };
 
     void UseDevice(std::unique_ptr<RenderDevice> device, Window* window, std::unique_ptr<Window> hidden);
-    // The render hook of the frame loop: draws, or on the hidden context only builds the frame.
+    // The render hook of the frame loop: builds and draws on a window, else does nothing.
     void RenderLoopFrame();
     bool DrawsLoopFrames() const;
     void SyncSize();
     void RefreshSprites();
     void AddSun(RenderFrame& frame, const Vec3& cameraPosition);
     void AddPointLights(RenderFrame& frame, const Vec3& cameraPosition);
+    void AddCameraViews(RenderFrame& frame, const Camera* main);
+    static void FillCameraDesc(const Camera& camera, CameraDesc& desc);
     void AddItems(RenderFrame& frame);
     void AddParticles(RenderFrame& frame);
     void AddDrawListSources(RenderFrame& frame);

@@ -43,8 +43,18 @@ struct SceneFixture
 
     RenderSystem& render() { return runtime.Service<RenderSystem>(); }
     NullRenderDevice* nullDevice() { return dynamic_cast<NullRenderDevice*>(&render().device()); }
-    void Frame(float dt = 1.0f / 60.0f) { runtime.Step(dt); }
-    void StepSeconds(float seconds) { runtime.StepFrames(int(seconds * 60.0f + 0.5f), 1.0f / 60.0f); }
+    // Without a window the loop draws nothing, so each helper renders the frame it ends on, as a
+    // screenshot would.
+    void Frame(float dt = 1.0f / 60.0f)
+    {
+        runtime.Step(dt);
+        render().RenderNow();
+    }
+    void StepSeconds(float seconds)
+    {
+        runtime.StepFrames(int(seconds * 60.0f + 0.5f), 1.0f / 60.0f);
+        render().RenderNow();
+    }
 
     Camera* MakeCamera(const char* name = "Main Camera", Vec3 position = Vec3(0.0f), bool tagged = true)
     {
