@@ -5,6 +5,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/MeshRenderer.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/BuildList.h"
 #include "scenes/TownLevels.h"
@@ -60,6 +61,7 @@ BENCHMARK(BM_TownSceneObjects)->Unit(benchmark::kMillisecond);
 // The level scene as the loading window loads it, with the town's plan already made once.
 void BM_TownLevelSceneLoad(benchmark::State& state)
 {
+    int renderers = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -72,9 +74,17 @@ void BM_TownLevelSceneLoad(benchmark::State& state)
             state.ResumeTiming();
             runtime.LoadSceneNow("Game Play");
             state.PauseTiming();
+            renderers = 0;
+            runtime.scenes().activeScene()->ForEachObject(
+                [&](eng::GameObject* object)
+                {
+                    auto* renderer = object->GetComponent<eng::MeshRenderer>();
+                    if (renderer != nullptr && renderer->isActiveAndEnabled()) ++renderers;
+                });
         }
         state.ResumeTiming();
     }
+    state.counters["drawn_renderers"] = renderers;
 }
 BENCHMARK(BM_TownLevelSceneLoad)->Unit(benchmark::kMillisecond);
 

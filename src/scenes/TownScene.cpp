@@ -1,12 +1,14 @@
 #include "scenes/TownScene.h"
 
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/math/Matrix.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/traffic/TrafficNetwork.h"
+#include "scenes/LampLook.h"
 #include "scenes/StreetGrid.h"
 
 #include <memory>
@@ -94,6 +96,30 @@ void AddWater(const TownPlan& plan, Transform* root)
         volume->AddComponent<BoxCollider>()->SetIsTrigger(true);
     }
 }
+// The signal poles never change, so they join one batch; only the heads, whose colour follows
+// their light, stay objects of their own.
+void MergeSignalPoles(Transform* root)
+{
+    MeshData poles;
+    const MeshData& box = UnitShape(TownShape::Box);
+    for (SignalLook* signal : root->gameObject()->GetComponentsInChildren<SignalLook>(true))
+    {
+        auto* pole = signal->gameObject()->GetComponent<MeshRenderer>();
+        if (pole == nullptr) continue;
+        Transform* t = signal->transform();
+        poles.Append(box, Matrix::TRS(t->position(), t->rotation(), t->lossyScale()));
+        pole->SetEnabled(false);
+    }
+    if (poles.Empty()) return;
+    poles.colors.assign(poles.VertexCount(), Color{0.2f, 0.2f, 0.2f, 1.0f});
+    GameObject* look = GameObject::Create("Signal Poles", root);
+    auto mesh = std::make_shared<Mesh>(std::move(poles), "Signal Poles");
+    mesh->RecalculateBounds();
+    look->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+    Material material;
+    material.useVertexColors = true;
+    look->AddComponent<MeshRenderer>()->SetMaterial(material);
+}
 } // namespace
 
 TownScene BuildTown(const TownPlan& plan)
@@ -104,8 +130,10 @@ TownScene BuildTown(const TownPlan& plan)
     AddColliders(plan, town.root->transform());
     AddWater(plan, town.root->transform());
     town.network = town.root->AddComponent<TrafficNetwork>();
-    town.network->SetGraph(plan.lanes);
+    if (!town.network->SetGraph(plan.lanes))
+        Log::Error("Town: the traffic network refused the town's lane graph");
     AddSignalHeads(*town.network, plan.streetHalfWidth, plan.grid.laneOffset);
+    MergeSignalPoles(town.root->transform());
     town.trafficSpawner = BuildTrafficSpawner(town.network, false);
     return town;
 }
