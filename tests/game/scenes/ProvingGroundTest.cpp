@@ -6,6 +6,7 @@
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "profile/ProfileKeys.h"
@@ -112,5 +113,23 @@ TEST(ProvingGround, AFallenBikeIsPutBackOnTheRoadUnlessItsOutcomeStands)
             EXPECT_LT(at.y, -6.0f);
             EXPECT_FALSE(Log::Contains("put back on the road", mark));
         }
+    }
+}
+
+// Walls stand at the proving ground's four edges.
+TEST(ProvingGround, EveryWayOffTheGroundMeetsAWall)
+{
+    Runtime runtime;
+    game::RegisterBuildList(runtime.scenes());
+    runtime.LoadSceneNow("Proving Ground");
+    runtime.Step(1.0f / 60.0f);
+    const Vec3 directions[] = {Vec3(1.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f),
+                               Vec3(0.0f, 0.0f, -1.0f)};
+    for (const Vec3& out : directions)
+    {
+        RaycastHit hit;
+        Vec3 from = Vec3(2.0f, 1.0f, 0.0f) + out * 900.0f;
+        ASSERT_TRUE(Physics::Raycast(from, out, hit, 200.0f, eng::layers::Mask(eng::layers::Obstacle)));
+        EXPECT_LE(std::abs(hit.point.x * out.x + hit.point.z * out.z), 1000.0f);
     }
 }

@@ -173,4 +173,24 @@ TEST(Town, LevelSceneSpawnsStandOnTheStreetAndEndsCoverABay)
     }
 }
 
+// Riding out of the town in any direction meets a barrier at its edge, the ring road included.
+TEST(Town, EveryWayOutMeetsABarrier)
+{
+    gametest::Game g;
+    g.Open("Game Play");
+    const float edge = Plan().halfExtent;
+    const Vec3 directions[] = {Vec3(1.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f),
+                               Vec3(0.0f, 0.0f, -1.0f)};
+    for (const Vec3& out : directions)
+        for (float across : {-700.0f, -65.0f, 0.0f, 400.0f})
+        {
+            Vec3 side(out.z, 0.0f, out.x);
+            Vec3 from = out * (edge - 120.0f) + side * across + Vec3(0.0f, 1.0f, 0.0f);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, out, hit, 200.0f, layers::Mask(layers::Obstacle)))
+                << from.x << "," << from.z;
+            EXPECT_LE(std::abs(hit.point.x * out.x + hit.point.z * out.z), edge);
+        }
+}
+
 } // namespace
