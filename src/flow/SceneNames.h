@@ -25,6 +25,8 @@ inline constexpr std::string_view kSceneAdGameOver = "GameOver";
 inline constexpr std::string_view kSceneAdMainMenu = "MainMenu";
 // Several rideable bikes on a street grid with traffic.
 inline constexpr std::string_view kSceneBikeSwitch = "Bike Switch";
+// The level scene on a straight road with a test track beside it, for riding tests.
+inline constexpr std::string_view kSceneProvingGround = "Proving Ground";
 
 inline constexpr int kPrivacySceneIndex = 0;
 inline constexpr int kSplashSceneIndex = 1;

@@ -318,6 +318,11 @@ void BuildProvingGround(Transform* parent)
     wall->SetLayer(layers::Obstacle);
     wall->AddComponent<BoxCollider>();
 
+    BuildSkidmarks(parent);
+}
+
+void BuildSkidmarks(Transform* parent)
+{
     GameObject* marks = GameObject::Create("Skidmarks", parent);
     marks->AddComponent<MeshFilter>();
     auto* renderer = marks->AddComponent<MeshRenderer>();
@@ -330,9 +335,12 @@ void BuildProvingGround(Transform* parent)
     marks->AddComponent<Skidmarks>();
 }
 
-void AddBikesAndTestTrack(GamePlayLayout& layout)
+void AddBikesAndTestTrack(GamePlayLayout& layout, bool withTestTrack)
 {
-    BuildProvingGround(nullptr);
+    if (withTestTrack)
+        BuildProvingGround(nullptr);
+    else
+        BuildSkidmarks(nullptr);
     const std::vector<BikeModel>& models = BikeModels();
     for (size_t i = 0; i < models.size(); ++i)
     {

@@ -36,8 +36,11 @@ eng::GameObject* BuildBike(const BikeModel& model, eng::Transform* parent, const
 // level's skid-mark object.
 void BuildProvingGround(eng::Transform* parent);
 
-// Level-scene content: the proving ground and every bike of the garage, with the manager's
-// vehicleList filled in garage order.
-void AddBikesAndTestTrack(GamePlayLayout& layout);
+// The level's skid-mark object alone, for grounds of their own.
+void BuildSkidmarks(eng::Transform* parent);
+
+// Level-scene content: the proving ground (or only the skid marks, without `withTestTrack`) and
+// every bike of the garage, with the manager's vehicleList filled in garage order.
+void AddBikesAndTestTrack(GamePlayLayout& layout, bool withTestTrack = true);
 
 } // namespace game

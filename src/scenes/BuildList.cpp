@@ -27,6 +27,7 @@ constexpr BuildListScene kBuildList[] = {
     {.name = kSceneAdGameOver, .builder = &BuildAdTestGameOverScene, .buildsOwnAdsObject = true},
     {.name = kSceneAdMainMenu, .builder = &BuildAdTestMainMenuScene, .buildsOwnAdsObject = true},
     {kSceneBikeSwitch, &BuildBikeSwitch},
+    {kSceneProvingGround, &BuildProvingGroundLevel},
 };
 
 static_assert(kBuildList[kPrivacySceneIndex].name == kScenePrivacy, "the privacy scene is first");

@@ -16,6 +16,7 @@ void BuildVehicleSelection(eng::SceneBuild& build);
 void BuildLevelSelection(eng::SceneBuild& build);
 void BuildGamePlay(eng::SceneBuild& build);
 void BuildGameOver(eng::SceneBuild& build);
+void BuildProvingGroundLevel(eng::SceneBuild& build);
 
 // A scene of the build list. Every scene carries the ad sequencer's object, so a placement can
 // be called on any screen and any scene can start on its own; a builder that makes its own (the

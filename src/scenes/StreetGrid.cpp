@@ -86,28 +86,6 @@ void Blocks(const GridSpec& spec, Transform* parent)
         }
 }
 
-// A signal head beside each approach's stop line, showing that approach's signal.
-void SignalHeads(const GridSpec& spec, TrafficNetwork& network)
-{
-    const LaneGraph& graph = network.graph();
-    for (const Lane& lane : graph.lanes)
-    {
-        if (lane.inJunction || lane.light < 0) continue;
-        TrafficLight* light = network.light(lane.light);
-        Vec3 dir = GridDirection(lane.lightGroup);
-        Vec3 side(dir.z, 0.0f, -dir.x);
-        Vec3 at = lane.points.back() + side * (kStreetHalfWidth - spec.laneOffset + 0.6f);
-        GameObject* pole = Box("Signal", light->transform(), Vec3(0.0f), Vec3(0.15f, 3.0f, 0.15f),
-                               Color{0.2f, 0.2f, 0.2f, 1.0f});
-        pole->transform()->SetPosition(at + Vec3(0.0f, 1.5f, 0.0f));
-        GameObject* head =
-            Box("Head", pole->transform(), Vec3(0.0f, 0.55f, 0.0f), Vec3(3.0f, 0.12f, 3.0f), Color{});
-        auto* look = pole->AddComponent<SignalLook>();
-        look->light = light;
-        look->group = lane.lightGroup;
-        look->bulb = head->GetComponent<MeshRenderer>();
-    }
-}
 
 GameObject* MakeCar(int index, Transform* parent)
 {
@@ -145,6 +123,28 @@ GameObject* MakePedestrian(int index, Transform* parent)
 }
 } // namespace
 
+void AddSignalHeads(TrafficNetwork& network, float streetHalfWidth, float laneOffset)
+{
+    const LaneGraph& graph = network.graph();
+    for (const Lane& lane : graph.lanes)
+    {
+        if (lane.inJunction || lane.light < 0) continue;
+        TrafficLight* light = network.light(lane.light);
+        Vec3 dir = GridDirection(lane.lightGroup);
+        Vec3 side(dir.z, 0.0f, -dir.x);
+        Vec3 at = lane.points.back() + side * (streetHalfWidth - laneOffset + 0.6f);
+        GameObject* pole = Box("Signal", light->transform(), Vec3(0.0f), Vec3(0.15f, 3.0f, 0.15f),
+                               Color{0.2f, 0.2f, 0.2f, 1.0f});
+        pole->transform()->SetPosition(at + Vec3(0.0f, 1.5f, 0.0f));
+        GameObject* head =
+            Box("Head", pole->transform(), Vec3(0.0f, 0.55f, 0.0f), Vec3(3.0f, 0.12f, 3.0f), Color{});
+        auto* look = pole->AddComponent<SignalLook>();
+        look->light = light;
+        look->group = lane.lightGroup;
+        look->bulb = head->GetComponent<MeshRenderer>();
+    }
+}
+
 GameObject* BuildStreetGrid(const GridSpec& spec, bool trafficRunning)
 {
     GameObject* town = GameObject::Create("Street Grid");
@@ -152,8 +152,12 @@ GameObject* BuildStreetGrid(const GridSpec& spec, bool trafficRunning)
     Blocks(spec, town->transform());
     auto* network = town->AddComponent<TrafficNetwork>();
     network->SetGraph(MakeGridLaneGraph(spec));
-    SignalHeads(spec, *network);
+    AddSignalHeads(*network, kStreetHalfWidth, spec.laneOffset);
+    return BuildTrafficSpawner(network, trafficRunning);
+}
 
+GameObject* BuildTrafficSpawner(TrafficNetwork* network, bool trafficRunning)
+{
     GameObject* spawnerObject = GameObject::Create("TrafficeSpawner");
     spawnerObject->SetActive(trafficRunning);
     auto* spawner = spawnerObject->AddComponent<TrafficSpawner>();

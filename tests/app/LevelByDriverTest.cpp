@@ -122,7 +122,7 @@ TEST(LevelByDriver, LostToTheClockAndLostToWater)
         Cmd({{"cmd", "set"}, {"component", "UIManager"}, {"field", "mytime"}, {"value", 1.0}}),
         Cmd({{"cmd", "advance"}, {"seconds", 1.2}}),
         Cmd({{"cmd", "prefs"}}),
-        Cmd({{"cmd", "load"}, {"scene", "Game Play"}}),
+        Cmd({{"cmd", "load"}, {"scene", "Proving Ground"}}),
         Cmd({{"cmd", "advance"}, {"seconds", 0.2}}),
         Cmd({{"cmd", "place"},
              {"path", "/Vehicles/Street 125"},
@@ -143,7 +143,7 @@ TEST(LevelByDriver, LostToTheClockAndLostToWater)
     EXPECT_EQ(a[first + 2]["prefs"]["GameOver"], "TimeUp");
     EXPECT_EQ(a[first + 2]["prefs"]["Earning"], 100) << "a failed level pays nothing";
     EXPECT_EQ(a[first + 5]["position"], Json::array({-30.0, 1.0, -700.0})) << a[first + 5].dump();
-    EXPECT_EQ(a[first + 7]["scene"], "Game Play") << "water fails 2 s after falling in";
+    EXPECT_EQ(a[first + 7]["scene"], "Proving Ground") << "water fails 2 s after falling in";
     EXPECT_EQ(a[first + 8]["scene"], "Game Over");
     EXPECT_EQ(a[first + 9]["prefs"]["GameOver"], "Crash");
 }

@@ -17,7 +17,7 @@ TEST(BikeLevelScene, ChosenBikeStandsAndRidesOnTheRoad)
     gametest::Game game;
     eng::PlayerPrefs::SetInt(game::kLevel, 1);
     eng::PlayerPrefs::SetInt(game::kVehicle, 2);
-    game.Open(game::kSceneGamePlay);
+    game.Open(game::kSceneProvingGround);
     game.runtime.Step(0.02f);
     game::Game_Manager* manager = game::Game_Manager::instance.Get();
     ASSERT_NE(manager, nullptr);

@@ -1,0 +1,196 @@
+#include "game/GameTestSupport.h"
+#include "level/Game_Manager.h"
+#include "level/LevelClock.h"
+#include "platform/engine/Layers.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "profile/ProfileKeys.h"
+#include "scenes/TownLevels.h"
+#include "scenes/TownPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using namespace eng;
+using game::LevelRoute;
+using game::TownPlan;
+
+const TownPlan& Plan()
+{
+    static const TownPlan plan = game::MakeTownPlan();
+    return plan;
+}
+
+const std::vector<LevelRoute>& Routes()
+{
+    static const std::vector<LevelRoute> routes = game::PlanLevelRoutes(Plan());
+    return routes;
+}
+
+float Flat(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The town is fixed by its seed: the same geometry every run and on every machine, and another
+// seed gives another town.
+TEST(Town, GeometryIsFixedByTheBuildersSeed)
+{
+    EXPECT_EQ(game::HashTownPlan(game::MakeTownPlan()), game::HashTownPlan(Plan()));
+    EXPECT_EQ(game::HashTownPlan(Plan()), 17712208884359000770ull) << "the town's geometry changed";
+    EXPECT_NE(game::HashTownPlan(game::MakeTownPlan(game::kTownSeed + 1)), game::HashTownPlan(Plan()));
+    EXPECT_EQ(Plan().lanes.Validate(), std::vector<std::string>{});
+}
+
+// Every deck over the river stands at least half a metre above the water's trigger, and every
+// road that crosses the river is a bridge.
+TEST(Town, WaterTriggersSitBelowEveryBridgeDeck)
+{
+    ASSERT_FALSE(Plan().water.empty());
+    ASSERT_FALSE(Plan().bridges.empty());
+    for (const game::TownWater& water : Plan().water)
+    {
+        float top = water.centre.y + 0.5f * water.size.y;
+        for (const game::TownBridge& bridge : Plan().bridges)
+        {
+            bool over = std::abs(bridge.centre.x - water.centre.x) < 0.5f * (bridge.size.x + water.size.x) &&
+                        std::abs(bridge.centre.z - water.centre.z) < 0.5f * (bridge.size.z + water.size.z);
+            ASSERT_TRUE(over) << "a bridge that crosses no water";
+            EXPECT_LE(top, bridge.centre.y - 0.5f);
+        }
+    }
+}
+
+// Each level's end is reached on the road graph from its spawn, more than 30 m away, on a route
+// the starter bike rides well inside the limit and a quick bike rides within the intended tier;
+// the routes grow from level to level.
+TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
+{
+    ASSERT_EQ(Routes().size(), 15u);
+    float previous = 0.0f;
+    for (const LevelRoute& route : Routes())
+    {
+        SCOPED_TRACE(route.level);
+        game::LanePoint from = game::NearestLanePoint(Plan().lanes, route.spawn);
+        game::LanePoint to = game::NearestLanePoint(
+            Plan().lanes, route.parking + Vec3(route.parkingForward.z, 0.0f, -route.parkingForward.x) *
+                                              Plan().grid.laneOffset);
+        ASSERT_GE(from.lane, 0);
+        float distance = game::RoadDistance(Plan().lanes, from.lane, from.along, to.lane, to.along);
+        ASSERT_GT(distance, 0.0f) << "the end is not reachable from the spawn";
+        EXPECT_NEAR(distance, route.routeLength, 1.0f);
+        EXPECT_GT(Flat(route.spawn, route.parking), 30.0f);
+        EXPECT_GT(route.routeLength, previous);
+        previous = route.routeLength;
+        EXPECT_LT(route.routeLength / game::kStarterPace,
+                  game::LevelTimeLimit(route.level) - game::kArrivalToCompletion - 10.0f);
+        ASSERT_GT(route.intendedTier, 0);
+        EXPECT_LE(route.routeLength / game::kFastPace, route.longestRide);
+        // A ride just inside the longest one leaves just enough time for the tier.
+        EXPECT_EQ(game::RewardForTimeLeft(game::LevelTimeLimit(route.level) - route.longestRide -
+                                          game::kArrivalToCompletion + 0.01f),
+                  route.intendedTier);
+    }
+}
+
+// The tiers' longest rides at the limits' edges.
+TEST(Town, LongestRideForATierIsTheLimitLessItsThresholdAndTheArrival)
+{
+    struct Case
+    {
+        int level;
+        int tier;
+        float seconds;
+    };
+    const Case cases[] = {{1, 350, 88.3f},  {2, 620, 18.3f},   {4, 740, 17.3f}, {10, 740, 197.3f},
+                          {11, 950, 28.3f}, {15, 950, 128.3f}, {1, 620, -1.7f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(game::LongestRideForTier(c.level, c.tier), c.seconds, 1e-3f) << c.level << " " << c.tier;
+    EXPECT_EQ(game::BestTierFor(10, 197.0f), 740);
+    EXPECT_EQ(game::BestTierFor(10, 198.0f), 620);
+    EXPECT_EQ(game::BestTierFor(1, 95.0f), 0);
+}
+
+bool Overlaps(const game::TownPiece& piece, const Vec3& low, const Vec3& high)
+{
+    // Rotated pieces are held to the box round them, which only makes the check stricter.
+    float reach = piece.rotation.y != 0.0f || piece.rotation.x != 0.0f
+                      ? 0.5f * std::sqrt(piece.size.x * piece.size.x + piece.size.z * piece.size.z)
+                      : 0.0f;
+    Vec3 half = 0.5f * piece.size + Vec3(reach, 0.0f, reach);
+    return low.x < piece.centre.x + half.x && high.x > piece.centre.x - half.x &&
+           low.y < piece.centre.y + half.y && high.y > piece.centre.y - half.y &&
+           low.z < piece.centre.z + half.z && high.z > piece.centre.z - half.z;
+}
+
+// A bike standing on a spawn point touches no solid and no water.
+TEST(Town, NoSpawnPointIsInsideAColliderOrWater)
+{
+    for (const LevelRoute& route : Routes())
+    {
+        SCOPED_TRACE(route.level);
+        Vec3 low = route.spawn + Vec3(-1.2f, 0.05f, -1.2f);
+        Vec3 high = route.spawn + Vec3(1.2f, 1.8f, 1.2f);
+        for (const game::TownPiece& piece : Plan().pieces)
+            if (piece.solid)
+            {
+                EXPECT_FALSE(Overlaps(piece, low, high))
+                    << piece.tag << " at " << piece.centre.x << "," << piece.centre.z;
+            }
+        for (const game::TownWater& water : Plan().water)
+            EXPECT_FALSE(std::abs(route.spawn.x - water.centre.x) < 0.5f * water.size.x &&
+                         std::abs(route.spawn.z - water.centre.z) < 0.5f * water.size.z);
+    }
+}
+
+// In the level scene every spawn point stands at the bike's rest height over a street, and every
+// end trigger covers a bay of at least 4 x 4 x 3 m.
+TEST(Town, LevelSceneSpawnsStandOnTheStreetAndEndsCoverABay)
+{
+    gametest::Game g;
+    g.Open("Game Play");
+    for (int level = 1; level <= 15; ++level)
+    {
+        SCOPED_TRACE(level);
+        GameObject* spawn = g.Object("/Spawn Points/SpawnPoint" + std::to_string(level));
+        ASSERT_NE(spawn, nullptr);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(spawn->transform()->position(), Vec3(0.0f, -1.0f, 0.0f), hit, 5.0f,
+                                     layers::Mask(layers::Ground)));
+        EXPECT_EQ(hit.collider->gameObject()->tag(), "street");
+        EXPECT_NEAR(hit.distance, 0.5f, 0.01f);
+        GameObject* end = g.Object("/Parking Points/ParkingPoint" + std::to_string(level) + "/EndPoint");
+        ASSERT_NE(end, nullptr);
+        Vec3 size = end->transform()->lossyScale();
+        EXPECT_GE(std::min(size.x, size.z), 4.0f);
+        EXPECT_GE(size.y, 3.0f);
+    }
+}
+
+// Riding out of the town in any direction meets a barrier at its edge, the ring road included.
+TEST(Town, EveryWayOutMeetsABarrier)
+{
+    gametest::Game g;
+    g.Open("Game Play");
+    const float edge = Plan().halfExtent;
+    const Vec3 directions[] = {Vec3(1.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f),
+                               Vec3(0.0f, 0.0f, -1.0f)};
+    for (const Vec3& out : directions)
+        for (float across : {-700.0f, -65.0f, 0.0f, 400.0f})
+        {
+            Vec3 side(out.z, 0.0f, out.x);
+            Vec3 from = out * (edge - 120.0f) + side * across + Vec3(0.0f, 1.0f, 0.0f);
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, out, hit, 200.0f, layers::Mask(layers::Obstacle)))
+                << from.x << "," << from.z;
+            EXPECT_LE(std::abs(hit.point.x * out.x + hit.point.z * out.z), edge);
+        }
+}
+
+} // namespace
