@@ -1,6 +1,7 @@
 #include "services/CrossPromoUtils.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/media/ImageDecoder.h"
 #include "platform/render/RenderSystem.h"
@@ -90,5 +91,13 @@ bool CrossPromoUtils::DeleteFile(const std::string& fileName)
 {
     return Folder().Remove(fileName);
 }
+
+void CrossPromoUtils::Bind(eng::Binder<CrossPromoUtils>& b)
+{
+    b.Static("settingsFilePath", [] { return eng::Json(GetSettingsFilePath()); })
+        .Static("configFileExists", [] { return eng::Json(ConfigFileExists()); });
+}
+
+REGISTER_CLASS(CrossPromoUtils, void);
 
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/BindingFwd.h"
+
 #include <string>
 
 namespace game
@@ -34,6 +36,10 @@ public:
     // Writes a cache file whole (temporary file, synced, renamed) or not at all.
     static bool SaveFile(const std::string& fileName, const std::string& bytes);
     static bool DeleteFile(const std::string& fileName);
+
+    // By name: the descriptor's path ("settingsFilePath") and whether it is cached
+    // ("configFileExists"); the helpers that take a list position are called from code.
+    static void Bind(eng::Binder<CrossPromoUtils>& b);
 };
 
 } // namespace game

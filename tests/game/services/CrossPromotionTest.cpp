@@ -1,4 +1,6 @@
 #include "game/services/CrossPromoFixture.h"
+
+#include "platform/engine/Registry.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VideoPlayer.h"
@@ -30,12 +32,17 @@ TEST_F(CrossPromoTest, AFirstRunCachesTheDescriptorAndEveryMediumByPosition)
          {"CPVideo_0.mp4", "CPIcon_0.png", "CPPromo_0.png", "CPIcon_1.png", "CPPromo_1.png"})
         EXPECT_TRUE(Cached(file)) << file;
     EXPECT_FALSE(Cached("CPVideo_1.mp4"));
+    const eng::ClassRegistry& registry = eng::ClassRegistry::Instance();
+    EXPECT_EQ(registry.GetStatic("CrossPromoUtils", "settingsFilePath"),
+              (mFolder / "GeneralCrossPromotion.json").string());
+    EXPECT_EQ(registry.GetStatic("CrossPromoUtils", "configFileExists"), true);
     // Only the first app has a video, so the tile plays it.
     EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(),
               "video:" + (mFolder / "CPVideo_0.mp4").string());
     EXPECT_EQ(g->Get<eng::ui::Text>(kHomeTitle)->text(), "Alpha");
     // The one-second clip loops: at its end it stops, prepares again and plays again.
-    auto* player = g->Get<eng::ui::VideoPlayer>("/Canvas/Menu/HomeTileSlot/HomeCrossPromotion/HomeVideoPlayer");
+    auto* player =
+        g->Get<eng::ui::VideoPlayer>("/Canvas/Menu/HomeTileSlot/HomeCrossPromotion/HomeVideoPlayer");
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isPlaying());
     int laps = 0;
