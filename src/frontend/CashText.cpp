@@ -118,6 +118,8 @@ void CashText::BackOnVehicleSelection()
 
 void CashText::BackOnMainMenu()
 {
+    // The menu's own overlays cover the bar's dialogs, so the key closes them first.
+    if (MainMenu* menu = MainMenu::instance.Get(); menu != nullptr && menu->CloseTopOverlay()) return;
     if (!isexit && !issetting && !isfreecash && !Privacy)
     {
         OpenExit();

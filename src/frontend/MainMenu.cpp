@@ -4,6 +4,7 @@
 #include "flow/SceneNames.h"
 #include "frontend/CashText.h"
 #include "frontend/MenuCommon.h"
+#include "frontend/SetLanguage.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -115,6 +116,23 @@ void MainMenu::CloseDailyRewards()
     Show(DailyRewardsWindow.Get(), false);
 }
 
+bool MainMenu::CloseTopOverlay()
+{
+    SetLanguage* chooser = LanguageChooser.Get();
+    if (chooser != nullptr && chooser->gameObject()->activeSelf())
+    {
+        chooser->Close();
+        return true;
+    }
+    GameObject* calendar = DailyRewardsWindow.Get();
+    if (calendar != nullptr && calendar->activeSelf())
+    {
+        CloseDailyRewards();
+        return true;
+    }
+    return false;
+}
+
 void MainMenu::Bind(Binder<MainMenu>& b)
 {
     b.MB_FIELD(Loading)
@@ -126,6 +144,7 @@ void MainMenu::Bind(Binder<MainMenu>& b)
         .MB_FIELD(EarningText)
         .MB_FIELD(DailyRewardsWindow)
         .MB_FIELD(DailyRewards)
+        .MB_FIELD(LanguageChooser)
         .MB_OP(Play)
         .MB_OP(RateUs)
         .MB_OP(MoreApp)

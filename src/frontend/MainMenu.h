@@ -16,6 +16,8 @@ class Text;
 namespace game
 {
 
+class SetLanguage;
+
 // The main menu: cash, play (to the garage), the store and developer pages, the privacy
 // document and panel, and the daily-rewards calendar, which opens by itself once per launch
 // while today's reward is unclaimed.
@@ -31,6 +33,7 @@ public:
     eng::Ref<eng::ui::Text> EarningText;              // the cash label
     eng::Ref<eng::GameObject> DailyRewardsWindow;     // the calendar's window (backdrop and panel)
     eng::Ref<eng::DailyRewardsCalendar> DailyRewards; // the calendar itself
+    eng::Ref<SetLanguage> LanguageChooser;            // the language chooser, drawn above the calendar
 
     void OnEnable() override;
     void Start() override;
@@ -44,6 +47,10 @@ public:
     void AcceptFunc();
     void OpenDailyRewards();
     void CloseDailyRewards();
+
+    // Closes the top one of the menu's own overlays (the language chooser, then the calendar),
+    // which sit above the currency bar's dialogs; false when neither is open.
+    bool CloseTopOverlay();
 
     static void Bind(eng::Binder<MainMenu>& b);
 

@@ -153,7 +153,9 @@ void BuildMainMenu(SceneBuild& build)
             languageButton->targetGraphic()->SetColor({0.2f, 0.5f, 0.85f, 1.0f});
             BuildDailyRewards(menu, canvas);
             BuildPrivacyPanel(menu, canvas);
-            languageButton->onClick.AddPersistent(BuildLanguageChooser(canvas), "Open");
+            SetLanguage* chooser = BuildLanguageChooser(canvas);
+            languageButton->onClick.AddPersistent(chooser, "Open");
+            menu->LanguageChooser = chooser;
             BuildBarDialogs(bar, canvas, players);
             LoadingManager* loader = kit::LoadingWindow(canvas);
             menu->Loading = loader->LoadingWindow.Get();

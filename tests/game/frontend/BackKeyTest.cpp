@@ -3,6 +3,7 @@
 #include "frontend/GameSettingsManager.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainMenu.h"
+#include "frontend/SetLanguage.h"
 #include "frontend/VehicleSelection.h"
 #include "game/frontend/FrontendTestSupport.h"
 #include "platform/audio/AudioSource.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
+#include "profile/ProfileKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,18 @@ using gametest::Game;
 
 struct Screen
 {
-    explicit Screen(const char* scene) { g.Open(scene); }
+    // A returning player: the language is chosen, so the chooser starts closed; the calendar,
+    // which offers itself on the day's first menu, is closed after the first frame.
+    explicit Screen(const char* scene)
+    {
+        PlayerPrefs::SetInt(game::kIsLanguageSelected, 1);
+        g.Open(scene);
+    }
+    void FirstFrame()
+    {
+        g.runtime.Step(gametest::kFrame); // the screen's first frame (the main menu's Start)
+        if (game::MainMenu* menu = game::MainMenu::instance.Get()) menu->CloseDailyRewards();
+    }
     CashText& bar() { return *CashText::instance; }
     bool open(const char* path) { return g.Object(path)->activeSelf(); }
     std::string loading() { return game::LoadingManager::instance->loadingSceneName; }
@@ -47,7 +60,7 @@ TEST_P(BackKey, ClosesOneDialogOrLeavesByTheScreensRule)
 {
     const BackCase& c = GetParam();
     Screen s(c.scene);
-    s.g.runtime.Step(gametest::kFrame); // the screen's first frame (the main menu's Start)
+    s.FirstFrame();
     c.open(s);
     s.g.runtime.Step(gametest::kFrame);
     fronttest::PressBack(s.g);
@@ -105,6 +118,26 @@ const BackCase kCases[] = {
          EXPECT_FALSE(s.bar().Privacy);
          EXPECT_FALSE(s.open("Canvas/PrivacyPolicy"));
          EXPECT_FALSE(s.bar().isexit);
+     }},
+    {"MenuLanguageChooserClosesBeforeAnythingElse", "Main Menu",
+     [](Screen&)
+     {
+         game::MainMenu::instance->OpenDailyRewards();
+         game::MainMenu::instance->LanguageChooser->Open();
+     },
+     [](Screen& s)
+     {
+         EXPECT_FALSE(s.open("Canvas/LanguageChooser"));
+         EXPECT_TRUE(s.open("Canvas/DailyRewardsWindow")) << "one overlay per press";
+         EXPECT_FALSE(s.bar().isexit);
+     }},
+    {"MenuCalendarClosesWithoutAskingToQuit", "Main Menu",
+     [](Screen&) { game::MainMenu::instance->OpenDailyRewards(); },
+     [](Screen& s)
+     {
+         EXPECT_FALSE(s.open("Canvas/DailyRewardsWindow"));
+         EXPECT_FALSE(s.bar().isexit);
+         EXPECT_FALSE(s.open("Canvas/ExitDialoge"));
      }},
     {"MenuSettingsAndFreeCashTogetherDoNothing", "Main Menu",
      [](Screen& s)
