@@ -2,6 +2,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SignedDistance.h"
 #include "platform/render/SpriteFactory.h"
 
 #include <algorithm>
@@ -21,38 +22,6 @@ namespace
 using Shape = std::function<float(Vec2)>; // signed distance in unit coordinates, negative inside
 
 constexpr int kIconSize = 128;
-
-float Box(Vec2 p, Vec2 centre, Vec2 half, float radius)
-{
-    const Vec2 q = glm::abs(p - centre) - half + Vec2(radius);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-float Disc(Vec2 p, Vec2 centre, float radius)
-{
-    return glm::length(p - centre) - radius;
-}
-
-float Segment(Vec2 p, Vec2 a, Vec2 b, float halfThickness)
-{
-    const Vec2 pa = p - a, ba = b - a;
-    const float t = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-9f), 0.0f, 1.0f);
-    return glm::length(pa - ba * t) - halfThickness;
-}
-
-float Polygon(Vec2 p, const std::vector<Vec2>& poly)
-{
-    float best = 1e9f;
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    {
-        const Vec2 a = poly[j], b = poly[i];
-        best = std::min(best, Segment(p, a, b, 0.0f));
-        if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x))
-            inside = !inside;
-    }
-    return inside ? -best : best;
-}
 
 // A ring arc of `radius` and half `thickness`, leaving out the angles within `gap` (radians)
 // of `gapAt`.
@@ -94,44 +63,44 @@ std::vector<SpriteImage> Icons()
         Draw(kNeedle, 256, 32,
              [](Vec2 p)
              {
-                 const float blade = Polygon(p, {{0.3f, 0.3f}, {7.8f, 0.46f}, {7.8f, 0.54f}, {0.3f, 0.7f}});
-                 return std::min(blade, Disc(p, {0.5f, 0.5f}, 0.45f));
+                 const float blade = sdf::Polygon(p, {{0.3f, 0.3f}, {7.8f, 0.46f}, {7.8f, 0.54f}, {0.3f, 0.7f}});
+                 return std::min(blade, sdf::Disc(p, {0.5f, 0.5f}, 0.45f));
              }));
     icons.push_back(Icon(kHome,
                          [](Vec2 p)
                          {
-                             const float roof = Polygon(p, {{0.12f, 0.52f}, {0.5f, 0.88f}, {0.88f, 0.52f}});
-                             const float walls = Box(p, {0.5f, 0.34f}, {0.27f, 0.2f}, 0.02f);
-                             const float door = Box(p, {0.5f, 0.24f}, {0.07f, 0.11f}, 0.01f);
+                             const float roof = sdf::Polygon(p, {{0.12f, 0.52f}, {0.5f, 0.88f}, {0.88f, 0.52f}});
+                             const float walls = sdf::RoundedBox(p, {0.5f, 0.34f}, {0.27f, 0.2f}, 0.02f);
+                             const float door = sdf::RoundedBox(p, {0.5f, 0.24f}, {0.07f, 0.11f}, 0.01f);
                              return std::max(std::min(roof, walls), -door);
                          }));
     icons.push_back(Icon(kRestart,
                          [](Vec2 p)
                          {
                              const float arc = Arc(p, {0.5f, 0.5f}, 0.3f, 0.065f, 1.2f, 0.5f);
-                             const float head = Polygon(p, {{0.56f, 0.92f}, {0.78f, 0.75f}, {0.52f, 0.62f}});
+                             const float head = sdf::Polygon(p, {{0.56f, 0.92f}, {0.78f, 0.75f}, {0.52f, 0.62f}});
                              return std::min(arc, head);
                          }));
     icons.push_back(Icon(kCamera,
                          [](Vec2 p)
                          {
-                             const float body = Box(p, {0.5f, 0.45f}, {0.36f, 0.24f}, 0.06f);
-                             const float top = Box(p, {0.38f, 0.72f}, {0.1f, 0.06f}, 0.02f);
-                             const float lens = std::fabs(Disc(p, {0.5f, 0.45f}, 0.13f)) - 0.035f;
+                             const float body = sdf::RoundedBox(p, {0.5f, 0.45f}, {0.36f, 0.24f}, 0.06f);
+                             const float top = sdf::RoundedBox(p, {0.38f, 0.72f}, {0.1f, 0.06f}, 0.02f);
+                             const float lens = std::fabs(sdf::Disc(p, {0.5f, 0.45f}, 0.13f)) - 0.035f;
                              return std::max(std::min(body, top), -lens);
                          }));
     icons.push_back(Icon(kReset,
                          [](Vec2 p)
                          {
-                             const float head = Polygon(p, {{0.22f, 0.55f}, {0.5f, 0.88f}, {0.78f, 0.55f}});
-                             const float shaft = Box(p, {0.5f, 0.42f}, {0.09f, 0.16f}, 0.02f);
-                             const float ground = Box(p, {0.5f, 0.14f}, {0.34f, 0.05f}, 0.03f);
+                             const float head = sdf::Polygon(p, {{0.22f, 0.55f}, {0.5f, 0.88f}, {0.78f, 0.55f}});
+                             const float shaft = sdf::RoundedBox(p, {0.5f, 0.42f}, {0.09f, 0.16f}, 0.02f);
+                             const float ground = sdf::RoundedBox(p, {0.5f, 0.14f}, {0.34f, 0.05f}, 0.03f);
                              return std::min({head, shaft, ground});
                          }));
     icons.push_back(Icon(kNitro,
                          [](Vec2 p)
                          {
-                             return Polygon(p, {{0.58f, 0.94f},
+                             return sdf::Polygon(p, {{0.58f, 0.94f},
                                                 {0.24f, 0.46f},
                                                 {0.47f, 0.46f},
                                                 {0.38f, 0.06f},
@@ -141,9 +110,9 @@ std::vector<SpriteImage> Icons()
     icons.push_back(Icon(kHandbrake,
                          [](Vec2 p)
                          {
-                             const float ring = std::fabs(Disc(p, {0.5f, 0.5f}, 0.3f)) - 0.05f;
-                             const float bar = Box(p, {0.5f, 0.56f}, {0.05f, 0.13f}, 0.03f);
-                             const float dot = Disc(p, {0.5f, 0.33f}, 0.055f);
+                             const float ring = std::fabs(sdf::Disc(p, {0.5f, 0.5f}, 0.3f)) - 0.05f;
+                             const float bar = sdf::RoundedBox(p, {0.5f, 0.56f}, {0.05f, 0.13f}, 0.03f);
+                             const float dot = sdf::Disc(p, {0.5f, 0.33f}, 0.055f);
                              const float leftArc = Arc(p, {0.5f, 0.5f}, 0.43f, 0.035f, 0.0f, 2.1f);
                              const float rightArc = Arc(p, {0.5f, 0.5f}, 0.43f, 0.035f, 3.14159f, 2.1f);
                              return std::min({ring, bar, dot, leftArc, rightArc});
@@ -151,22 +120,22 @@ std::vector<SpriteImage> Icons()
     icons.push_back(Icon(kMarker,
                          [](Vec2 p)
                          {
-                             const float head = Disc(p, {0.5f, 0.62f}, 0.3f);
-                             const float point = Polygon(p, {{0.24f, 0.5f}, {0.5f, 0.04f}, {0.76f, 0.5f}});
-                             const float hole = Disc(p, {0.5f, 0.63f}, 0.12f);
+                             const float head = sdf::Disc(p, {0.5f, 0.62f}, 0.3f);
+                             const float point = sdf::Polygon(p, {{0.24f, 0.5f}, {0.5f, 0.04f}, {0.76f, 0.5f}});
+                             const float hole = sdf::Disc(p, {0.5f, 0.63f}, 0.12f);
                              return std::max(std::min(head, point), -hole);
                          }));
     icons.push_back(Icon(kClose,
                          [](Vec2 p)
                          {
-                             return std::min(Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.07f),
-                                             Segment(p, {0.25f, 0.75f}, {0.75f, 0.25f}, 0.07f));
+                             return std::min(sdf::Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.07f),
+                                             sdf::Segment(p, {0.25f, 0.75f}, {0.75f, 0.25f}, 0.07f));
                          }));
     icons.push_back(Icon(kCheck,
                          [](Vec2 p)
                          {
-                             return std::min(Segment(p, {0.2f, 0.5f}, {0.42f, 0.27f}, 0.075f),
-                                             Segment(p, {0.42f, 0.27f}, {0.82f, 0.75f}, 0.075f));
+                             return std::min(sdf::Segment(p, {0.2f, 0.5f}, {0.42f, 0.27f}, 0.075f),
+                                             sdf::Segment(p, {0.42f, 0.27f}, {0.82f, 0.75f}, 0.075f));
                          }));
     icons.push_back(
         Icon(kStarOutline,
@@ -179,7 +148,7 @@ std::vector<SpriteImage> Icons()
                      const float angle = 1.5707963f + float(i) * 0.62831853f; // first point up
                      star.push_back({0.5f + radius * std::cos(angle), 0.52f + radius * std::sin(angle)});
                  }
-                 return std::fabs(Polygon(p, star)) - 0.03f;
+                 return std::fabs(sdf::Polygon(p, star)) - 0.03f;
              }));
     return icons;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/SpriteFactory.h"
 
+#include "platform/render/SignedDistance.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -46,39 +48,6 @@ SpriteImage FromDistance(const std::string& name, int w, int h, const Distance& 
     return sprite;
 }
 
-float CircleDistance(Vec2 p, Vec2 centre, float radius)
-{
-    return glm::length(p - centre) - radius;
-}
-
-float RoundedBoxDistance(Vec2 p, Vec2 centre, Vec2 halfSize, float radius)
-{
-    const Vec2 q = glm::abs(p - centre) - halfSize + Vec2(radius);
-    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b, float halfThickness)
-{
-    const Vec2 pa = p - a, ba = b - a;
-    const float t = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.0f, 1.0f);
-    return glm::length(pa - ba * t) - halfThickness;
-}
-
-// Signed distance to a simple polygon (even-odd inside test).
-float PolygonDistance(Vec2 p, const std::vector<Vec2>& poly)
-{
-    float best = 1e9f;
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    {
-        const Vec2 a = poly[j], b = poly[i];
-        best = std::min(best, SegmentDistance(p, a, b, 0.0f));
-        if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x))
-            inside = !inside;
-    }
-    return inside ? -best : best;
-}
-
 std::vector<Vec2> Scaled(std::initializer_list<Vec2> unitPoints, float size)
 {
     std::vector<Vec2> out;
@@ -100,7 +69,7 @@ SpriteImage RoundedPanel(int size, float cornerRadius, float outline)
         FromDistance("panel", size, size,
                      [=](Vec2 p)
                      {
-                         const float d = RoundedBoxDistance(p, Vec2(s * 0.5f), Vec2(s * 0.5f), r);
+                         const float d = sdf::RoundedBox(p, Vec2(s * 0.5f), Vec2(s * 0.5f), r);
                          return outline > 0.0f ? std::fabs(d + outline * 0.5f) - outline * 0.5f : d;
                      });
     const float border = std::ceil(r + 1.0f);
@@ -112,7 +81,7 @@ SpriteImage Circle(int size)
 {
     const float s = float(size);
     return FromDistance("circle", size, size,
-                        [=](Vec2 p) { return CircleDistance(p, Vec2(s * 0.5f), s * 0.5f - 0.5f); });
+                        [=](Vec2 p) { return sdf::Disc(p, Vec2(s * 0.5f), s * 0.5f - 0.5f); });
 }
 
 SpriteImage Ring(int size, float thickness)
@@ -122,7 +91,7 @@ SpriteImage Ring(int size, float thickness)
                         [=](Vec2 p)
                         {
                             const float d =
-                                CircleDistance(p, Vec2(s * 0.5f), s * 0.5f - 0.5f - thickness * 0.5f);
+                                sdf::Disc(p, Vec2(s * 0.5f), s * 0.5f - 0.5f - thickness * 0.5f);
                             return std::fabs(d) - thickness * 0.5f;
                         });
 }
@@ -137,7 +106,7 @@ SpriteImage Arrow(int size)
                               {0.5f, 0.62f},
                               {0.1f, 0.62f}},
                              float(size));
-    return FromDistance("arrow", size, size, [=](Vec2 p) { return PolygonDistance(p, poly); });
+    return FromDistance("arrow", size, size, [=](Vec2 p) { return sdf::Polygon(p, poly); });
 }
 
 SpriteImage Star(int size)
@@ -150,7 +119,7 @@ SpriteImage Star(int size)
         const float angle = 1.5707963f + float(i) * 0.62831853f; // first point straight up
         poly.push_back(Vec2(s * 0.5f + radius * std::cos(angle), s * 0.52f + radius * std::sin(angle)));
     }
-    return FromDistance("star", size, size, [=](Vec2 p) { return PolygonDistance(p, poly); });
+    return FromDistance("star", size, size, [=](Vec2 p) { return sdf::Polygon(p, poly); });
 }
 
 SpriteImage Lock(int size)
@@ -159,13 +128,13 @@ SpriteImage Lock(int size)
     return FromDistance("lock", size, size,
                         [=](Vec2 p)
                         {
-                            const float body = RoundedBoxDistance(p, Vec2(0.5f, 0.32f) * s,
+                            const float body = sdf::RoundedBox(p, Vec2(0.5f, 0.32f) * s,
                                                                   Vec2(0.32f, 0.24f) * s, 0.06f * s);
                             // Shackle: the upper half of a ring above the body.
                             const Vec2 c = Vec2(0.5f, 0.56f) * s;
-                            float shackle = std::fabs(CircleDistance(p, c, 0.2f * s)) - 0.055f * s;
+                            float shackle = std::fabs(sdf::Disc(p, c, 0.2f * s)) - 0.055f * s;
                             if (p.y < c.y) shackle = std::max(shackle, std::fabs(p.x - c.x) - 0.255f * s);
-                            const float keyhole = CircleDistance(p, Vec2(0.5f, 0.34f) * s, 0.06f * s);
+                            const float keyhole = sdf::Disc(p, Vec2(0.5f, 0.34f) * s, 0.06f * s);
                             return std::max(std::min(body, shackle), -keyhole);
                         });
 }
@@ -180,8 +149,8 @@ SpriteImage Coin(int size)
         for (int x = 0; x < size; ++x)
         {
             const Vec2 p = PixelCentre(x, y, size);
-            const float outer = CircleDistance(p, c, s * 0.5f - 0.5f);
-            const float inner = CircleDistance(p, c, s * 0.36f);
+            const float outer = sdf::Disc(p, c, s * 0.5f - 0.5f);
+            const float inner = sdf::Disc(p, c, s * 0.36f);
             // Rim darker than the face, with a soft highlight toward the top left.
             const float rimMix = Coverage(-inner);
             const float light = 0.85f + 0.15f * std::clamp((p.y - p.x) / s + 0.5f, 0.0f, 1.0f);
@@ -199,7 +168,7 @@ SpriteImage Coin(int size)
 SpriteImage PlayIcon(int size)
 {
     const auto poly = Scaled({{0.28f, 0.15f}, {0.85f, 0.5f}, {0.28f, 0.85f}}, float(size));
-    return FromDistance("play", size, size, [=](Vec2 p) { return PolygonDistance(p, poly); });
+    return FromDistance("play", size, size, [=](Vec2 p) { return sdf::Polygon(p, poly); });
 }
 
 SpriteImage PauseIcon(int size)
@@ -208,9 +177,9 @@ SpriteImage PauseIcon(int size)
     return FromDistance("pause", size, size,
                         [=](Vec2 p)
                         {
-                            const float left = RoundedBoxDistance(p, Vec2(0.33f, 0.5f) * s,
+                            const float left = sdf::RoundedBox(p, Vec2(0.33f, 0.5f) * s,
                                                                   Vec2(0.11f, 0.35f) * s, 0.03f * s);
-                            const float right = RoundedBoxDistance(p, Vec2(0.67f, 0.5f) * s,
+                            const float right = sdf::RoundedBox(p, Vec2(0.67f, 0.5f) * s,
                                                                    Vec2(0.11f, 0.35f) * s, 0.03f * s);
                             return std::min(left, right);
                         });
@@ -224,8 +193,8 @@ SpriteImage BackIcon(int size)
                         [=](Vec2 p)
                         {
                             const float shaft =
-                                RoundedBoxDistance(p, Vec2(0.6f, 0.5f) * s, Vec2(0.28f, 0.1f) * s, 0.04f * s);
-                            return std::min(PolygonDistance(p, head), shaft);
+                                sdf::RoundedBox(p, Vec2(0.6f, 0.5f) * s, Vec2(0.28f, 0.1f) * s, 0.04f * s);
+                            return std::min(sdf::Polygon(p, head), shaft);
                         });
 }
 
