@@ -196,6 +196,18 @@ bool TrafficSimulation::RoomBeyond(int turnLane) const
     return true;
 }
 
+bool TrafficSimulation::PriorityClear(const Lane& approach) const
+{
+    for (const CarSnapshot& o : mCarSnapshots)
+        for (size_t k = 0; k < approach.priority.size(); ++k)
+        {
+            if (o.lane != approach.priority[k]) continue;
+            float toConflict = LaneAt(o.lane).length - o.along + approach.priorityBeyond[k];
+            if (toConflict < tuning.priorityClearance || toConflict < tuning.acceptedGap * o.speed) return false;
+        }
+    return true;
+}
+
 bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why) const
 {
     if (track.nextLane < 0 || !LaneAt(track.nextLane).inJunction) return false;
@@ -212,6 +224,11 @@ bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why)
             why = AgentState::StopLine;
             return true;
         }
+    }
+    if (lane.giveWay && !PriorityClear(lane))
+    {
+        why = AgentState::StopLine;
+        return true;
     }
     if (!RoomBeyond(track.nextLane))
     {

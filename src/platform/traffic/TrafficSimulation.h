@@ -31,6 +31,8 @@ struct TrafficTuning
     float maxWalkSpeed = 2.5f;     // m/s a walker moves at most (stepping back included)
     float offPath = 0.6f;          // m off its path at which a walker steps back first
     float turnRate = 360.0f;       // degrees/s a walker turns at most
+    float acceptedGap = 3.0f;      // s a car with priority must be from the conflict point
+    float priorityClearance = 7.0f; // m round the conflict point that must hold no car with priority
 };
 
 // Steps cars and pedestrians of one network: cars along their lanes by the car-following law,
@@ -62,6 +64,8 @@ private:
     // Whether the car must wait at the stop line ending its lane, and why.
     bool MustStopAtLine(const AgentTrack& track, AgentState& why) const;
     bool RoomBeyond(int turnLane) const;
+    // Whether a give-way approach may go: every car with priority far enough from the conflict.
+    bool PriorityClear(const Lane& approach) const;
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
