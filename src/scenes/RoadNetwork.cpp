@@ -339,7 +339,9 @@ std::vector<int> AddRoundabout(std::vector<RoadNode>& nodes, std::vector<Road>& 
     {
         float from = angles[k];
         float to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 360.0f;
-        Road arc{.from = ring[k], .to = ring[(k + 1) % ring.size()]};
+        Road arc;
+        arc.from = ring[k];
+        arc.to = ring[(k + 1) % ring.size()];
         int steps = std::max(2, static_cast<int>(std::ceil((to - from) / kArcStep)));
         for (int s = 0; s <= steps; ++s)
         {

@@ -148,7 +148,9 @@ bool PlaceEnd(const TownPlan& plan, const std::vector<int>& lanes, const LanePoi
         const Lane& lane = graph.lanes[static_cast<size_t>(candidate)];
         float toStart = reach.start[static_cast<size_t>(candidate)];
         if (toStart == kInfinity || candidate == from.lane) continue;
-        if ((reach.features[static_cast<size_t>(candidate)] & wanted.features) != wanted.features) continue;
+        uint8_t features = reach.features[static_cast<size_t>(candidate)];
+        if ((features & wanted.features) != wanted.features) continue;
+        if ((wanted.features & kFeatureRing) == 0 && (features & kFeatureRing) != 0) continue;
         float along = std::clamp(wanted.length - toStart, kLaneMargin, lane.length - kLaneMargin);
         Vec3 at = PointAlong(lane.points, lane.along, along);
         Vec3 apart = at - from.position;

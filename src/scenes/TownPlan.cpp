@@ -229,6 +229,15 @@ private:
                       Vec3(reach, 0.02f, 2.0f * kKerb), kAsphalt, kGroundLayer, "street");
                 Solid(batch, Vec3(Junction(index), kStreetTop - 0.01f, side * from),
                       Vec3(2.0f * kKerb, 0.02f, reach), kAsphalt, kGroundLayer, "street");
+                // Give-way dashes across the half that enters the ring.
+                float line = side * (kRing - kRingHalf - 0.4f);
+                for (float s = 0.5f; s < kKerb; s += 1.0f)
+                {
+                    Add(batch, Vec3(line, kStreetTop + 0.006f, Junction(index) - side * s), Vec3(0.3f, 0.01f, 0.5f),
+                        kPaint);
+                    Add(batch, Vec3(Junction(index) + side * s, kStreetTop + 0.006f, line), Vec3(0.5f, 0.01f, 0.3f),
+                        kPaint);
+                }
             }
     }
 
@@ -274,8 +283,9 @@ private:
     void Roundabouts()
     {
         int batch = Batch("Roundabouts");
-        for (const Vec3& at : mPlan.roundabouts)
+        for (const GridJunction& junction : kRoundabouts)
         {
+            const Vec3 at(Junction(junction.i), 0.0f, Junction(junction.j));
             Add(batch, Vec3(at.x, kStreetTop + 0.001f, at.z),
                 Vec3(2.0f * kRoundaboutOuter, 0.004f, 2.0f * kRoundaboutOuter), kAsphalt, TownShape::Cylinder);
             Add(batch, Vec3(at.x, 0.1f, at.z), Vec3(2.0f * kRoundaboutIsland, 0.2f, 2.0f * kRoundaboutIsland),
@@ -295,7 +305,8 @@ private:
                 Vec3 out(std::sin(radians), 0.0f, std::cos(radians));
                 Vec3 right(out.z, 0.0f, -out.x);
                 // Dashes across the entry half of the arm, at the disc's edge.
-                for (float s = 0.5f; s < 4.5f; s += 1.0f)
+                float kerb = arm % 2 == 0 ? ColumnKerb(junction.i) : RowKerb(junction.j);
+                for (float s = 0.5f; s < kerb; s += 1.0f)
                 {
                     Vec3 dash = at + out * (kRoundaboutOuter + 0.3f) - right * s;
                     dash.y = kStreetTop + 0.006f;

@@ -104,7 +104,9 @@ private:
 
     Road Street(int from, int to, bool avenue) const
     {
-        Road road{.from = from, .to = to};
+        Road road;
+        road.from = from;
+        road.to = to;
         road.line = {mNodes[static_cast<size_t>(from)].position, mNodes[static_cast<size_t>(to)].position};
         if (avenue)
         {
@@ -185,7 +187,9 @@ private:
             const Join& a = joins[k];
             const Join& b = joins[(k + 1) % joins.size()];
             float end = b.along > a.along ? b.along : b.along + total;
-            Road ring{.from = a.node, .to = b.node};
+            Road ring;
+            ring.from = a.node;
+            ring.to = b.node;
             ring.line.push_back(mNodes[static_cast<size_t>(a.node)].position);
             for (int lap = 0; lap < 2; ++lap)
                 for (size_t p = 0; p + 1 < loop.size(); ++p)
