@@ -34,11 +34,12 @@ struct LevelPlan
 {
     float length;
     uint8_t features;
+    bool straight = false; // the first level: straight on from the start, no turn to find
 };
 constexpr uint8_t kBridge = kFeatureBridge, kAvenue = kFeatureAvenue, kRoundabout = kFeatureRoundabout,
                   kRing = kFeatureRing;
 constexpr LevelPlan kLevelPlans[] = {
-    {500.0f, 0},
+    {450.0f, 0, true},
     {600.0f, 0},
     {700.0f, 0},
     {800.0f, kBridge},
@@ -133,6 +134,22 @@ std::vector<int> LevelLanes(const TownPlan& plan)
     return lanes;
 }
 
+// Whether the shortest way to `lane` runs straight on: every lane it takes a straight line
+// pointing the same way as the first.
+bool StraightOn(const LaneGraph& graph, const Reach& reach, int fromLane, int lane)
+{
+    const Lane& first = graph.lanes[static_cast<size_t>(fromLane)];
+    const Vec3 heading = DirectionAlong(first.points, first.along, 0.0f);
+    for (int at = lane; at >= 0; at = at == fromLane ? -1 : reach.previous[static_cast<size_t>(at)])
+    {
+        const Lane& l = graph.lanes[static_cast<size_t>(at)];
+        if (l.points.size() != 2) return false;
+        Vec3 d = DirectionAlong(l.points, l.along, 0.0f);
+        if (d.x * heading.x + d.z * heading.z < 0.999f) return false;
+    }
+    return true;
+}
+
 // The end point whose road distance from the spawn is nearest `wanted` on a way that takes
 // every feature in `features`.
 bool PlaceEnd(const TownPlan& plan, const std::vector<int>& lanes, const LanePoint& from, const LevelPlan& wanted,
@@ -151,6 +168,7 @@ bool PlaceEnd(const TownPlan& plan, const std::vector<int>& lanes, const LanePoi
         uint8_t features = reach.features[static_cast<size_t>(candidate)];
         if ((features & wanted.features) != wanted.features) continue;
         if ((wanted.features & kFeatureRing) == 0 && (features & kFeatureRing) != 0) continue;
+        if (wanted.straight && !StraightOn(graph, reach, from.lane, candidate)) continue;
         float along = std::clamp(wanted.length - toStart, kLaneMargin, lane.length - kLaneMargin);
         Vec3 at = PointAlong(lane.points, lane.along, along);
         Vec3 apart = at - from.position;
