@@ -12,8 +12,8 @@ using namespace eng;
 namespace
 {
 constexpr int kTurnSamples = 8;
-constexpr float kStraightDegrees = 30.0f; // a turn within this of straight on goes straight on
-constexpr float kUTurnDegrees = 150.0f;   // a turn beyond this is a U-turn, never offered
+constexpr float kStraightDegrees = 30.0f;  // a turn within this of straight on goes straight on
+constexpr float kUTurnDegrees = 150.0f;    // a turn beyond this is a U-turn, never offered
 constexpr float kPriorityLookBack = 45.0f; // m of priority lanes watched before the conflict point
 constexpr float kHeadBeyondLane = 1.6f;    // m from the outer lane's edge to a signal head
 
@@ -188,8 +188,8 @@ private:
         bool straight = std::abs(TurnAngle(inDir, outDir)) < kStraightDegrees;
         float speed = std::min(L(in).speedLimit, L(out).speedLimit) * (straight ? 1.0f : 0.6f);
         uint8_t features = mOut.features[static_cast<size_t>(in)] | mOut.features[static_cast<size_t>(out)];
-        int turn = AddLane(TurnPath(L(in).points.back(), inDir, L(out).points.front(), outDir), speed, features,
-                           true);
+        int turn = AddLane(TurnPath(L(in).points.back(), inDir, L(out).points.front(), outDir), speed,
+                           features, true);
         mOut.graph.lanes[static_cast<size_t>(turn)].next = {out};
         mOut.graph.lanes[static_cast<size_t>(in)].next.push_back(turn);
         mTurnsOf[static_cast<size_t>(in)].push_back(turn);
@@ -246,10 +246,11 @@ private:
             int outer = arm.in.back();
             Vec3 facing = EndDirection(outer);
             float beyond = 0.5f * mRoads[static_cast<size_t>(arm.road)].laneWidth + kHeadBeyondLane;
-            mOut.signalHeads.push_back(SignalHeadPlace{.light = light,
-                                                       .group = group,
-                                                       .position = L(outer).points.back() + RightOf(facing) * beyond,
-                                                       .facing = facing});
+            mOut.signalHeads.push_back(
+                SignalHeadPlace{.light = light,
+                                .group = group,
+                                .position = L(outer).points.back() + RightOf(facing) * beyond,
+                                .facing = facing});
             ++group;
         }
     }
@@ -262,7 +263,8 @@ private:
         float before = beyond + L(lane).length;
         if (before >= kPriorityLookBack) return;
         for (int previous : into[static_cast<size_t>(lane)])
-            if (std::find(approach.priority.begin(), approach.priority.end(), previous) == approach.priority.end())
+            if (std::find(approach.priority.begin(), approach.priority.end(), previous) ==
+                approach.priority.end())
                 WatchUpstream(previous, before, approach, into);
     }
 

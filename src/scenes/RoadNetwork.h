@@ -65,9 +65,9 @@ struct SignalHeadPlace
 struct RoadLanes
 {
     eng::LaneGraph graph;
-    std::vector<uint8_t> features;             // per lane
-    std::vector<std::vector<int>> roadLanes;   // per road: its lanes between the nodes
-    std::vector<SignalHeadPlace> signalHeads;  // one per signalled approach
+    std::vector<uint8_t> features;            // per lane
+    std::vector<std::vector<int>> roadLanes;  // per road: its lanes between the nodes
+    std::vector<SignalHeadPlace> signalHeads; // one per signalled approach
 };
 
 // Builds the lanes, turn paths, lights and give-way rules (sidewalks and crossings are the
@@ -79,7 +79,8 @@ std::vector<eng::Vec3> TrimLine(const std::vector<eng::Vec3>& line, float fromSt
 
 // Adds a roundabout centred on `centre` whose ring lane runs at `radius`, with a give-way node
 // at each of `armAngles` (degrees from +x toward +z); returns those nodes' indices in order.
-std::vector<int> AddRoundabout(std::vector<RoadNode>& nodes, std::vector<Road>& roads, const eng::Vec3& centre,
-                               float radius, const std::vector<float>& armAngles, float speedLimit);
+std::vector<int> AddRoundabout(std::vector<RoadNode>& nodes, std::vector<Road>& roads,
+                               const eng::Vec3& centre, float radius, const std::vector<float>& armAngles,
+                               float speedLimit);
 
 } // namespace game

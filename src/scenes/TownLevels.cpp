@@ -18,7 +18,7 @@ namespace
 constexpr float kLaneMargin = 12.0f;        // m kept clear of a lane's ends (stop lines, junctions)
 constexpr float kMinimumSeparation = 30.0f; // m straight from spawn to end, at least
 constexpr float kRoadTop = 0.02f;
-constexpr float kLengthTolerance = 25.0f;   // m a route may miss its planned length by
+constexpr float kLengthTolerance = 25.0f; // m a route may miss its planned length by
 constexpr int kSpawnAttempts = 400;
 
 struct Tier
@@ -67,12 +67,14 @@ struct Reach
     std::vector<uint8_t> features;
 };
 
-Reach ReachFrom(const LaneGraph& graph, int fromLane, float toEndOfFrom, const std::vector<uint8_t>& laneFeatures)
+Reach ReachFrom(const LaneGraph& graph, int fromLane, float toEndOfFrom,
+                const std::vector<uint8_t>& laneFeatures)
 {
     const size_t count = graph.lanes.size();
     auto featureOf = [&](int lane)
     { return static_cast<size_t>(lane) < laneFeatures.size() ? laneFeatures[static_cast<size_t>(lane)] : 0; };
-    Reach reach{std::vector<float>(count, kInfinity), std::vector<int>(count, -1), std::vector<uint8_t>(count, 0)};
+    Reach reach{std::vector<float>(count, kInfinity), std::vector<int>(count, -1),
+                std::vector<uint8_t>(count, 0)};
     using Entry = std::pair<float, int>; // distance to the end of a lane, the lane
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     std::vector<float> end(count, kInfinity);
@@ -152,8 +154,8 @@ bool StraightOn(const LaneGraph& graph, const Reach& reach, int fromLane, int la
 
 // The end point whose road distance from the spawn is nearest `wanted` on a way that takes
 // every feature in `features`.
-bool PlaceEnd(const TownPlan& plan, const std::vector<int>& lanes, const LanePoint& from, const LevelPlan& wanted,
-              LevelRoute& route, int& endLane, float& endAlong)
+bool PlaceEnd(const TownPlan& plan, const std::vector<int>& lanes, const LanePoint& from,
+              const LevelPlan& wanted, LevelRoute& route, int& endLane, float& endAlong)
 {
     const LaneGraph& graph = plan.lanes;
     const Lane& first = graph.lanes[static_cast<size_t>(from.lane)];
@@ -270,7 +272,8 @@ std::vector<LevelRoute> PlanLevelRoutes(const TownPlan& plan)
         route.level = ++level;
         // A start a third of the way along a lane, on its centre line, facing its way; a way
         // onto the ring starts on it (the grid is always the shorter way between its streets).
-        const std::vector<int>& starts = (wanted.features & kFeatureRing) != 0 && !ringLanes.empty() ? ringLanes : lanes;
+        const std::vector<int>& starts =
+            (wanted.features & kFeatureRing) != 0 && !ringLanes.empty() ? ringLanes : lanes;
         for (int attempt = 0; attempt < kSpawnAttempts; ++attempt)
         {
             int lane = starts[static_cast<size_t>(random.Below(static_cast<int>(starts.size())))];

@@ -55,7 +55,8 @@ LanePoint NearestLanePoint(const eng::LaneGraph& graph, const eng::Vec3& point);
 
 // The lanes of the shortest way from `fromAlong` on `fromLane` to `toAlong` on `toLane`, both
 // included, in driving order; empty when there is none.
-std::vector<int> RouteLanes(const eng::LaneGraph& graph, int fromLane, float fromAlong, int toLane, float toAlong);
+std::vector<int> RouteLanes(const eng::LaneGraph& graph, int fromLane, float fromAlong, int toLane,
+                            float toAlong);
 
 // The fifteen routes of the town, level 1 first.
 std::vector<LevelRoute> PlanLevelRoutes(const TownPlan& plan);

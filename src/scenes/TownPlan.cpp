@@ -20,8 +20,8 @@ namespace
 {
 constexpr int kGroundLayer = layers::Ground;
 constexpr int kObstacleLayer = layers::Obstacle;
-constexpr float kWaterTop = -1.0f;   // m, the river's surface (and its trigger's top)
-constexpr float kRiverBed = -3.0f;   // m, top of the ground under the water
+constexpr float kWaterTop = -1.0f; // m, the river's surface (and its trigger's top)
+constexpr float kRiverBed = -3.0f; // m, top of the ground under the water
 
 const Color kAsphalt{0.23f, 0.23f, 0.25f, 1.0f};
 const Color kPavementGrey{0.62f, 0.61f, 0.58f, 1.0f};
@@ -63,7 +63,8 @@ struct BlockArea
     {
         notched = true;
         notch = {std::min(cx, cx + (cx < x0 ? reach : -reach)), std::min(cz, cz + (cz < z0 ? reach : -reach)),
-                 std::max(cx, cx + (cx < x0 ? reach : -reach)), std::max(cz, cz + (cz < z0 ? reach : -reach))};
+                 std::max(cx, cx + (cx < x0 ? reach : -reach)),
+                 std::max(cz, cz + (cz < z0 ? reach : -reach))};
     }
 
     bool Overlaps(const Rect& r, float margin) const
@@ -215,8 +216,8 @@ private:
                   kAsphalt, kGroundLayer, "street");
         for (int i = 0; i < kJunctions; ++i)
         {
-            Solid(batch, Vec3(Junction(i), kStreetTop - 0.008f, 0.0f), Vec3(2.0f * ColumnKerb(i), 0.02f, span),
-                  kAsphalt, kGroundLayer, "street");
+            Solid(batch, Vec3(Junction(i), kStreetTop - 0.008f, 0.0f),
+                  Vec3(2.0f * ColumnKerb(i), 0.02f, span), kAsphalt, kGroundLayer, "street");
             Bridge(batch, Junction(i), ColumnKerb(i), kStreetTop + 0.002f);
         }
         // Roads out to the ring from the ends of the outer and middle streets.
@@ -233,10 +234,10 @@ private:
                 float line = side * (kRing - kRingHalf - 0.4f);
                 for (float s = 0.5f; s < kKerb; s += 1.0f)
                 {
-                    Add(batch, Vec3(line, kStreetTop + 0.006f, Junction(index) - side * s), Vec3(0.3f, 0.01f, 0.5f),
-                        kPaint);
-                    Add(batch, Vec3(Junction(index) + side * s, kStreetTop + 0.006f, line), Vec3(0.5f, 0.01f, 0.3f),
-                        kPaint);
+                    Add(batch, Vec3(line, kStreetTop + 0.006f, Junction(index) - side * s),
+                        Vec3(0.3f, 0.01f, 0.5f), kPaint);
+                    Add(batch, Vec3(Junction(index) + side * s, kStreetTop + 0.006f, line),
+                        Vec3(0.5f, 0.01f, 0.3f), kPaint);
                 }
             }
     }
@@ -261,7 +262,8 @@ private:
                 float length = end - start;
                 float line = row ? Junction(kAvenueRow) : Junction(kAvenueColumn);
                 Vec3 centre = row ? Vec3(middle, 0.09f, line) : Vec3(line, 0.09f, middle);
-                Vec3 size = row ? Vec3(length, 0.15f, 2.0f * kAvenueMedian) : Vec3(2.0f * kAvenueMedian, 0.15f, length);
+                Vec3 size = row ? Vec3(length, 0.15f, 2.0f * kAvenueMedian)
+                                : Vec3(2.0f * kAvenueMedian, 0.15f, length);
                 Solid(batch, centre, size, kerbGrass, kGroundLayer, "street");
                 for (float side : {-1.0f, 1.0f})
                 {
@@ -287,14 +289,16 @@ private:
         {
             const Vec3 at(Junction(junction.i), 0.0f, Junction(junction.j));
             Add(batch, Vec3(at.x, kStreetTop + 0.001f, at.z),
-                Vec3(2.0f * kRoundaboutOuter, 0.004f, 2.0f * kRoundaboutOuter), kAsphalt, TownShape::Cylinder);
+                Vec3(2.0f * kRoundaboutOuter, 0.004f, 2.0f * kRoundaboutOuter), kAsphalt,
+                TownShape::Cylinder);
             Add(batch, Vec3(at.x, 0.1f, at.z), Vec3(2.0f * kRoundaboutIsland, 0.2f, 2.0f * kRoundaboutIsland),
                 kConcrete, TownShape::Cylinder);
             Add(batch, Vec3(at.x, 0.12f, at.z),
                 Vec3(2.0f * kRoundaboutIsland - 0.6f, 0.2f, 2.0f * kRoundaboutIsland - 0.6f), kGrass,
                 TownShape::Cylinder);
             float inscribed = 2.0f * kRoundaboutIsland * 0.7071f;
-            Solid(batch, Vec3(at.x, 0.1f, at.z), Vec3(inscribed, 0.2f, inscribed), kConcrete, kGroundLayer, "grass")
+            Solid(batch, Vec3(at.x, 0.1f, at.z), Vec3(inscribed, 0.2f, inscribed), kConcrete, kGroundLayer,
+                  "grass")
                 .rotation = Yaw(45.0f);
             Tree(batch, Vec3(at.x, 0.2f, at.z));
             for (int arm = 0; arm < 4; ++arm)
@@ -389,11 +393,12 @@ private:
     }
 
     // A flat solid slab over `rect`, less the block's notch.
-    void Slab(int batch, const BlockArea& area, const Rect& rect, float top, float thickness, const Color& colour,
-              const std::string& tag)
+    void Slab(int batch, const BlockArea& area, const Rect& rect, float top, float thickness,
+              const Color& colour, const std::string& tag)
     {
         for (const Rect& piece : area.LessNotch(rect))
-            Solid(batch, Vec3(0.5f * (piece.x0 + piece.x1), top - 0.5f * thickness, 0.5f * (piece.z0 + piece.z1)),
+            Solid(batch,
+                  Vec3(0.5f * (piece.x0 + piece.x1), top - 0.5f * thickness, 0.5f * (piece.z0 + piece.z1)),
                   Vec3(piece.x1 - piece.x0, thickness, piece.z1 - piece.z0), colour, kGroundLayer, tag);
     }
 
@@ -433,8 +438,9 @@ private:
     {
         PavementRing(batch, area);
         Vec3 centre = area.Centre();
-        Slab(batch, area, {area.x0 + kPavement, area.z0 + kPavement, area.x1 - kPavement, area.z1 - kPavement},
-             0.04f, 0.04f, kDirt, "dirt");
+        Slab(batch, area,
+             {area.x0 + kPavement, area.z0 + kPavement, area.x1 - kPavement, area.z1 - kPavement}, 0.04f,
+             0.04f, kDirt, "dirt");
         const float ramps[][3] = {{-25.0f, -20.0f, 0.0f}, {20.0f, 10.0f, 90.0f}, {0.0f, 30.0f, 180.0f}};
         for (const auto& r : ramps)
         {
@@ -491,7 +497,8 @@ private:
                 float height = mRandom.Range(8.0f, 22.0f) + downtown * mRandom.Range(10.0f, 45.0f);
                 Vec3 at = centre + Vec3(-0.5f * innerX + (static_cast<float>(a) + 0.5f) * lotX, 0.15f,
                                         -0.5f * innerZ + (static_cast<float>(b) + 0.5f) * lotZ);
-                Rect footprint{at.x - 0.5f * width, at.z - 0.5f * depth, at.x + 0.5f * width, at.z + 0.5f * depth};
+                Rect footprint{at.x - 0.5f * width, at.z - 0.5f * depth, at.x + 0.5f * width,
+                               at.z + 0.5f * depth};
                 if (area.Overlaps(footprint, 2.0f)) continue;
                 Building(batch, at, width, depth, height);
             }

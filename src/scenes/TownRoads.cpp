@@ -97,7 +97,8 @@ private:
                     continue;
                 }
                 NodeKind kind = Arms(i, j) >= 3 ? NodeKind::Signal : NodeKind::Plain;
-                int node = AddNode(JunctionCentre(i, j), kind, std::max(RowKerb(j), ColumnKerb(i)) + kStopBack);
+                int node =
+                    AddNode(JunctionCentre(i, j), kind, std::max(RowKerb(j), ColumnKerb(i)) + kStopBack);
                 arms = {node, node, node, node};
             }
     }
@@ -142,8 +143,8 @@ private:
                     mRowRoad[static_cast<size_t>(Index(i, j))] = AddRoad(
                         Street(here[0], mArmNode[static_cast<size_t>(Index(i + 1, j))][2], j == kAvenueRow));
                 if (j + 1 < kJunctions)
-                    mColumnRoad[static_cast<size_t>(Index(i, j))] = AddRoad(
-                        Street(here[1], mArmNode[static_cast<size_t>(Index(i, j + 1))][3], i == kAvenueColumn));
+                    mColumnRoad[static_cast<size_t>(Index(i, j))] = AddRoad(Street(
+                        here[1], mArmNode[static_cast<size_t>(Index(i, j + 1))][3], i == kAvenueColumn));
             }
     }
 
@@ -195,7 +196,8 @@ private:
                 for (size_t p = 0; p + 1 < loop.size(); ++p)
                 {
                     float at = along[p] + float(lap) * total;
-                    if (at > a.along + 0.5f && at < end - 0.5f) ring.line.push_back(loop[p] + Vec3(0, kStreetTop, 0));
+                    if (at > a.along + 0.5f && at < end - 0.5f)
+                        ring.line.push_back(loop[p] + Vec3(0, kStreetTop, 0));
                 }
             ring.line.push_back(mNodes[static_cast<size_t>(b.node)].position);
             ring.laneWidth = 2.0f * (kRingLaneOffset - 0.75f);
@@ -320,7 +322,8 @@ private:
             for (int i = 0; i + 1 < kJunctions; ++i)
                 if (HasBlock(i, j - 1) && HasBlock(i, j))
                     AddCrossing(mBlockWalk[static_cast<size_t>(Index(i, j - 1))],
-                                mBlockWalk[static_cast<size_t>(Index(i, j))], mRowRoad[static_cast<size_t>(Index(i, j))]);
+                                mBlockWalk[static_cast<size_t>(Index(i, j))],
+                                mRowRoad[static_cast<size_t>(Index(i, j))]);
         for (int j = 0; j + 1 < kJunctions; ++j)
             for (int i = 1; i + 1 < kJunctions; ++i)
                 if (HasBlock(i - 1, j) && HasBlock(i, j))

@@ -203,7 +203,8 @@ bool TrafficSimulation::PriorityClear(const Lane& approach) const
         {
             if (o.lane != approach.priority[k]) continue;
             float toConflict = LaneAt(o.lane).length - o.along + approach.priorityBeyond[k];
-            if (toConflict < tuning.priorityClearance || toConflict < tuning.acceptedGap * o.speed) return false;
+            if (toConflict < tuning.priorityClearance || toConflict < tuning.acceptedGap * o.speed)
+                return false;
         }
     return true;
 }

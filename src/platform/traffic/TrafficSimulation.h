@@ -18,20 +18,20 @@ struct Lane;
 struct TrafficTuning
 {
     CarFollowing following;
-    float carHalfLength = 2.2f;    // m
-    float carHalfWidth = 0.95f;    // m
-    float carRideHeight = 0.75f;   // m from the lane to the car's origin
-    float bikeRadius = 1.1f;       // m round the bike's origin it occupies
-    float bikeTouch = 0.4f;        // m between the car's box and the bike that counts as touching
-    float pedestrianRadius = 0.4f; // m
-    float lookahead = 70.0f;       // m a driver watches ahead
-    float crossChance = 0.35f;     // share of crossings a walker takes
-    float crossClearance = 30.0f;  // m of lane before a crossing that must hold no moving car
-    float crossOccupied = 7.0f;    // m round a crossing that must hold no car at all
-    float maxWalkSpeed = 2.5f;     // m/s a walker moves at most (stepping back included)
-    float offPath = 0.6f;          // m off its path at which a walker steps back first
-    float turnRate = 360.0f;       // degrees/s a walker turns at most
-    float acceptedGap = 3.0f;      // s a car with priority must be from the conflict point
+    float carHalfLength = 2.2f;     // m
+    float carHalfWidth = 0.95f;     // m
+    float carRideHeight = 0.75f;    // m from the lane to the car's origin
+    float bikeRadius = 1.1f;        // m round the bike's origin it occupies
+    float bikeTouch = 0.4f;         // m between the car's box and the bike that counts as touching
+    float pedestrianRadius = 0.4f;  // m
+    float lookahead = 70.0f;        // m a driver watches ahead
+    float crossChance = 0.35f;      // share of crossings a walker takes
+    float crossClearance = 30.0f;   // m of lane before a crossing that must hold no moving car
+    float crossOccupied = 7.0f;     // m round a crossing that must hold no car at all
+    float maxWalkSpeed = 2.5f;      // m/s a walker moves at most (stepping back included)
+    float offPath = 0.6f;           // m off its path at which a walker steps back first
+    float turnRate = 360.0f;        // degrees/s a walker turns at most
+    float acceptedGap = 3.0f;       // s a car with priority must be from the conflict point
     float priorityClearance = 7.0f; // m round the conflict point that must hold no car with priority
 };
 

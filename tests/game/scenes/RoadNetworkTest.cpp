@@ -1,3 +1,4 @@
+#include "scenes/RoadNetwork.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -6,7 +7,6 @@
 #include "platform/traffic/TrafficNetwork.h"
 #include "platform/traffic/TrafficSimulation.h"
 #include "platform/traffic/TrafficSpawner.h"
-#include "scenes/RoadNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ struct Roundabout
     Roundabout()
     {
         const float angles[] = {0.0f, 90.0f, 180.0f, 270.0f};
-        std::vector<int> ring = game::AddRoundabout(nodes, roads, Vec3(0.0f), kRadius,
-                                                    {angles, angles + 4}, 10.0f);
+        std::vector<int> ring =
+            game::AddRoundabout(nodes, roads, Vec3(0.0f), kRadius, {angles, angles + 4}, 10.0f);
         for (int a = 0; a < 4; ++a)
         {
             float r = angles[a] * 3.14159265f / 180.0f;
@@ -56,7 +56,10 @@ struct Roundabout
     }
 
     // Arm a's lane toward the roundabout (the road runs from the far end in).
-    int Entry(int a) const { return lanes.roadLanes[static_cast<size_t>(armRoads[static_cast<size_t>(a)])][0]; }
+    int Entry(int a) const
+    {
+        return lanes.roadLanes[static_cast<size_t>(armRoads[static_cast<size_t>(a)])][0];
+    }
     // The ring's arc arriving at arm a's node.
     int ArcInto(int a) const
     {
@@ -128,7 +131,8 @@ TEST(RoadNetwork, RoundaboutEntriesGiveWayToTheRing)
     {
         const Lane& entry = r.lanes.graph.lanes[static_cast<size_t>(r.Entry(a))];
         EXPECT_TRUE(entry.giveWay) << a;
-        EXPECT_NE(std::find(entry.priority.begin(), entry.priority.end(), r.ArcInto(a)), entry.priority.end());
+        EXPECT_NE(std::find(entry.priority.begin(), entry.priority.end(), r.ArcInto(a)),
+                  entry.priority.end());
         EXPECT_FALSE(r.lanes.graph.lanes[static_cast<size_t>(r.ArcInto(a))].giveWay);
     }
 }
@@ -142,7 +146,8 @@ TEST(RoadNetwork, AnEntryWaitsForTheRingAndGoesWhenTheGapIsClear)
     const int south = 3;
     int entry = r.Entry(south);
     // Standing at the give-way line: without the rule it would pull away at once.
-    TrafficAgent* waiting = rig.AddCar(entry, rig.lane(entry).length - rig.simulation.tuning.carHalfLength - 0.3f, 0.0f);
+    TrafficAgent* waiting =
+        rig.AddCar(entry, rig.lane(entry).length - rig.simulation.tuning.carHalfLength - 0.3f, 0.0f);
     // A ring car coming up to the south node.
     TrafficAgent* ringCar = rig.AddCar(r.ArcInto(south), 0.0f, 9.0f);
     bool waited = false;
@@ -157,7 +162,8 @@ TEST(RoadNetwork, AnEntryWaitsForTheRingAndGoesWhenTheGapIsClear)
                 const AgentTrack& c = ringCar->track();
                 if (std::abs(now - 0.5f) < 0.5f * kDt) waited = w.lane == entry && w.speed < 0.3f;
                 if (entered < 0.0f && w.lane != entry) entered = now;
-                if (ringClear < 0.0f && c.lane != r.ArcInto(south) && !rig.lane(c.lane).inJunction) ringClear = now;
+                if (ringClear < 0.0f && c.lane != r.ArcInto(south) && !rig.lane(c.lane).inJunction)
+                    ringClear = now;
             });
     EXPECT_TRUE(waited) << "the entry did not wait for the ring";
     ASSERT_GT(entered, 0.0f) << "the entry never went";
@@ -172,7 +178,8 @@ TEST(RoadNetwork, FourBusyEntriesDoNotDeadlock)
     std::vector<TrafficAgent*> cars;
     for (int a = 0; a < 4; ++a)
         for (int k = 0; k < 3; ++k)
-            cars.push_back(rig.AddCar(r.Entry(a), rig.lane(r.Entry(a)).length - 8.0f - 9.0f * float(k), 5.0f));
+            cars.push_back(
+                rig.AddCar(r.Entry(a), rig.lane(r.Entry(a)).length - 8.0f - 9.0f * float(k), 5.0f));
     rig.Run(60.0f);
     for (size_t c = 0; c < cars.size(); ++c)
     {

@@ -6,8 +6,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "profile/ProfileKeys.h"
-#include "scenes/TownLevels.h"
 #include "scenes/RoadNetwork.h"
+#include "scenes/TownLevels.h"
 #include "scenes/TownPlan.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,8 @@ TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
         for (size_t k = 0; k + 1 < route.lanes.size(); ++k)
         {
             const std::vector<int>& next = Plan().lanes.lanes[static_cast<size_t>(route.lanes[k])].next;
-            EXPECT_NE(std::find(next.begin(), next.end(), route.lanes[k + 1]), next.end()) << "a broken route";
+            EXPECT_NE(std::find(next.begin(), next.end(), route.lanes[k + 1]), next.end())
+                << "a broken route";
         }
         EXPECT_GT(Flat(route.spawn, route.parking), 30.0f);
         EXPECT_GT(route.routeLength, previous);
@@ -111,7 +112,8 @@ TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
 // and a bridge, and from level 9 on every route takes the ring.
 TEST(Town, LaterLevelsUseTheRingAvenuesRoundaboutsAndBridges)
 {
-    const uint8_t all = game::kFeatureRing | game::kFeatureAvenue | game::kFeatureRoundabout | game::kFeatureBridge;
+    const uint8_t all =
+        game::kFeatureRing | game::kFeatureAvenue | game::kFeatureRoundabout | game::kFeatureBridge;
     EXPECT_EQ(Routes().back().features & all, all);
     for (const LevelRoute& route : Routes())
         if (route.level >= 9)
@@ -137,7 +139,8 @@ TEST(Town, TheRingIsJoinedToTheGridInTheLaneGraph)
     {
         if (g.lanes[i].inJunction || g.lanes[i].length < 50.0f) continue;
         if (ring < 0 && (Features(static_cast<int>(i)) & game::kFeatureRing) != 0) ring = static_cast<int>(i);
-        if (street < 0 && Features(static_cast<int>(i)) == 0 && g.lanes[i].light >= 0) street = static_cast<int>(i);
+        if (street < 0 && Features(static_cast<int>(i)) == 0 && g.lanes[i].light >= 0)
+            street = static_cast<int>(i);
     }
     ASSERT_GE(ring, 0);
     ASSERT_GE(street, 0);
