@@ -30,6 +30,7 @@ enum LaneFeature : uint8_t
     kFeatureRoundabout = 2,
     kFeatureRing = 4,
     kFeatureBridge = 8,
+    kFeatureDirtBlock = 16, // a street round the dirt block
 };
 
 struct RoadNode

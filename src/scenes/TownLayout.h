@@ -33,6 +33,8 @@ struct GridJunction
     int j;
 };
 inline constexpr GridJunction kRoundabouts[] = {{kAvenueColumn, 2}, {7, kAvenueRow}};
+// The block of dirt and ramps, by the junction at its low corner.
+inline constexpr GridJunction kDirtBlock = {7, 1};
 
 inline float Junction(int index)
 {

@@ -37,7 +37,7 @@ struct LevelPlan
     bool straight = false; // the first level: straight on from the start, no turn to find
 };
 constexpr uint8_t kBridge = kFeatureBridge, kAvenue = kFeatureAvenue, kRoundabout = kFeatureRoundabout,
-                  kRing = kFeatureRing;
+                  kRing = kFeatureRing, kDirt = kFeatureDirtBlock;
 constexpr LevelPlan kLevelPlans[] = {
     {450.0f, 0, true},
     {600.0f, 0},
@@ -51,9 +51,9 @@ constexpr LevelPlan kLevelPlans[] = {
     {1600.0f, kRing | kBridge},
     {1750.0f, kRing | kAvenue},
     {1900.0f, kRing | kRoundabout},
-    {2050.0f, kRing | kRoundabout | kBridge},
+    {2050.0f, kRing | kRoundabout | kDirt},
     {2200.0f, kRing | kAvenue | kRoundabout},
-    {2400.0f, kRing | kAvenue | kRoundabout | kBridge},
+    {2400.0f, kRing | kAvenue | kRoundabout | kBridge | kDirt},
 };
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();

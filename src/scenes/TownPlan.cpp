@@ -514,7 +514,7 @@ private:
         for (const GridJunction& c : corners)
             if (IsRoundabout(c.i, c.j)) area.SetNotch(Junction(c.i), Junction(c.j), kRoundaboutOuter + 1.0f);
         int batch = Batch("Block " + std::to_string(i) + "," + std::to_string(j));
-        bool dirtTrack = i == 7 && j == 1;
+        bool dirtTrack = i == kDirtBlock.i && j == kDirtBlock.j;
         bool park = !dirtTrack && (mRandom.Unit() < 0.14f || (i == 2 && j == 6));
         if (dirtTrack)
             DirtTrack(batch, area);

@@ -48,6 +48,7 @@ public:
         mPlan.signalHeads = std::move(built.signalHeads);
         mRoadLanes = std::move(built.roadLanes);
         MarkBridges();
+        MarkDirtBlock();
         Sidewalks();
         mPlan.lanes.Finish();
         Crossings();
@@ -230,6 +231,18 @@ private:
                         mPlan.laneFeatures[l] |= kFeatureBridge;
             }
         }
+    }
+
+    // The four streets round the dirt block.
+    void MarkDirtBlock()
+    {
+        const int i = kDirtBlock.i, j = kDirtBlock.j;
+        for (int road :
+             {mRowRoad[static_cast<size_t>(Index(i, j))], mRowRoad[static_cast<size_t>(Index(i, j + 1))],
+              mColumnRoad[static_cast<size_t>(Index(i, j))],
+              mColumnRoad[static_cast<size_t>(Index(i + 1, j))]})
+            for (int lane : mRoadLanes[static_cast<size_t>(road)])
+                mPlan.laneFeatures[static_cast<size_t>(lane)] |= kFeatureDirtBlock;
     }
 
     static bool HasBlock(int i, int j)

@@ -108,12 +108,12 @@ TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
     }
 }
 
-// Later levels take the town's features: the last one rides the ring, an avenue, a roundabout
-// and a bridge, and from level 9 on every route takes the ring.
+// Later levels take the town's features: the last one rides the ring, an avenue, a roundabout,
+// a bridge and past the dirt block, and from level 9 on every route takes the ring.
 TEST(Town, LaterLevelsUseTheRingAvenuesRoundaboutsAndBridges)
 {
-    const uint8_t all =
-        game::kFeatureRing | game::kFeatureAvenue | game::kFeatureRoundabout | game::kFeatureBridge;
+    const uint8_t all = game::kFeatureRing | game::kFeatureAvenue | game::kFeatureRoundabout |
+                        game::kFeatureBridge | game::kFeatureDirtBlock;
     EXPECT_EQ(Routes().back().features & all, all);
     for (const LevelRoute& route : Routes())
         if (route.level >= 9)
