@@ -1,10 +1,12 @@
 #include "scenes/TownLevels.h"
 
 #include "level/LevelClock.h"
+#include "platform/engine/Log.h"
 #include "scenes/TownRandom.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <queue>
 
@@ -289,6 +291,10 @@ std::vector<LevelRoute> PlanLevelRoutes(const TownPlan& plan)
             route.lanes = RouteLanes(plan.lanes, lane, along, endLane, endAlong);
             break;
         }
+        if (route.lanes.empty())
+            Log::Error(fmt::format("Town: no route of about {:.0f} m found for level {}; its start and end "
+                                   "stay at the town's middle",
+                                   wanted.length, route.level));
         route.intendedTier = BestTierFor(route.level, route.routeLength / kFastPace);
         route.longestRide = LongestRideForTier(route.level, route.intendedTier);
         routes.push_back(route);
