@@ -268,8 +268,30 @@ private:
                 WatchUpstream(previous, before, approach, into);
     }
 
-    // Approaches off roads without priority wait for the lanes with it: those arriving here,
-    // the turns leaving them, and what leads into them for a little way back.
+    // Turn `turnLane` gives way to the approaches of the priority arms other than `own`: to
+    // the lanes arriving there, the turns leaving them, and what leads into them a little way back.
+    void YieldTo(int turnLane, int own, const std::vector<Arm>& arms,
+                 const std::vector<std::vector<int>>& into)
+    {
+        Lane& turn = mOut.graph.lanes[static_cast<size_t>(turnLane)];
+        for (const Arm& major : arms)
+        {
+            if (major.road == own || !mRoads[static_cast<size_t>(major.road)].priority) continue;
+            for (int lane : major.in)
+            {
+                for (int through : mTurnsOf[static_cast<size_t>(lane)])
+                {
+                    turn.priority.push_back(through);
+                    turn.priorityBeyond.push_back(-L(through).length);
+                }
+                WatchUpstream(lane, 0.0f, turn, into);
+            }
+        }
+        turn.giveWay = !turn.priority.empty();
+    }
+
+    // Every turn off a road without priority gives way to the roads with it; a left turn off a
+    // road with priority gives way to the other one's oncoming cars.
     void GiveWay(int node)
     {
         std::vector<std::vector<int>> into(mOut.graph.lanes.size());
@@ -277,27 +299,15 @@ private:
             for (int next : mOut.graph.lanes[i].next)
                 into[static_cast<size_t>(next)].push_back(static_cast<int>(i));
         const auto& arms = mArms[static_cast<size_t>(node)];
-        for (const Arm& minor : arms)
+        for (const Arm& from : arms)
         {
-            if (mRoads[static_cast<size_t>(minor.road)].priority) continue;
-            for (int in : minor.in)
-            {
-                Lane& approach = mOut.graph.lanes[static_cast<size_t>(in)];
-                for (const Arm& major : arms)
+            bool major = mRoads[static_cast<size_t>(from.road)].priority;
+            for (int in : from.in)
+                for (int turn : mTurnsOf[static_cast<size_t>(in)])
                 {
-                    if (!mRoads[static_cast<size_t>(major.road)].priority) continue;
-                    for (int lane : major.in)
-                    {
-                        for (int turn : mTurnsOf[static_cast<size_t>(lane)])
-                        {
-                            approach.priority.push_back(turn);
-                            approach.priorityBeyond.push_back(-L(turn).length);
-                        }
-                        WatchUpstream(lane, 0.0f, approach, into);
-                    }
+                    bool left = TurnAngle(EndDirection(in), EndDirection(turn)) > kStraightDegrees;
+                    if (!major || left) YieldTo(turn, major ? from.road : -1, arms, into);
                 }
-                approach.giveWay = !approach.priority.empty();
-            }
         }
     }
 };

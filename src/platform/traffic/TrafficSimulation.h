@@ -64,8 +64,10 @@ private:
     // Whether the car must wait at the stop line ending its lane, and why.
     bool MustStopAtLine(const AgentTrack& track, AgentState& why) const;
     bool RoomBeyond(int turnLane) const;
-    // Whether a give-way approach may go: every car with priority far enough from the conflict.
-    bool PriorityClear(const Lane& approach) const;
+    // Whether a car on `approach` may take a turn that gives way: every car with priority far
+    // enough from the conflict point, or bound for a turn that gives way to `approach` itself.
+    bool PriorityClear(const Lane& turn, int approach) const;
+    bool GivesWayTo(int turn, int approach) const;
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
@@ -84,6 +86,7 @@ private:
         int lane = -1;
         float along = 0.0f;
         float speed = 0.0f;
+        int nextLane = -1;
     };
     void TakeSnapshots();
 

@@ -127,13 +127,19 @@ TEST(RoadNetwork, RoundaboutEntriesGiveWayToTheRing)
     Roundabout r;
     EXPECT_EQ(r.lanes.graph.Validate(), std::vector<std::string>{});
     EXPECT_TRUE(r.lanes.graph.lights.empty());
+    const auto& lanes = r.lanes.graph.lanes;
     for (int a = 0; a < 4; ++a)
     {
-        const Lane& entry = r.lanes.graph.lanes[static_cast<size_t>(r.Entry(a))];
-        EXPECT_TRUE(entry.giveWay) << a;
-        EXPECT_NE(std::find(entry.priority.begin(), entry.priority.end(), r.ArcInto(a)),
-                  entry.priority.end());
-        EXPECT_FALSE(r.lanes.graph.lanes[static_cast<size_t>(r.ArcInto(a))].giveWay);
+        const Lane& entry = lanes[static_cast<size_t>(r.Entry(a))];
+        ASSERT_FALSE(entry.next.empty());
+        for (int turn : entry.next)
+        {
+            const Lane& t = lanes[static_cast<size_t>(turn)];
+            EXPECT_TRUE(t.giveWay) << a;
+            EXPECT_NE(std::find(t.priority.begin(), t.priority.end(), r.ArcInto(a)), t.priority.end());
+        }
+        for (int turn : lanes[static_cast<size_t>(r.ArcInto(a))].next)
+            EXPECT_FALSE(lanes[static_cast<size_t>(turn)].giveWay);
     }
 }
 
@@ -189,6 +195,96 @@ TEST(RoadNetwork, FourBusyEntriesDoNotDeadlock)
             onAnEntry |= t.lane == r.Entry(a);
         EXPECT_FALSE(onAnEntry) << "car " << c << " still waits at an entry";
     }
+}
+
+// A crossing of a priority road (east–west) and a minor one (north–south) at a give-way node.
+struct PriorityCrossing
+{
+    std::vector<RoadNode> nodes;
+    std::vector<Road> roads;
+    game::RoadLanes lanes;
+
+    PriorityCrossing()
+    {
+        nodes.push_back(RoadNode{.position = Vec3(0.0f), .kind = game::NodeKind::GiveWay});
+        const Vec3 ends[] = {Vec3(-kArm, 0.0f, 0.0f), Vec3(kArm, 0.0f, 0.0f), Vec3(0.0f, 0.0f, kArm),
+                             Vec3(0.0f, 0.0f, -kArm)};
+        for (int k = 0; k < 4; ++k)
+        {
+            nodes.push_back(RoadNode{.position = ends[k], .kind = game::NodeKind::Plain});
+            Road road;
+            road.from = k + 1;
+            road.to = 0;
+            road.line = {ends[k], Vec3(0.0f)};
+            road.priority = k < 2;
+            roads.push_back(road);
+        }
+        lanes = game::BuildRoadLanes(nodes, roads);
+    }
+
+    // The lane into the crossing from end k (0 west, 1 east, 2 north, 3 south) and its turn that
+    // ends heading `heading`.
+    int Into(int k) const { return lanes.roadLanes[static_cast<size_t>(k)][0]; }
+    int TurnTo(int k, const Vec3& heading) const
+    {
+        for (int turn : lanes.graph.lanes[static_cast<size_t>(Into(k))].next)
+        {
+            const Lane& t = lanes.graph.lanes[static_cast<size_t>(turn)];
+            Vec3 d = t.points.back() - t.points[t.points.size() - 2];
+            if (d.x * heading.x + d.z * heading.z > 0.9f * std::hypot(d.x, d.z)) return turn;
+        }
+        return -1;
+    }
+};
+
+// A left turn off the priority road waits for the oncoming car; going straight on does not
+// give way; every turn off the minor road does.
+TEST(RoadNetwork, ALeftTurnOffThePriorityRoadWaitsForTheOncomingCar)
+{
+    PriorityCrossing x;
+    const auto& lanes = x.lanes.graph.lanes;
+    const Vec3 north(0.0f, 0.0f, 1.0f), east(1.0f, 0.0f, 0.0f), west(-1.0f, 0.0f, 0.0f);
+    const int left = x.TurnTo(0, north); // eastbound, turning north
+    ASSERT_GE(left, 0);
+    ASSERT_GE(x.TurnTo(0, east), 0);
+    EXPECT_TRUE(lanes[static_cast<size_t>(left)].giveWay);
+    EXPECT_FALSE(lanes[static_cast<size_t>(x.TurnTo(0, east))].giveWay);
+    for (int turn : lanes[static_cast<size_t>(x.Into(3))].next)
+        EXPECT_TRUE(lanes[static_cast<size_t>(turn)].giveWay);
+
+    Rig rig(x.lanes.graph);
+    const float line = rig.lane(x.Into(0)).length - rig.simulation.tuning.carHalfLength - 0.3f;
+    TrafficAgent* turning = rig.AddCar(x.Into(0), line, 0.0f);
+    turning->track().nextLane = left;
+    TrafficAgent* oncoming = rig.AddCar(x.Into(1), rig.lane(x.Into(1)).length - 25.0f, 10.0f);
+    oncoming->track().nextLane = x.TurnTo(1, west);
+    float went = -1.0f, passed = -1.0f, now = 0.0f;
+    rig.Run(10.0f,
+            [&]
+            {
+                now += kDt;
+                if (went < 0.0f && turning->track().lane != x.Into(0)) went = now;
+                if (passed < 0.0f && !rig.lane(oncoming->track().lane).inJunction &&
+                    oncoming->track().lane != x.Into(1))
+                    passed = now;
+            });
+    ASSERT_GT(passed, 0.0f);
+    EXPECT_GT(went, passed) << "the left turn went before the oncoming car had passed";
+}
+
+// Two left turns off the priority road facing each other both go: neither waits for the other.
+TEST(RoadNetwork, FacingLeftTurnsDoNotWaitForEachOther)
+{
+    PriorityCrossing x;
+    Rig rig(x.lanes.graph);
+    const Vec3 north(0.0f, 0.0f, 1.0f), south(0.0f, 0.0f, -1.0f);
+    TrafficAgent* a = rig.AddCar(x.Into(0), rig.lane(x.Into(0)).length - 2.5f, 0.0f);
+    a->track().nextLane = x.TurnTo(0, north);
+    TrafficAgent* b = rig.AddCar(x.Into(1), rig.lane(x.Into(1)).length - 2.5f, 0.0f);
+    b->track().nextLane = x.TurnTo(1, south);
+    rig.Run(10.0f);
+    EXPECT_NE(a->track().lane, x.Into(0));
+    EXPECT_NE(b->track().lane, x.Into(1));
 }
 
 } // namespace

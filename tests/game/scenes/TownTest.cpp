@@ -163,7 +163,7 @@ TEST(Town, TheRingIsJoinedToTheGridInTheLaneGraph)
     }
 }
 
-// Two roundabouts: every approach that ends at one gives way; the ring's arcs never do. Each
+// Two roundabouts: every turn from an approach into one gives way; the ring's never do. Each
 // avenue approach to a signal is two lanes on the same signal.
 TEST(Town, RoundaboutEntriesGiveWayAndAvenuesHaveTwoLanesEachWay)
 {
@@ -178,7 +178,8 @@ TEST(Town, RoundaboutEntriesGiveWayAndAvenuesHaveTwoLanesEachWay)
             if (lane.inJunction || Flat(lane.points.back(), centre) > 25.0f) continue;
             bool arc = (Features(static_cast<int>(i)) & game::kFeatureRoundabout) != 0 &&
                        (Features(static_cast<int>(i)) & game::kFeatureAvenue) == 0;
-            EXPECT_EQ(lane.giveWay, !arc) << i;
+            for (int turn : lane.next)
+                EXPECT_EQ(g.lanes[static_cast<size_t>(turn)].giveWay, !arc) << i;
             EXPECT_LT(lane.light, 0);
             entries += arc ? 0 : 1;
         }
