@@ -3,8 +3,9 @@
 // Roads between nodes, turned into the lane graph the traffic drives: lanes either side of each
 // road's centre line (driving on the right), cut back from each node by its clearance, and turn
 // paths through every node. A node is signalled (one light, its approaches served in turn),
-// give-way (approaches off roads without priority wait for a gap on the roads with it) or plain.
-// A roundabout is a ring of give-way nodes joined by one-way arcs with priority.
+// give-way (turns off roads without priority, and left turns across the oncoming lane, wait for
+// a gap on the roads with it) or plain. A roundabout is a ring of give-way nodes joined by one-way
+// arcs with priority.
 
 #include "platform/math/Types.h"
 #include "platform/traffic/LaneGraph.h"
