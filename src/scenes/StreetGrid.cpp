@@ -10,6 +10,7 @@
 #include "platform/traffic/TrafficSpawner.h"
 #include "scenes/LampLook.h"
 #include "scenes/PoliceCar.h"
+#include "scenes/RoadNetwork.h"
 
 #include <fmt/format.h>
 
@@ -141,6 +142,24 @@ void AddSignalHeads(TrafficNetwork& network, float streetHalfWidth, float laneOf
         auto* look = pole->AddComponent<SignalLook>();
         look->light = light;
         look->group = lane.lightGroup;
+        look->bulb = head->GetComponent<MeshRenderer>();
+    }
+}
+
+void AddSignalHeadsAt(TrafficNetwork& network, const std::vector<SignalHeadPlace>& places)
+{
+    for (const SignalHeadPlace& place : places)
+    {
+        TrafficLight* light = network.light(place.light);
+        if (light == nullptr) continue;
+        GameObject* pole = Box("Signal", light->transform(), Vec3(0.0f), Vec3(0.15f, 3.0f, 0.15f),
+                               Color{0.2f, 0.2f, 0.2f, 1.0f});
+        pole->transform()->SetPosition(place.position + Vec3(0.0f, 1.5f, 0.0f));
+        GameObject* head =
+            Box("Head", pole->transform(), Vec3(0.0f, 0.55f, 0.0f), Vec3(3.0f, 0.12f, 3.0f), Color{});
+        auto* look = pole->AddComponent<SignalLook>();
+        look->light = light;
+        look->group = place.group;
         look->bulb = head->GetComponent<MeshRenderer>();
     }
 }

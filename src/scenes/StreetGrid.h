@@ -3,6 +3,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/traffic/GridLaneGraph.h"
 
+#include <vector>
+
 namespace eng
 {
 class TrafficNetwork;
@@ -11,9 +13,14 @@ class TrafficNetwork;
 namespace game
 {
 
+struct SignalHeadPlace;
+
 // A signal head beside each approach's stop line, showing that approach's signal; the grid's
 // light groups give the approach's direction.
 void AddSignalHeads(eng::TrafficNetwork& network, float streetHalfWidth, float laneOffset);
+
+// A signal head at each of `places`, facing its approach.
+void AddSignalHeadsAt(eng::TrafficNetwork& network, const std::vector<SignalHeadPlace>& places);
 
 // The spawner object "TrafficeSpawner" at the scene's root, driving `network`'s traffic; built
 // inactive (the level's HUD activates it) unless `trafficRunning`.

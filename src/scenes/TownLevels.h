@@ -24,9 +24,11 @@ struct LevelRoute
     int level = 0;
     eng::Vec3 spawn{0.0f}; // on the lane, on the road surface
     eng::Vec3 spawnForward{0.0f, 0.0f, 1.0f};
-    eng::Vec3 parking{0.0f}; // on the street's centre line, on the road surface
+    eng::Vec3 parking{0.0f}; // on the end lane, on the road surface
     eng::Vec3 parkingForward{0.0f, 0.0f, 1.0f};
     float routeLength = 0.0f; // shortest way on the lane graph (m)
+    std::vector<int> lanes;   // that way's lanes, the spawn's first and the end's last
+    uint8_t features = 0;     // LaneFeature bits of the lanes it takes
     int intendedTier = 0;     // the reward a quick bike on a clean line earns
     float longestRide = 0.0f; // the longest ride that still earns that tier (s)
 };
@@ -50,6 +52,11 @@ struct LanePoint
     eng::Vec3 position{0.0f};
 };
 LanePoint NearestLanePoint(const eng::LaneGraph& graph, const eng::Vec3& point);
+
+// The lanes of the shortest way from `fromAlong` on `fromLane` to `toAlong` on `toLane`, both
+// included, in driving order; empty when there is none.
+std::vector<int> RouteLanes(const eng::LaneGraph& graph, int fromLane, float fromAlong, int toLane,
+                            float toAlong);
 
 // The fifteen routes of the town, level 1 first.
 std::vector<LevelRoute> PlanLevelRoutes(const TownPlan& plan);

@@ -2,7 +2,9 @@
 
 #include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
+#include "scenes/TownLayout.h"
 #include "scenes/TownRandom.h"
+#include "scenes/TownRoads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +14,14 @@ namespace game
 {
 
 using namespace eng;
+using namespace town;
 
 namespace
 {
 constexpr int kGroundLayer = layers::Ground;
 constexpr int kObstacleLayer = layers::Obstacle;
-constexpr int kJunctions = 11;       // along each axis
-constexpr float kBlock = 130.0f;     // m between junction centres
-constexpr float kKerb = 4.5f;        // m from a street's centre line to its kerb
-constexpr float kPavement = 3.0f;    // m of pavement beyond the kerb
-constexpr int kRiverRow = 4;         // the row of blocks the river takes
-constexpr float kRing = 760.0f;      // m from the centre to the ring road's centre line
-constexpr float kRingHalf = 5.0f;    // m, centre line to kerb of the ring road
-constexpr float kRingCorner = 60.0f; // m, radius of the ring's rounded corners
-constexpr float kEdge = 860.0f;      // m from the centre to the barrier
-constexpr float kWaterTop = -1.0f;   // m, the river's surface (and its trigger's top)
-constexpr float kRiverBed = -3.0f;   // m, top of the ground under the water
-constexpr float kStreetTop = 0.02f;  // m, top of the row streets (columns sit 2 mm higher)
+constexpr float kWaterTop = -1.0f; // m, the river's surface (and its trigger's top)
+constexpr float kRiverBed = -3.0f; // m, top of the ground under the water
 
 const Color kAsphalt{0.23f, 0.23f, 0.25f, 1.0f};
 const Color kPavementGrey{0.62f, 0.61f, 0.58f, 1.0f};
@@ -46,15 +39,56 @@ const Color kFacades[] = {{0.78f, 0.72f, 0.62f, 1.0f}, {0.66f, 0.42f, 0.34f, 1.0
                           {0.72f, 0.62f, 0.45f, 1.0f}, {0.5f, 0.45f, 0.42f, 1.0f},
                           {0.8f, 0.76f, 0.68f, 1.0f},  {0.62f, 0.68f, 0.6f, 1.0f}};
 
-float Junction(int index)
-{
-    return (static_cast<float>(index) - 0.5f * static_cast<float>(kJunctions - 1)) * kBlock;
-}
-
 Quat Yaw(float degrees)
 {
     return Quaternion::Euler(0.0f, degrees, 0.0f);
 }
+
+struct Rect
+{
+    float x0, z0, x1, z1;
+};
+
+// A block between its four streets' kerbs, and the square cut from the corner at a roundabout
+// (left as grass) so that the roundabout's road has room.
+struct BlockArea
+{
+    float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
+    bool notched = false;
+    Rect notch{0.0f, 0.0f, 0.0f, 0.0f};
+
+    Vec3 Centre() const { return Vec3(0.5f * (x0 + x1), 0.0f, 0.5f * (z0 + z1)); }
+
+    void SetNotch(float cx, float cz, float reach)
+    {
+        notched = true;
+        notch = {std::min(cx, cx + (cx < x0 ? reach : -reach)), std::min(cz, cz + (cz < z0 ? reach : -reach)),
+                 std::max(cx, cx + (cx < x0 ? reach : -reach)),
+                 std::max(cz, cz + (cz < z0 ? reach : -reach))};
+    }
+
+    bool Overlaps(const Rect& r, float margin) const
+    {
+        return notched && r.x0 < notch.x1 + margin && r.x1 > notch.x0 - margin && r.z0 < notch.z1 + margin &&
+               r.z1 > notch.z0 - margin;
+    }
+
+    bool InNotch(const Vec3& p, float margin) const { return Overlaps(Rect{p.x, p.z, p.x, p.z}, margin); }
+
+    // `r` less the notch: up to four rectangles.
+    std::vector<Rect> LessNotch(const Rect& r) const
+    {
+        if (!Overlaps(r, 0.0f)) return {r};
+        std::vector<Rect> pieces;
+        const Rect& n = notch;
+        if (r.x0 < n.x0) pieces.push_back({r.x0, r.z0, n.x0, r.z1});
+        if (r.x1 > n.x1) pieces.push_back({n.x1, r.z0, r.x1, r.z1});
+        float left = std::max(r.x0, n.x0), right = std::min(r.x1, n.x1);
+        if (r.z0 < n.z0) pieces.push_back({left, r.z0, right, n.z0});
+        if (r.z1 > n.z1) pieces.push_back({left, n.z1, right, r.z1});
+        return pieces;
+    }
+};
 
 class PlanBuilder
 {
@@ -69,10 +103,12 @@ public:
                               .origin = Vec3(Junction(0), 0.0f, Junction(0))};
         mPlan.streetHalfWidth = kKerb;
         mPlan.halfExtent = kEdge;
-        mPlan.lanes = MakeGridLaneGraph(mPlan.grid);
         Ground();
         River();
+        BuildTownLanes(mPlan);
         Streets();
+        Avenues();
+        Roundabouts();
         RingRoad();
         for (int j = 0; j + 1 < kJunctions; ++j)
             for (int i = 0; i + 1 < kJunctions; ++i)
@@ -176,50 +212,118 @@ private:
         int batch = Batch("Streets");
         float span = Junction(kJunctions - 1) - Junction(0) + 2.0f * kKerb;
         for (int j = 0; j < kJunctions; ++j)
-            Solid(batch, Vec3(0.0f, kStreetTop - 0.01f, Junction(j)), Vec3(span, 0.02f, 2.0f * kKerb),
+            Solid(batch, Vec3(0.0f, kStreetTop - 0.01f, Junction(j)), Vec3(span, 0.02f, 2.0f * RowKerb(j)),
                   kAsphalt, kGroundLayer, "street");
         for (int i = 0; i < kJunctions; ++i)
         {
-            Solid(batch, Vec3(Junction(i), kStreetTop - 0.008f, 0.0f), Vec3(2.0f * kKerb, 0.02f, span),
-                  kAsphalt, kGroundLayer, "street");
-            Bridge(batch, Junction(i), kKerb, kStreetTop + 0.002f);
+            Solid(batch, Vec3(Junction(i), kStreetTop - 0.008f, 0.0f),
+                  Vec3(2.0f * ColumnKerb(i), 0.02f, span), kAsphalt, kGroundLayer, "street");
+            Bridge(batch, Junction(i), ColumnKerb(i), kStreetTop + 0.002f);
         }
         // Roads out to the ring from the ends of the outer and middle streets.
         float reach = kRing - Junction(kJunctions - 1) - kKerb;
         float from = Junction(kJunctions - 1) + kKerb + 0.5f * reach;
-        for (int index : {0, kJunctions / 2, kJunctions - 1})
+        for (int index : kRingJoins)
             for (float side : {-1.0f, 1.0f})
             {
                 Solid(batch, Vec3(side * from, kStreetTop - 0.01f, Junction(index)),
                       Vec3(reach, 0.02f, 2.0f * kKerb), kAsphalt, kGroundLayer, "street");
                 Solid(batch, Vec3(Junction(index), kStreetTop - 0.01f, side * from),
                       Vec3(2.0f * kKerb, 0.02f, reach), kAsphalt, kGroundLayer, "street");
+                // Give-way dashes across the half that enters the ring.
+                float line = side * (kRing - kRingHalf - 0.4f);
+                for (float s = 0.5f; s < kKerb; s += 1.0f)
+                {
+                    Add(batch, Vec3(line, kStreetTop + 0.006f, Junction(index) - side * s),
+                        Vec3(0.3f, 0.01f, 0.5f), kPaint);
+                    Add(batch, Vec3(Junction(index) + side * s, kStreetTop + 0.006f, line),
+                        Vec3(0.5f, 0.01f, 0.3f), kPaint);
+                }
             }
     }
 
-    // The ring's centre line, clockwise seen from above, starting at the south-west corner's end.
-    std::vector<Vec3> RingLine() const
+    // A raised median down the middle of each avenue between its junctions, with trees on it
+    // (none over the river) and lane lines either side.
+    void Avenues()
     {
-        std::vector<Vec3> line;
-        float straight = kRing - kRingCorner;
-        const Vec3 corners[] = {Vec3(-straight, 0.0f, straight), Vec3(straight, 0.0f, straight),
-                                Vec3(straight, 0.0f, -straight), Vec3(-straight, 0.0f, -straight)};
-        const float startAngles[] = {180.0f, 90.0f, 0.0f, 270.0f}; // measured from +x toward +z
-        constexpr int kArcSteps = 8;
-        for (int c = 0; c < 4; ++c)
-            for (int s = 0; s <= kArcSteps; ++s)
+        int batch = Batch("Avenues");
+        const Color kerbGrass{0.36f, 0.5f, 0.28f, 1.0f};
+        for (int k = 0; k + 1 < kJunctions; ++k)
+        {
+            bool overRiver = k == kRiverRow;
+            for (bool row : {true, false})
             {
-                float degrees = startAngles[c] - 90.0f * static_cast<float>(s) / kArcSteps;
-                float radians = degrees * 3.14159265f / 180.0f;
-                line.push_back(corners[c] + Vec3(std::cos(radians), 0.0f, std::sin(radians)) * kRingCorner);
+                bool roundFrom = row ? IsRoundabout(k, kAvenueRow) : IsRoundabout(kAvenueColumn, k);
+                bool roundTo = row ? IsRoundabout(k + 1, kAvenueRow) : IsRoundabout(kAvenueColumn, k + 1);
+                // From the stop lines (or the roundabout's edge) at either end.
+                float start = Junction(k) + (roundFrom ? kRoundaboutOuter : kAvenueKerb + 1.5f);
+                float end = Junction(k + 1) - (roundTo ? kRoundaboutOuter : kAvenueKerb + 1.5f);
+                float middle = 0.5f * (start + end);
+                float length = end - start;
+                float line = row ? Junction(kAvenueRow) : Junction(kAvenueColumn);
+                Vec3 centre = row ? Vec3(middle, 0.09f, line) : Vec3(line, 0.09f, middle);
+                Vec3 size = row ? Vec3(length, 0.15f, 2.0f * kAvenueMedian)
+                                : Vec3(2.0f * kAvenueMedian, 0.15f, length);
+                Solid(batch, centre, size, kerbGrass, kGroundLayer, "street");
+                for (float side : {-1.0f, 1.0f})
+                {
+                    float offset = side * (kAvenueMedian + 3.0f);
+                    Vec3 at = row ? Vec3(middle, kStreetTop + 0.006f, line + offset)
+                                  : Vec3(line + offset, kStreetTop + 0.006f, middle);
+                    Add(batch, at, row ? Vec3(length, 0.01f, 0.15f) : Vec3(0.15f, 0.01f, length), kPaint);
+                }
+                if (overRiver) continue;
+                for (float t = start + 8.0f; t < end - 4.0f; t += 16.0f)
+                    Tree(batch, row ? Vec3(t, 0.15f, line) : Vec3(line, 0.15f, t));
             }
-        return line;
+        }
+    }
+
+    // Each roundabout: a disc of road over the junction, a raised grass island with a tree and
+    // a low kerb round it (its collider the square inside the circle), and a give-way line at
+    // each entry.
+    void Roundabouts()
+    {
+        int batch = Batch("Roundabouts");
+        for (const GridJunction& junction : kRoundabouts)
+        {
+            const Vec3 at(Junction(junction.i), 0.0f, Junction(junction.j));
+            Add(batch, Vec3(at.x, kStreetTop + 0.001f, at.z),
+                Vec3(2.0f * kRoundaboutOuter, 0.004f, 2.0f * kRoundaboutOuter), kAsphalt,
+                TownShape::Cylinder);
+            Add(batch, Vec3(at.x, 0.1f, at.z), Vec3(2.0f * kRoundaboutIsland, 0.2f, 2.0f * kRoundaboutIsland),
+                kConcrete, TownShape::Cylinder);
+            Add(batch, Vec3(at.x, 0.12f, at.z),
+                Vec3(2.0f * kRoundaboutIsland - 0.6f, 0.2f, 2.0f * kRoundaboutIsland - 0.6f), kGrass,
+                TownShape::Cylinder);
+            float inscribed = 2.0f * kRoundaboutIsland * 0.7071f;
+            Solid(batch, Vec3(at.x, 0.1f, at.z), Vec3(inscribed, 0.2f, inscribed), kConcrete, kGroundLayer,
+                  "grass")
+                .rotation = Yaw(45.0f);
+            Tree(batch, Vec3(at.x, 0.2f, at.z));
+            for (int arm = 0; arm < 4; ++arm)
+            {
+                float yaw = 90.0f * static_cast<float>(arm);
+                Quat turn = Yaw(yaw);
+                float radians = yaw * 3.14159265f / 180.0f;
+                Vec3 out(std::sin(radians), 0.0f, std::cos(radians));
+                Vec3 right(out.z, 0.0f, -out.x);
+                // Dashes across the entry half of the arm, at the disc's edge.
+                float kerb = arm % 2 == 0 ? ColumnKerb(junction.i) : RowKerb(junction.j);
+                for (float s = 0.5f; s < kerb; s += 1.0f)
+                {
+                    Vec3 dash = at + out * (kRoundaboutOuter + 0.3f) - right * s;
+                    dash.y = kStreetTop + 0.006f;
+                    Add(batch, dash, Vec3(0.5f, 0.01f, 0.3f), kPaint).rotation = turn;
+                }
+            }
+        }
     }
 
     void RingRoad()
     {
         int batch = Batch("Ring Road");
-        std::vector<Vec3> line = RingLine();
+        std::vector<Vec3> line = TownRingLine();
         for (size_t k = 0; k < line.size(); ++k)
         {
             Vec3 a = line[k];
@@ -236,39 +340,6 @@ private:
         }
         for (float side : {-1.0f, 1.0f})
             Bridge(batch, side * kRing, kRingHalf, kStreetTop);
-        RingLanes(line);
-    }
-
-    // One lane each way round the ring, split at the corners into four lanes that lead into
-    // each other (the ring joins the streets by road, not yet in the lane graph).
-    void RingLanes(const std::vector<Vec3>& line)
-    {
-        constexpr float kRingLaneOffset = 2.5f;
-        constexpr float kRingSpeed = 16.0f;
-        for (bool clockwise : {true, false})
-        {
-            std::vector<Vec3> loop = line;
-            if (!clockwise) std::reverse(loop.begin(), loop.end());
-            std::vector<Vec3> offset(loop.size());
-            for (size_t k = 0; k < loop.size(); ++k)
-            {
-                Vec3 d = loop[(k + 1) % loop.size()] - loop[(k + loop.size() - 1) % loop.size()];
-                float length = std::sqrt(d.x * d.x + d.z * d.z);
-                Vec3 right(d.z / length, 0.0f, -d.x / length);
-                offset[k] = loop[k] + right * kRingLaneOffset + Vec3(0.0f, kStreetTop, 0.0f);
-            }
-            size_t quarter = offset.size() / 4;
-            int first = static_cast<int>(mPlan.lanes.lanes.size());
-            for (int q = 0; q < 4; ++q)
-            {
-                Lane lane;
-                lane.speedLimit = kRingSpeed;
-                for (size_t k = q * quarter; k <= (q + 1) * quarter; ++k)
-                    lane.points.push_back(offset[k % offset.size()]);
-                lane.next = {first + (q + 1) % 4};
-                mPlan.lanes.lanes.push_back(lane);
-            }
-        }
     }
 
     void Lamp(int batch, const Vec3& at)
@@ -296,58 +367,80 @@ private:
             .rotation = Yaw(yaw);
     }
 
-    // Lamps along every side of a block, just inside the kerb, and a street sign at one corner.
-    void Furniture(int batch, const Vec3& centre)
+    // Lamps along every side of a block, just inside the kerb, and a street sign at one corner;
+    // none on the grass cut away for a roundabout.
+    void Furniture(int batch, const BlockArea& area)
     {
-        float edge = 0.5f * kBlock - kKerb - 0.6f;
+        Vec3 centre = area.Centre();
+        float edgeX = 0.5f * (area.x1 - area.x0) - 0.6f;
+        float edgeZ = 0.5f * (area.z1 - area.z0) - 0.6f;
+        auto lamp = [&](const Vec3& at)
+        {
+            if (!area.InNotch(at, 1.0f)) Lamp(batch, at);
+        };
         for (int k = -1; k <= 1; ++k)
         {
             float along = static_cast<float>(k) * 0.3f * kBlock;
-            Lamp(batch, centre + Vec3(along, 0.15f, -edge));
-            Lamp(batch, centre + Vec3(along, 0.15f, edge));
-            Lamp(batch, centre + Vec3(-edge, 0.15f, along));
-            Lamp(batch, centre + Vec3(edge, 0.15f, along));
+            lamp(centre + Vec3(along, 0.15f, -edgeZ));
+            lamp(centre + Vec3(along, 0.15f, edgeZ));
+            lamp(centre + Vec3(-edgeX, 0.15f, along));
+            lamp(centre + Vec3(edgeX, 0.15f, along));
         }
-        Vec3 corner = centre + Vec3(-edge, 0.15f, -edge + 1.0f);
+        Vec3 corner = centre + Vec3(-edgeX, 0.15f, -edgeZ + 1.0f);
+        if (area.InNotch(corner, 1.0f)) return;
         Add(batch, corner + Vec3(0.0f, 1.4f, 0.0f), Vec3(0.08f, 2.8f, 0.08f), Color{0.3f, 0.3f, 0.32f, 1.0f});
         Add(batch, corner + Vec3(0.0f, 2.6f, 0.0f), Vec3(1.2f, 0.3f, 0.04f), Color{0.1f, 0.4f, 0.25f, 1.0f});
     }
 
-    // A ring of pavement round a block whose middle is something else.
-    void PavementRing(int batch, const Vec3& centre)
+    // A flat solid slab over `rect`, less the block's notch.
+    void Slab(int batch, const BlockArea& area, const Rect& rect, float top, float thickness,
+              const Color& colour, const std::string& tag)
     {
-        float outer = kBlock - 2.0f * kKerb;
-        float middle = 0.5f * (outer - kPavement);
-        for (float side : {-1.0f, 1.0f})
-        {
-            Solid(batch, centre + Vec3(0.0f, 0.075f, side * middle), Vec3(outer, 0.15f, kPavement),
-                  kPavementGrey, kGroundLayer, "street");
-            Solid(batch, centre + Vec3(side * middle, 0.075f, 0.0f),
-                  Vec3(kPavement, 0.15f, outer - 2.0f * kPavement), kPavementGrey, kGroundLayer, "street");
-        }
+        for (const Rect& piece : area.LessNotch(rect))
+            Solid(batch,
+                  Vec3(0.5f * (piece.x0 + piece.x1), top - 0.5f * thickness, 0.5f * (piece.z0 + piece.z1)),
+                  Vec3(piece.x1 - piece.x0, thickness, piece.z1 - piece.z0), colour, kGroundLayer, tag);
     }
 
-    void Park(int batch, const Vec3& centre)
+    // A ring of pavement round a block whose middle is something else.
+    void PavementRing(int batch, const BlockArea& area)
     {
-        PavementRing(batch, centre);
-        float inner = 0.5f * kBlock - kKerb - kPavement - 4.0f;
+        const float p = kPavement;
+        const Rect sides[] = {{area.x0, area.z0, area.x1, area.z0 + p},
+                              {area.x0, area.z1 - p, area.x1, area.z1},
+                              {area.x0, area.z0 + p, area.x0 + p, area.z1 - p},
+                              {area.x1 - p, area.z0 + p, area.x1, area.z1 - p}};
+        for (const Rect& side : sides)
+            Slab(batch, area, side, 0.15f, 0.15f, kPavementGrey, "street");
+    }
+
+    void Park(int batch, const BlockArea& area)
+    {
+        PavementRing(batch, area);
+        Vec3 centre = area.Centre();
+        float innerX = 0.5f * (area.x1 - area.x0) - kPavement - 4.0f;
+        float innerZ = 0.5f * (area.z1 - area.z0) - kPavement - 4.0f;
         int trees = 14 + mRandom.Below(10);
         for (int t = 0; t < trees; ++t)
-            Tree(batch, centre + Vec3(mRandom.Range(-inner, inner), 0.0f, mRandom.Range(-inner, inner)));
+        {
+            Vec3 at = centre + Vec3(mRandom.Range(-innerX, innerX), 0.0f, mRandom.Range(-innerZ, innerZ));
+            if (!area.InNotch(at, 2.0f)) Tree(batch, at);
+        }
         // A gravel path across the park with benches beside it.
-        Add(batch, centre + Vec3(0.0f, 0.01f, 0.0f), Vec3(3.0f, 0.02f, 2.0f * inner + 8.0f),
+        Add(batch, centre + Vec3(0.0f, 0.01f, 0.0f), Vec3(3.0f, 0.02f, 2.0f * innerZ + 8.0f),
             Color{0.7f, 0.65f, 0.55f, 1.0f});
-        for (float z : {-0.5f * inner, 0.0f, 0.5f * inner})
+        for (float z : {-0.5f * innerZ, 0.0f, 0.5f * innerZ})
             Bench(batch, centre + Vec3(2.5f, 0.0f, z), 90.0f);
     }
 
     // A dirt field with ramps, the riding block of the town.
-    void DirtTrack(int batch, const Vec3& centre)
+    void DirtTrack(int batch, const BlockArea& area)
     {
-        PavementRing(batch, centre);
-        float inner = kBlock - 2.0f * (kKerb + kPavement);
-        Solid(batch, centre + Vec3(0.0f, 0.02f, 0.0f), Vec3(inner, 0.04f, inner), kDirt, kGroundLayer,
-              "dirt");
+        PavementRing(batch, area);
+        Vec3 centre = area.Centre();
+        Slab(batch, area,
+             {area.x0 + kPavement, area.z0 + kPavement, area.x1 - kPavement, area.z1 - kPavement}, 0.04f,
+             0.04f, kDirt, "dirt");
         const float ramps[][3] = {{-25.0f, -20.0f, 0.0f}, {20.0f, 10.0f, 90.0f}, {0.0f, 30.0f, 180.0f}};
         for (const auto& r : ramps)
         {
@@ -384,42 +477,52 @@ private:
     }
 
     // Pavement over the whole block and a grid of lots, each with a building set back from it;
-    // taller toward the middle of the town.
-    void Buildings(int batch, const Vec3& centre)
+    // taller toward the middle of the town. A lot the roundabout's notch reaches stays empty.
+    void Buildings(int batch, const BlockArea& area)
     {
-        float outer = kBlock - 2.0f * kKerb;
-        Solid(batch, centre + Vec3(0.0f, 0.075f, 0.0f), Vec3(outer, 0.15f, outer), kPavementGrey,
-              kGroundLayer, "street");
+        Slab(batch, area, {area.x0, area.z0, area.x1, area.z1}, 0.15f, 0.15f, kPavementGrey, "street");
+        Vec3 centre = area.Centre();
         int lots = 2 + mRandom.Below(2);
-        float inner = outer - 2.0f * (kPavement + 1.0f);
-        float lot = inner / static_cast<float>(lots);
+        float innerX = area.x1 - area.x0 - 2.0f * (kPavement + 1.0f);
+        float innerZ = area.z1 - area.z0 - 2.0f * (kPavement + 1.0f);
+        float lotX = innerX / static_cast<float>(lots);
+        float lotZ = innerZ / static_cast<float>(lots);
         float fromMiddle = std::sqrt(centre.x * centre.x + centre.z * centre.z);
         float downtown = std::max(0.0f, 1.0f - fromMiddle / 600.0f);
         for (int a = 0; a < lots; ++a)
             for (int b = 0; b < lots; ++b)
             {
-                float width = lot * mRandom.Range(0.6f, 0.92f);
-                float depth = lot * mRandom.Range(0.6f, 0.92f);
+                float width = lotX * mRandom.Range(0.6f, 0.92f);
+                float depth = lotZ * mRandom.Range(0.6f, 0.92f);
                 float height = mRandom.Range(8.0f, 22.0f) + downtown * mRandom.Range(10.0f, 45.0f);
-                Vec3 at = centre + Vec3(-0.5f * inner + (static_cast<float>(a) + 0.5f) * lot, 0.15f,
-                                        -0.5f * inner + (static_cast<float>(b) + 0.5f) * lot);
+                Vec3 at = centre + Vec3(-0.5f * innerX + (static_cast<float>(a) + 0.5f) * lotX, 0.15f,
+                                        -0.5f * innerZ + (static_cast<float>(b) + 0.5f) * lotZ);
+                Rect footprint{at.x - 0.5f * width, at.z - 0.5f * depth, at.x + 0.5f * width,
+                               at.z + 0.5f * depth};
+                if (area.Overlaps(footprint, 2.0f)) continue;
                 Building(batch, at, width, depth, height);
             }
     }
 
     void Block(int i, int j)
     {
-        Vec3 centre(Junction(i) + 0.5f * kBlock, 0.0f, Junction(j) + 0.5f * kBlock);
+        BlockArea area{.x0 = Junction(i) + ColumnKerb(i),
+                       .z0 = Junction(j) + RowKerb(j),
+                       .x1 = Junction(i + 1) - ColumnKerb(i + 1),
+                       .z1 = Junction(j + 1) - RowKerb(j + 1)};
+        const GridJunction corners[] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+        for (const GridJunction& c : corners)
+            if (IsRoundabout(c.i, c.j)) area.SetNotch(Junction(c.i), Junction(c.j), kRoundaboutOuter + 1.0f);
         int batch = Batch("Block " + std::to_string(i) + "," + std::to_string(j));
-        bool dirtTrack = i == 7 && j == 1;
+        bool dirtTrack = i == kDirtBlock.i && j == kDirtBlock.j;
         bool park = !dirtTrack && (mRandom.Unit() < 0.14f || (i == 2 && j == 6));
         if (dirtTrack)
-            DirtTrack(batch, centre);
+            DirtTrack(batch, area);
         else if (park)
-            Park(batch, centre);
+            Park(batch, area);
         else
-            Buildings(batch, centre);
-        Furniture(batch, centre);
+            Buildings(batch, area);
+        Furniture(batch, area);
     }
 
     // Zebra stripes across the street at every crossing of the lane graph.
@@ -438,7 +541,8 @@ private:
             if (length < 1.0f) continue;
             Vec3 u(d.x / length, 0.0f, d.z / length);
             float yaw = std::atan2(u.x, u.z) * 180.0f / 3.14159265f;
-            for (float s = -kKerb + 0.5f; s < kKerb; s += 1.0f)
+            float half = 0.5f * length - 1.0f; // the sidewalks are a metre onto the pavement
+            for (float s = -half + 0.5f; s < half; s += 1.0f)
             {
                 Vec3 at = 0.5f * (from + to) + u * s;
                 at.y = kStreetTop + 0.006f;

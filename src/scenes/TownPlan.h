@@ -7,6 +7,7 @@
 #include "platform/math/Types.h"
 #include "platform/traffic/GridLaneGraph.h"
 #include "platform/traffic/LaneGraph.h"
+#include "scenes/RoadNetwork.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,9 @@ struct TownPlan
     std::vector<TownWater> water;
     std::vector<TownBridge> bridges;
     eng::LaneGraph lanes;
+    std::vector<uint8_t> laneFeatures;        // per lane: LaneFeature bits
+    std::vector<SignalHeadPlace> signalHeads; // one per signalled approach
+    std::vector<eng::Vec3> roundabouts;       // their centres
 };
 
 // The seed every build of the town uses.

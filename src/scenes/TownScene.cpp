@@ -132,7 +132,7 @@ TownScene BuildTown(const TownPlan& plan)
     town.network = town.root->AddComponent<TrafficNetwork>();
     if (!town.network->SetGraph(plan.lanes))
         Log::Error("Town: the traffic network refused the town's lane graph");
-    AddSignalHeads(*town.network, plan.streetHalfWidth, plan.grid.laneOffset);
+    AddSignalHeadsAt(*town.network, plan.signalHeads);
     MergeSignalPoles(town.root->transform());
     town.trafficSpawner = BuildTrafficSpawner(town.network, false);
     return town;

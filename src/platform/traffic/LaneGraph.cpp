@@ -71,6 +71,11 @@ std::vector<std::string> LaneGraph::Validate() const
         for (int next : lane.next)
             if (next < 0 || next >= laneCount)
                 errors.push_back(fmt::format("{}: next lane {} does not exist", what, next));
+        if (lane.priority.size() != lane.priorityBeyond.size())
+            errors.push_back(what + ": priority lanes and their distances differ in number");
+        for (int other : lane.priority)
+            if (other < 0 || other >= laneCount)
+                errors.push_back(fmt::format("{}: priority lane {} does not exist", what, other));
         if (lane.light >= static_cast<int>(lights.size()))
             errors.push_back(fmt::format("{}: light {} does not exist", what, lane.light));
         else if (lane.light >= 0 &&

@@ -22,6 +22,13 @@ struct Lane
     int light = -1;           // traffic light at this lane's stop line (its end); -1 none
     int lightGroup = 0;       // the approach of that light this lane belongs to
     bool inJunction = false;  // a turn path inside a junction
+    // A turn path that gives way (off a side road, into a roundabout, a left turn across the
+    // oncoming lane): a car bound for it waits at the stop line before it until no car with
+    // priority is near the conflict point. `priorityBeyond[k]` is the distance from the end of
+    // lane `priority[k]` on to that point (negative for a lane past it).
+    bool giveWay = false;
+    std::vector<int> priority;
+    std::vector<float> priorityBeyond;
     std::vector<float> along; // distance of each point from the start (m), filled by Finish
     float length = 0.0f;      // m, filled by Finish
 };

@@ -54,7 +54,8 @@ void TrafficSimulation::TakeSnapshots()
     mCarSnapshots.clear();
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (const TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse)
-            mCarSnapshots.push_back({car, car->track().lane, car->track().along, car->track().speed});
+            mCarSnapshots.push_back(
+                {car, car->track().lane, car->track().along, car->track().speed, car->track().nextLane});
     mWalkerPositions.clear();
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
         if (const TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
@@ -196,6 +197,30 @@ bool TrafficSimulation::RoomBeyond(int turnLane) const
     return true;
 }
 
+bool TrafficSimulation::PriorityClear(const Lane& turn, int approach) const
+{
+    for (const CarSnapshot& o : mCarSnapshots)
+        for (size_t k = 0; k < turn.priority.size(); ++k)
+        {
+            if (o.lane != turn.priority[k]) continue;
+            float toConflict = LaneAt(o.lane).length - o.along + turn.priorityBeyond[k];
+            // A car bound for a turn that gives way to this car's approach does not go first
+            // (two left turns facing each other would otherwise wait for ever).
+            if (toConflict >= 0.0f && GivesWayTo(o.nextLane, approach)) continue;
+            if (toConflict < tuning.priorityClearance || toConflict < tuning.acceptedGap * o.speed)
+                return false;
+        }
+    return true;
+}
+
+bool TrafficSimulation::GivesWayTo(int turn, int approach) const
+{
+    if (turn < 0) return false;
+    const Lane& lane = LaneAt(turn);
+    return lane.giveWay &&
+           std::find(lane.priority.begin(), lane.priority.end(), approach) != lane.priority.end();
+}
+
 bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why) const
 {
     if (track.nextLane < 0 || !LaneAt(track.nextLane).inJunction) return false;
@@ -212,6 +237,11 @@ bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why)
             why = AgentState::StopLine;
             return true;
         }
+    }
+    if (const Lane& turn = LaneAt(track.nextLane); turn.giveWay && !PriorityClear(turn, track.lane))
+    {
+        why = AgentState::StopLine;
+        return true;
     }
     if (!RoomBeyond(track.nextLane))
     {

@@ -18,19 +18,21 @@ struct Lane;
 struct TrafficTuning
 {
     CarFollowing following;
-    float carHalfLength = 2.2f;    // m
-    float carHalfWidth = 0.95f;    // m
-    float carRideHeight = 0.75f;   // m from the lane to the car's origin
-    float bikeRadius = 1.1f;       // m round the bike's origin it occupies
-    float bikeTouch = 0.4f;        // m between the car's box and the bike that counts as touching
-    float pedestrianRadius = 0.4f; // m
-    float lookahead = 70.0f;       // m a driver watches ahead
-    float crossChance = 0.35f;     // share of crossings a walker takes
-    float crossClearance = 30.0f;  // m of lane before a crossing that must hold no moving car
-    float crossOccupied = 7.0f;    // m round a crossing that must hold no car at all
-    float maxWalkSpeed = 2.5f;     // m/s a walker moves at most (stepping back included)
-    float offPath = 0.6f;          // m off its path at which a walker steps back first
-    float turnRate = 360.0f;       // degrees/s a walker turns at most
+    float carHalfLength = 2.2f;     // m
+    float carHalfWidth = 0.95f;     // m
+    float carRideHeight = 0.75f;    // m from the lane to the car's origin
+    float bikeRadius = 1.1f;        // m round the bike's origin it occupies
+    float bikeTouch = 0.4f;         // m between the car's box and the bike that counts as touching
+    float pedestrianRadius = 0.4f;  // m
+    float lookahead = 70.0f;        // m a driver watches ahead
+    float crossChance = 0.35f;      // share of crossings a walker takes
+    float crossClearance = 30.0f;   // m of lane before a crossing that must hold no moving car
+    float crossOccupied = 7.0f;     // m round a crossing that must hold no car at all
+    float maxWalkSpeed = 2.5f;      // m/s a walker moves at most (stepping back included)
+    float offPath = 0.6f;           // m off its path at which a walker steps back first
+    float turnRate = 360.0f;        // degrees/s a walker turns at most
+    float acceptedGap = 3.0f;       // s a car with priority must be from the conflict point
+    float priorityClearance = 7.0f; // m round the conflict point that must hold no car with priority
 };
 
 // Steps cars and pedestrians of one network: cars along their lanes by the car-following law,
@@ -62,6 +64,10 @@ private:
     // Whether the car must wait at the stop line ending its lane, and why.
     bool MustStopAtLine(const AgentTrack& track, AgentState& why) const;
     bool RoomBeyond(int turnLane) const;
+    // Whether a car on `approach` may take a turn that gives way: every car with priority far
+    // enough from the conflict point, or bound for a turn that gives way to `approach` itself.
+    bool PriorityClear(const Lane& turn, int approach) const;
+    bool GivesWayTo(int turn, int approach) const;
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
@@ -80,6 +86,7 @@ private:
         int lane = -1;
         float along = 0.0f;
         float speed = 0.0f;
+        int nextLane = -1;
     };
     void TakeSnapshots();
 

@@ -6,6 +6,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "profile/ProfileKeys.h"
+#include "scenes/RoadNetwork.h"
 #include "scenes/TownLevels.h"
 #include "scenes/TownPlan.h"
 
@@ -43,7 +44,7 @@ float Flat(const Vec3& a, const Vec3& b)
 TEST(Town, GeometryIsFixedByTheBuildersSeed)
 {
     EXPECT_EQ(game::HashTownPlan(game::MakeTownPlan()), game::HashTownPlan(Plan()));
-    EXPECT_EQ(game::HashTownPlan(Plan()), 17712208884359000770ull) << "the town's geometry changed";
+    EXPECT_EQ(game::HashTownPlan(Plan()), 1187078538315677475ull) << "the town's geometry changed";
     EXPECT_NE(game::HashTownPlan(game::MakeTownPlan(game::kTownSeed + 1)), game::HashTownPlan(Plan()));
     EXPECT_EQ(Plan().lanes.Validate(), std::vector<std::string>{});
 }
@@ -69,34 +70,135 @@ TEST(Town, WaterTriggersSitBelowEveryBridgeDeck)
 
 // Each level's end is reached on the road graph from its spawn, more than 30 m away, on a route
 // the starter bike rides well inside the limit and a quick bike rides within the intended tier;
-// the routes grow from level to level.
+// the routes grow from level to level, and the route's lanes lead from the spawn to the end.
 TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
 {
     ASSERT_EQ(Routes().size(), 15u);
+    const int intended[] = {350, 350, 620, 620, 740, 740, 740, 740, 740, 740, 740, 740, 740, 950, 950};
     float previous = 0.0f;
     for (const LevelRoute& route : Routes())
     {
         SCOPED_TRACE(route.level);
         game::LanePoint from = game::NearestLanePoint(Plan().lanes, route.spawn);
-        game::LanePoint to = game::NearestLanePoint(
-            Plan().lanes, route.parking + Vec3(route.parkingForward.z, 0.0f, -route.parkingForward.x) *
-                                              Plan().grid.laneOffset);
+        game::LanePoint to = game::NearestLanePoint(Plan().lanes, route.parking);
         ASSERT_GE(from.lane, 0);
         float distance = game::RoadDistance(Plan().lanes, from.lane, from.along, to.lane, to.along);
         ASSERT_GT(distance, 0.0f) << "the end is not reachable from the spawn";
         EXPECT_NEAR(distance, route.routeLength, 1.0f);
+        ASSERT_GE(route.lanes.size(), 2u);
+        EXPECT_EQ(route.lanes.front(), from.lane);
+        EXPECT_EQ(route.lanes.back(), to.lane);
+        for (size_t k = 0; k + 1 < route.lanes.size(); ++k)
+        {
+            const std::vector<int>& next = Plan().lanes.lanes[static_cast<size_t>(route.lanes[k])].next;
+            EXPECT_NE(std::find(next.begin(), next.end(), route.lanes[k + 1]), next.end())
+                << "a broken route";
+        }
         EXPECT_GT(Flat(route.spawn, route.parking), 30.0f);
         EXPECT_GT(route.routeLength, previous);
         previous = route.routeLength;
         EXPECT_LT(route.routeLength / game::kStarterPace,
                   game::LevelTimeLimit(route.level) - game::kArrivalToCompletion - 10.0f);
-        ASSERT_GT(route.intendedTier, 0);
+        EXPECT_EQ(route.intendedTier, intended[route.level - 1]);
         EXPECT_LE(route.routeLength / game::kFastPace, route.longestRide);
         // A ride just inside the longest one leaves just enough time for the tier.
         EXPECT_EQ(game::RewardForTimeLeft(game::LevelTimeLimit(route.level) - route.longestRide -
                                           game::kArrivalToCompletion + 0.01f),
                   route.intendedTier);
     }
+}
+
+// Later levels take the town's features: the last one rides the ring, an avenue, a roundabout,
+// a bridge and past the dirt block, and from level 9 on every route takes the ring.
+TEST(Town, LaterLevelsUseTheRingAvenuesRoundaboutsAndBridges)
+{
+    const uint8_t all = game::kFeatureRing | game::kFeatureAvenue | game::kFeatureRoundabout |
+                        game::kFeatureBridge | game::kFeatureDirtBlock;
+    EXPECT_EQ(Routes().back().features & all, all);
+    for (const LevelRoute& route : Routes())
+        if (route.level >= 9)
+        {
+            EXPECT_NE(route.features & game::kFeatureRing, 0) << route.level;
+        }
+    EXPECT_EQ(Routes().front().features & game::kFeatureRing, 0);
+}
+
+uint8_t Features(int lane)
+{
+    return Plan().laneFeatures[static_cast<size_t>(lane)];
+}
+
+// The ring is in the lane graph: a route leads from a grid street onto it, through a give-way
+// junction where a joining road meets it, and back.
+TEST(Town, TheRingIsJoinedToTheGridInTheLaneGraph)
+{
+    const eng::LaneGraph& g = Plan().lanes;
+    int ring = -1;
+    int street = -1;
+    for (size_t i = 0; i < g.lanes.size(); ++i)
+    {
+        if (g.lanes[i].inJunction || g.lanes[i].length < 50.0f) continue;
+        if (ring < 0 && (Features(static_cast<int>(i)) & game::kFeatureRing) != 0) ring = static_cast<int>(i);
+        if (street < 0 && Features(static_cast<int>(i)) == 0 && g.lanes[i].light >= 0)
+            street = static_cast<int>(i);
+    }
+    ASSERT_GE(ring, 0);
+    ASSERT_GE(street, 0);
+    for (auto [from, to] : {std::pair{street, ring}, std::pair{ring, street}})
+    {
+        std::vector<int> route = game::RouteLanes(g, from, 1.0f, to, 1.0f);
+        ASSERT_FALSE(route.empty()) << from << " to " << to;
+        // Onto the ring through a give-way approach that ends at the ring's edge.
+        bool gaveWayAtTheRing = false;
+        for (int lane : route)
+        {
+            const eng::Lane& l = g.lanes[static_cast<size_t>(lane)];
+            float fromCentre = std::max(std::abs(l.points.back().x), std::abs(l.points.back().z));
+            gaveWayAtTheRing |= l.giveWay && std::abs(fromCentre - 760.0f) < 10.0f;
+        }
+        if (from == street)
+        {
+            EXPECT_TRUE(gaveWayAtTheRing);
+        }
+    }
+}
+
+// Two roundabouts: every turn from an approach into one gives way; the ring's never do. Each
+// avenue approach to a signal is two lanes on the same signal.
+TEST(Town, RoundaboutEntriesGiveWayAndAvenuesHaveTwoLanesEachWay)
+{
+    const eng::LaneGraph& g = Plan().lanes;
+    ASSERT_GE(Plan().roundabouts.size(), 2u);
+    for (const Vec3& centre : Plan().roundabouts)
+    {
+        int entries = 0;
+        for (size_t i = 0; i < g.lanes.size(); ++i)
+        {
+            const eng::Lane& lane = g.lanes[i];
+            if (lane.inJunction || Flat(lane.points.back(), centre) > 25.0f) continue;
+            bool arc = (Features(static_cast<int>(i)) & game::kFeatureRoundabout) != 0 &&
+                       (Features(static_cast<int>(i)) & game::kFeatureAvenue) == 0;
+            for (int turn : lane.next)
+                EXPECT_EQ(g.lanes[static_cast<size_t>(turn)].giveWay, !arc) << i;
+            EXPECT_LT(lane.light, 0);
+            entries += arc ? 0 : 1;
+        }
+        EXPECT_GE(entries, 4);
+    }
+    int avenueApproaches = 0;
+    for (size_t i = 0; i < g.lanes.size(); ++i)
+    {
+        const eng::Lane& lane = g.lanes[i];
+        if (lane.inJunction || lane.light < 0 || (Features(static_cast<int>(i)) & game::kFeatureAvenue) == 0)
+            continue;
+        ++avenueApproaches;
+        int partners = 0;
+        for (const eng::Lane& other : g.lanes)
+            partners += &other != &lane && !other.inJunction && other.light == lane.light &&
+                        other.lightGroup == lane.lightGroup;
+        EXPECT_EQ(partners, 1) << i;
+    }
+    EXPECT_GT(avenueApproaches, 0);
 }
 
 // The tiers' longest rides at the limits' edges.

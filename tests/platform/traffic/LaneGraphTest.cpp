@@ -82,6 +82,15 @@ TEST(LaneGraph, ValidateNamesEachBrokenPiece)
         {"not finite", [](LaneGraph& g) { g.lanes[2].points[0].x = std::nanf(""); },
          "lane 2: a point is not finite"},
         {"speed", [](LaneGraph& g) { g.lanes[1].speedLimit = 0.0f; }, "lane 1: speed limit"},
+        {"priority lane",
+         [](LaneGraph& g)
+         {
+             g.lanes[4].priority = {6000};
+             g.lanes[4].priorityBeyond = {0.0f};
+         },
+         "lane 4: priority lane 6000 does not exist"},
+        {"priority distances", [](LaneGraph& g) { g.lanes[5].priority = {0}; },
+         "lane 5: priority lanes and their distances differ in number"},
         {"sidewalk", [](LaneGraph& g) { g.crossings[0].sidewalkB = -4; },
          "crossing 0: a sidewalk does not exist"},
         {"crossing lane", [](LaneGraph& g) { g.crossings[1].lanes[0] = 5000; },

@@ -1,0 +1,375 @@
+#include "scenes/TownRoads.h"
+
+#include "scenes/RoadNetwork.h"
+#include "scenes/TownLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace game
+{
+
+using namespace eng;
+using namespace town;
+
+namespace
+{
+constexpr float kStreetSpeed = 11.0f;     // m/s
+constexpr float kAvenueSpeed = 14.0f;     // m/s
+constexpr float kRingSpeed = 16.0f;       // m/s
+constexpr float kRoundaboutSpeed = 10.0f; // m/s
+constexpr float kSidewalkIn = 1.0f;       // m from the kerb onto the pavement the walkers keep
+constexpr float kStopBack = 1.5f;         // m from the crossing road's kerb back to a stop line
+constexpr float kRingLaneOffset = 2.5f;   // m from the ring's centre line to each lane
+
+// Directions out of a junction: +x, +z, −x, −z, as angles from +x toward +z.
+constexpr std::array<float, 4> kArmAngles = {0.0f, 90.0f, 180.0f, 270.0f};
+
+Vec3 JunctionCentre(int i, int j)
+{
+    return Vec3(Junction(i), kStreetTop, Junction(j));
+}
+
+class TownRoadBuilder
+{
+public:
+    explicit TownRoadBuilder(TownPlan& plan) : mPlan(plan) {}
+
+    void Build()
+    {
+        GridNodes();
+        RingNodesAndRoads();
+        GridRoads();
+        RoadLanes built = BuildRoadLanes(mNodes, mRoads);
+        mPlan.lanes = std::move(built.graph);
+        mPlan.laneFeatures = std::move(built.features);
+        mPlan.signalHeads = std::move(built.signalHeads);
+        mRoadLanes = std::move(built.roadLanes);
+        MarkBridges();
+        MarkDirtBlock();
+        Sidewalks();
+        mPlan.lanes.Finish();
+        Crossings();
+    }
+
+private:
+    TownPlan& mPlan;
+    std::vector<RoadNode> mNodes;
+    std::vector<Road> mRoads;
+    std::vector<std::vector<int>> mRoadLanes;
+    // Per junction, the node each of its four arms ends at (one node, or a roundabout's four).
+    std::vector<std::array<int, 4>> mArmNode;
+    std::vector<int> mRowRoad;    // the road from junction (i, j) to (i + 1, j), by junction index
+    std::vector<int> mColumnRoad; // the road from junction (i, j) to (i, j + 1)
+
+    static int Index(int i, int j) { return j * kJunctions + i; }
+
+    int AddNode(const Vec3& at, NodeKind kind, float clearance)
+    {
+        mNodes.push_back(RoadNode{.position = at, .kind = kind, .clearance = clearance});
+        return static_cast<int>(mNodes.size()) - 1;
+    }
+
+    int Arms(int i, int j) const
+    {
+        bool edgeX = i == 0 || i == kJunctions - 1;
+        bool edgeZ = j == 0 || j == kJunctions - 1;
+        int arms = (i > 0) + (i + 1 < kJunctions) + (j > 0) + (j + 1 < kJunctions);
+        return arms + (edgeX && JoinsRing(j) ? 1 : 0) + (edgeZ && JoinsRing(i) ? 1 : 0);
+    }
+
+    void GridNodes()
+    {
+        mArmNode.resize(kJunctions * kJunctions);
+        for (int j = 0; j < kJunctions; ++j)
+            for (int i = 0; i < kJunctions; ++i)
+            {
+                auto& arms = mArmNode[static_cast<size_t>(Index(i, j))];
+                if (IsRoundabout(i, j))
+                {
+                    std::vector<int> ring =
+                        AddRoundabout(mNodes, mRoads, JunctionCentre(i, j), kRoundaboutLane,
+                                      {kArmAngles.begin(), kArmAngles.end()}, kRoundaboutSpeed);
+                    for (size_t a = 0; a < 4; ++a)
+                        arms[a] = ring[a];
+                    mPlan.roundabouts.push_back(JunctionCentre(i, j));
+                    continue;
+                }
+                NodeKind kind = Arms(i, j) >= 3 ? NodeKind::Signal : NodeKind::Plain;
+                int node =
+                    AddNode(JunctionCentre(i, j), kind, std::max(RowKerb(j), ColumnKerb(i)) + kStopBack);
+                arms = {node, node, node, node};
+            }
+    }
+
+    Road Street(int from, int to, bool avenue) const
+    {
+        Road road;
+        road.from = from;
+        road.to = to;
+        road.line = {mNodes[static_cast<size_t>(from)].position, mNodes[static_cast<size_t>(to)].position};
+        if (avenue)
+        {
+            road.lanesEachWay = 2;
+            road.medianHalf = kAvenueMedian;
+            road.laneWidth = 3.0f;
+            road.speedLimit = kAvenueSpeed;
+            road.features = kFeatureAvenue;
+        }
+        else
+        {
+            road.laneWidth = 3.5f;
+            road.speedLimit = kStreetSpeed;
+        }
+        return road;
+    }
+
+    int AddRoad(Road road)
+    {
+        mRoads.push_back(std::move(road));
+        return static_cast<int>(mRoads.size()) - 1;
+    }
+
+    void GridRoads()
+    {
+        mRowRoad.assign(kJunctions * kJunctions, -1);
+        mColumnRoad.assign(kJunctions * kJunctions, -1);
+        for (int j = 0; j < kJunctions; ++j)
+            for (int i = 0; i < kJunctions; ++i)
+            {
+                const auto& here = mArmNode[static_cast<size_t>(Index(i, j))];
+                if (i + 1 < kJunctions)
+                    mRowRoad[static_cast<size_t>(Index(i, j))] = AddRoad(
+                        Street(here[0], mArmNode[static_cast<size_t>(Index(i + 1, j))][2], j == kAvenueRow));
+                if (j + 1 < kJunctions)
+                    mColumnRoad[static_cast<size_t>(Index(i, j))] = AddRoad(Street(
+                        here[1], mArmNode[static_cast<size_t>(Index(i, j + 1))][3], i == kAvenueColumn));
+            }
+    }
+
+    // The ring, cut at the give-way junctions where the joining roads meet it, and those roads.
+    void RingNodesAndRoads()
+    {
+        std::vector<Vec3> loop = TownRingLine();
+        loop.push_back(loop.front());
+        std::vector<float> along(loop.size(), 0.0f);
+        for (size_t k = 1; k < loop.size(); ++k)
+            along[k] = along[k - 1] + std::hypot(loop[k].x - loop[k - 1].x, loop[k].z - loop[k - 1].z);
+        struct Join
+        {
+            float along;
+            int node;
+        };
+        std::vector<Join> joins;
+        for (int k : kRingJoins)
+            for (float side : {-1.0f, 1.0f})
+            {
+                // (edge junction, the point on the ring): along x from the row's end, along z
+                // from the column's end.
+                int edge = side < 0.0f ? 0 : kJunctions - 1;
+                const std::pair<int, Vec3> ends[] = {
+                    {mArmNode[static_cast<size_t>(Index(edge, k))][side < 0.0f ? 2 : 0],
+                     Vec3(side * kRing, kStreetTop, Junction(k))},
+                    {mArmNode[static_cast<size_t>(Index(k, edge))][side < 0.0f ? 3 : 1],
+                     Vec3(Junction(k), kStreetTop, side * kRing)}};
+                for (const auto& [gridNode, onRing] : ends)
+                {
+                    int node = AddNode(onRing, NodeKind::GiveWay, kKerb + 2.0f);
+                    joins.push_back({NearestAlong(loop, along, onRing), node});
+                    Road join = Street(gridNode, node, false);
+                    AddRoad(std::move(join));
+                }
+            }
+        std::sort(joins.begin(), joins.end(), [](const Join& a, const Join& b) { return a.along < b.along; });
+        const float total = along.back();
+        for (size_t k = 0; k < joins.size(); ++k)
+        {
+            const Join& a = joins[k];
+            const Join& b = joins[(k + 1) % joins.size()];
+            float end = b.along > a.along ? b.along : b.along + total;
+            Road ring;
+            ring.from = a.node;
+            ring.to = b.node;
+            ring.line.push_back(mNodes[static_cast<size_t>(a.node)].position);
+            for (int lap = 0; lap < 2; ++lap)
+                for (size_t p = 0; p + 1 < loop.size(); ++p)
+                {
+                    float at = along[p] + float(lap) * total;
+                    if (at > a.along + 0.5f && at < end - 0.5f)
+                        ring.line.push_back(loop[p] + Vec3(0, kStreetTop, 0));
+                }
+            ring.line.push_back(mNodes[static_cast<size_t>(b.node)].position);
+            ring.laneWidth = 2.0f * (kRingLaneOffset - 0.75f);
+            ring.medianHalf = 0.75f;
+            ring.speedLimit = kRingSpeed;
+            ring.priority = true;
+            ring.features = kFeatureRing;
+            AddRoad(std::move(ring));
+        }
+    }
+
+    void MarkBridges()
+    {
+        for (size_t l = 0; l < mPlan.lanes.lanes.size(); ++l)
+            for (const Vec3& p : mPlan.lanes.lanes[l].points)
+                for (const TownWater& water : mPlan.water)
+                    if (std::abs(p.x - water.centre.x) < 0.5f * water.size.x &&
+                        std::abs(p.z - water.centre.z) < 0.5f * water.size.z)
+                        mPlan.laneFeatures[l] |= kFeatureBridge;
+        // Straight lanes over the river have their points on the banks: test their middles too.
+        for (size_t l = 0; l < mPlan.lanes.lanes.size(); ++l)
+        {
+            const auto& points = mPlan.lanes.lanes[l].points;
+            for (size_t k = 0; k + 1 < points.size(); ++k)
+            {
+                Vec3 middle = 0.5f * (points[k] + points[k + 1]);
+                for (const TownWater& water : mPlan.water)
+                    if (std::abs(middle.x - water.centre.x) < 0.5f * water.size.x &&
+                        std::abs(middle.z - water.centre.z) < 0.5f * water.size.z)
+                        mPlan.laneFeatures[l] |= kFeatureBridge;
+            }
+        }
+    }
+
+    // The four streets round the dirt block.
+    void MarkDirtBlock()
+    {
+        const int i = kDirtBlock.i, j = kDirtBlock.j;
+        for (int road :
+             {mRowRoad[static_cast<size_t>(Index(i, j))], mRowRoad[static_cast<size_t>(Index(i, j + 1))],
+              mColumnRoad[static_cast<size_t>(Index(i, j))],
+              mColumnRoad[static_cast<size_t>(Index(i + 1, j))]})
+            for (int lane : mRoadLanes[static_cast<size_t>(road)])
+                mPlan.laneFeatures[static_cast<size_t>(lane)] |= kFeatureDirtBlock;
+    }
+
+    static bool HasBlock(int i, int j)
+    {
+        return i >= 0 && j >= 0 && i + 1 < kJunctions && j + 1 < kJunctions && j != kRiverRow;
+    }
+
+    // A corner of a block's walk that would cross a roundabout's road goes round it instead.
+    static void RoundCorner(std::vector<Vec3>& walk, size_t corner, const Vec3& centre)
+    {
+        const float radius = kRoundaboutOuter + kSidewalkIn + 0.5f;
+        const Vec3 previous = walk[(corner + walk.size() - 1) % walk.size()];
+        const Vec3 at = walk[corner];
+        const Vec3 next = walk[(corner + 1) % walk.size()];
+        // Where each side of the corner meets the circle.
+        auto meet = [&](const Vec3& outer, const Vec3& inner)
+        {
+            Vec3 d = inner - outer;
+            Vec3 f = outer - centre;
+            float a = d.x * d.x + d.z * d.z;
+            float b = 2.0f * (f.x * d.x + f.z * d.z);
+            float c = f.x * f.x + f.z * f.z - radius * radius;
+            float t = (-b - std::sqrt(std::max(b * b - 4.0f * a * c, 0.0f))) / (2.0f * a);
+            return outer + d * t;
+        };
+        Vec3 from = meet(previous, at);
+        Vec3 to = meet(next, at);
+        float a0 = std::atan2(from.z - centre.z, from.x - centre.x);
+        float a1 = std::atan2(to.z - centre.z, to.x - centre.x);
+        if (a1 - a0 > std::numbers::pi_v<float>) a1 -= 2.0f * std::numbers::pi_v<float>;
+        if (a0 - a1 > std::numbers::pi_v<float>) a1 += 2.0f * std::numbers::pi_v<float>;
+        std::vector<Vec3> arc;
+        constexpr int kSteps = 4;
+        for (int s = 0; s <= kSteps; ++s)
+        {
+            float a = a0 + (a1 - a0) * float(s) / float(kSteps);
+            arc.push_back(centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * radius);
+        }
+        walk.erase(walk.begin() + static_cast<std::ptrdiff_t>(corner));
+        walk.insert(walk.begin() + static_cast<std::ptrdiff_t>(corner), arc.begin(), arc.end());
+    }
+
+    void Sidewalks()
+    {
+        mBlockWalk.assign(kJunctions * kJunctions, -1);
+        for (int j = 0; j + 1 < kJunctions; ++j)
+            for (int i = 0; i + 1 < kJunctions; ++i)
+            {
+                if (!HasBlock(i, j)) continue;
+                float x0 = Junction(i) + ColumnKerb(i) + kSidewalkIn;
+                float x1 = Junction(i + 1) - ColumnKerb(i + 1) - kSidewalkIn;
+                float z0 = Junction(j) + RowKerb(j) + kSidewalkIn;
+                float z1 = Junction(j + 1) - RowKerb(j + 1) - kSidewalkIn;
+                std::vector<Vec3> walk = {Vec3(x0, 0.0f, z0), Vec3(x1, 0.0f, z0), Vec3(x1, 0.0f, z1),
+                                          Vec3(x0, 0.0f, z1)};
+                const GridJunction corners[] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+                for (int c = 3; c >= 0; --c) // from the last, so earlier corners keep their place
+                    if (IsRoundabout(corners[c].i, corners[c].j))
+                        RoundCorner(walk, static_cast<size_t>(c), JunctionCentre(corners[c].i, corners[c].j));
+                mBlockWalk[static_cast<size_t>(Index(i, j))] = static_cast<int>(mPlan.lanes.sidewalks.size());
+                mPlan.lanes.sidewalks.push_back({std::move(walk), true, {}, 0.0f});
+            }
+    }
+
+    void AddCrossing(int walkA, int walkB, int road)
+    {
+        LaneGraph& graph = mPlan.lanes;
+        const Road& r = mRoads[static_cast<size_t>(road)];
+        Vec3 middle = 0.5f * (r.line.front() + r.line.back());
+        Crossing c;
+        const Sidewalk& a = graph.sidewalks[static_cast<size_t>(walkA)];
+        const Sidewalk& b = graph.sidewalks[static_cast<size_t>(walkB)];
+        c.sidewalkA = walkA;
+        c.alongA = NearestAlong(a.points, a.along, middle);
+        c.sidewalkB = walkB;
+        c.alongB = NearestAlong(b.points, b.along, middle);
+        for (int lane : mRoadLanes[static_cast<size_t>(road)])
+        {
+            const Lane& l = graph.lanes[static_cast<size_t>(lane)];
+            c.lanes.push_back(lane);
+            c.laneAlong.push_back(NearestAlong(l.points, l.along, middle));
+        }
+        graph.crossings.push_back(std::move(c));
+    }
+
+    // A crossing in the middle of every street with a block on each side.
+    void Crossings()
+    {
+        for (int j = 1; j + 1 < kJunctions; ++j)
+            for (int i = 0; i + 1 < kJunctions; ++i)
+                if (HasBlock(i, j - 1) && HasBlock(i, j))
+                    AddCrossing(mBlockWalk[static_cast<size_t>(Index(i, j - 1))],
+                                mBlockWalk[static_cast<size_t>(Index(i, j))],
+                                mRowRoad[static_cast<size_t>(Index(i, j))]);
+        for (int j = 0; j + 1 < kJunctions; ++j)
+            for (int i = 1; i + 1 < kJunctions; ++i)
+                if (HasBlock(i - 1, j) && HasBlock(i, j))
+                    AddCrossing(mBlockWalk[static_cast<size_t>(Index(i - 1, j))],
+                                mBlockWalk[static_cast<size_t>(Index(i, j))],
+                                mColumnRoad[static_cast<size_t>(Index(i, j))]);
+    }
+
+    std::vector<int> mBlockWalk;
+};
+} // namespace
+
+std::vector<Vec3> TownRingLine()
+{
+    std::vector<Vec3> line;
+    float straight = kRing - kRingCorner;
+    const Vec3 corners[] = {Vec3(-straight, 0.0f, straight), Vec3(straight, 0.0f, straight),
+                            Vec3(straight, 0.0f, -straight), Vec3(-straight, 0.0f, -straight)};
+    const float startAngles[] = {180.0f, 90.0f, 0.0f, 270.0f}; // measured from +x toward +z
+    constexpr int kArcSteps = 8;
+    for (int c = 0; c < 4; ++c)
+        for (int s = 0; s <= kArcSteps; ++s)
+        {
+            float degrees = startAngles[c] - 90.0f * static_cast<float>(s) / kArcSteps;
+            float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+            line.push_back(corners[c] + Vec3(std::cos(radians), 0.0f, std::sin(radians)) * kRingCorner);
+        }
+    return line;
+}
+
+void BuildTownLanes(TownPlan& plan)
+{
+    TownRoadBuilder(plan).Build();
+}
+
+} // namespace game
