@@ -55,8 +55,9 @@ void CarEngineSound::LateUpdate()
 {
     if (!mEffectsOn) return;
     Transform* listener = Listener();
-    const float distance = listener != nullptr ? Vector3::Distance(transform()->position(), listener->position())
-                                               : maxDistance + 1.0f;
+    const float distance = listener != nullptr
+                               ? Vector3::Distance(transform()->position(), listener->position())
+                               : maxDistance + 1.0f;
     const float gain = GainAt(distance);
     if (siren) siren->SetMixLevel(gain);
     AudioSource* source = engine.Get();

@@ -46,7 +46,8 @@ void TownAmbience::Start()
         gameObject()->SetActive(false);
         return;
     }
-    if (!hum || !wind || !birds || !water) Log::Warning("TownAmbience: a bed's source is missing; it stays silent");
+    if (!hum || !wind || !birds || !water)
+        Log::Warning("TownAmbience: a bed's source is missing; it stays silent");
 }
 
 Transform* TownAmbience::Listener()

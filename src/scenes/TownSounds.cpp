@@ -20,11 +20,11 @@ namespace
 {
 // Levels in the mix, set against the bike's engine (its layers sit at 0.12–0.18): the town as a
 // whole stays 10–15 dB under the bike heard from the rider.
-constexpr float kCarEngineMix = 0.1f;
-constexpr float kHumMix = 0.035f;
-constexpr float kWindMix = 0.03f;
-constexpr float kBirdsMix = 0.05f;
-constexpr float kWaterMix = 0.04f;
+constexpr float kCarEngineMix = 0.08f;
+constexpr float kHumMix = 0.07f;
+constexpr float kWindMix = 0.05f;
+constexpr float kBirdsMix = 0.08f;
+constexpr float kWaterMix = 0.08f;
 constexpr float kWaterPointSpacing = 20.0f; // m between the river points the water bed fades by
 
 AudioSource* Bed(Transform* parent, const char* name, const char* clip, float mix)

@@ -51,11 +51,14 @@ TEST(MusicByBinary, EachScreensMusicPlaysOnlyWithMusicOnAndTheAmbienceOnlyWithSo
             commands.push_back(Cmd({{"cmd", "load"}, {"scene", p.scene}}));
             commands.push_back(Cmd({{"cmd", "advance"}, {"frames", 3}}));
             commands.push_back(Cmd({{"cmd", "find"}, {"path", p.path}}));
-            commands.push_back(Cmd({{"cmd", "get"}, {"component", "AudioSource"}, {"field", "isPlaying"}, {"path", p.path}}));
-            commands.push_back(Cmd({{"cmd", "get"}, {"component", "AudioSource"}, {"field", "clip"}, {"path", p.path}}));
+            commands.push_back(Cmd(
+                {{"cmd", "get"}, {"component", "AudioSource"}, {"field", "isPlaying"}, {"path", p.path}}));
+            commands.push_back(
+                Cmd({{"cmd", "get"}, {"component", "AudioSource"}, {"field", "clip"}, {"path", p.path}}));
         }
-        apptest::GameRun run = apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string()},
-                                                apptest::Commands(commands));
+        apptest::GameRun run =
+            apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string()},
+                             apptest::Commands(commands));
         ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
         size_t at = 3;
         for (const Player& p : kPlayers)

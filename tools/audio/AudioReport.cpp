@@ -66,7 +66,8 @@ bool ReadPcm(const char* path, Pcm& pcm)
             {
                 float sum = 0.0f;
                 for (int c = 0; c < pcm.channels; ++c)
-                    sum += static_cast<int16_t>(Le(b, body + 2 * (f * pcm.channels + static_cast<size_t>(c)), 2));
+                    sum += static_cast<int16_t>(
+                        Le(b, body + 2 * (f * pcm.channels + static_cast<size_t>(c)), 2));
                 pcm.mono[f] = sum / (32768.0f * static_cast<float>(pcm.channels));
             }
             return true;

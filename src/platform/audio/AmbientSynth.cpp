@@ -21,7 +21,8 @@ void Swell(SynthBuffer& buffer, int cycles, float depth, double phase)
     std::vector<float>& s = buffer.Samples();
     const double n = static_cast<double>(s.size());
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] *= static_cast<float>(1.0 + depth * std::sin(kTwoPi * cycles * static_cast<double>(i) / n + phase));
+        s[i] *=
+            static_cast<float>(1.0 + depth * std::sin(kTwoPi * cycles * static_cast<double>(i) / n + phase));
 }
 
 } // namespace

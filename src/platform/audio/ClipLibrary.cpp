@@ -6,9 +6,9 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <mutex>
 #include <system_error>
-#include <fmt/format.h>
 
 namespace eng
 {

@@ -12,7 +12,7 @@ namespace eng
 class MusicSynth
 {
 public:
-    static constexpr double kMusicLoudness = -16.0; // LUFS the loops are scaled to
+    static constexpr double kMusicLoudness = -16.0;   // LUFS the loops are scaled to
     static constexpr float kMusicPeakCeiling = 0.89f; // about −1 dBFS
 
     static ClipPtr JingleCompleted(int sampleRate); // one-shot rising major arpeggio and chord, 1.8 s

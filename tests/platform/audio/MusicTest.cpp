@@ -17,7 +17,8 @@ std::vector<float> Tone(double hz, double amplitude, double seconds, int rate)
 {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+        s[i] = static_cast<float>(amplitude *
+                                  std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / rate));
     return s;
 }
 
