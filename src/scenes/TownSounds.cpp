@@ -76,7 +76,12 @@ void AddCarSound(GameObject* car)
     auto* sound = car->AddComponent<CarEngineSound>();
     sound->engine = engine;
     sound->agent = car->GetComponent<TrafficAgent>();
-    if (auto* lights = car->GetComponent<PoliceLights>()) sound->siren = lights->policeAudioSource;
+    if (auto* lights = car->GetComponent<PoliceLights>())
+    {
+        // Silent until the first frame sets its level by distance.
+        sound->siren = lights->policeAudioSource;
+        if (sound->siren) sound->siren->SetMixLevel(0.0f);
+    }
 }
 
 GameObject* BuildTownAmbience(const TownPlan& plan)
