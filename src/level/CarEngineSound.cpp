@@ -31,6 +31,14 @@ float CarEngineSound::PitchAt(float speed) const
     return std::clamp(idlePitch + pitchPerSpeed * s, 0.1f, std::max(0.1f, maxPitch));
 }
 
+float CarEngineSound::PanFor(const Vec3& offset, const Vec3& right)
+{
+    const float length = Vector3::Magnitude(offset);
+    if (!(length > 1e-3f)) return 0.0f;
+    const float across = Vector3::Dot(offset, right) / length;
+    return std::isfinite(across) ? std::clamp(across, -1.0f, 1.0f) : 0.0f;
+}
+
 void CarEngineSound::Start()
 {
     mEffectsOn = !EffectsMuted();
@@ -59,10 +67,18 @@ void CarEngineSound::LateUpdate()
                                ? Vector3::Distance(transform()->position(), listener->position())
                                : maxDistance + 1.0f;
     const float gain = GainAt(distance);
-    if (siren) siren->SetMixLevel(gain);
+    const float pan = listener != nullptr
+                          ? PanFor(transform()->position() - listener->position(), listener->right())
+                          : 0.0f;
+    if (siren)
+    {
+        siren->SetMixLevel(gain);
+        siren->SetPanStereo(pan);
+    }
     AudioSource* source = engine.Get();
     if (source == nullptr || !source->isActiveAndEnabled()) return;
     source->SetVolume(gain);
+    source->SetPanStereo(pan);
     source->SetPitch(PitchAt(agent ? agent->QuerySpeed() : 0.0f));
     if (gain <= 0.0f)
     {

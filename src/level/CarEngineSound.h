@@ -2,6 +2,7 @@
 
 #include "platform/engine/BindingFwd.h"
 #include "platform/engine/Component.h"
+#include "platform/math/Types.h"
 
 namespace eng
 {
@@ -15,9 +16,10 @@ namespace game
 
 // The sound of one traffic car, heard from the main camera: its engine loop at a level that falls
 // with distance (inverse distance from `referenceDistance` on, silent and stopped beyond
-// `maxDistance`) and a pitch that rises with the car's speed; a police car's siren falls off the
-// same way (through the siren's mix level, so its lights still switch it). Both are effects, so
-// with "Sound" = 1 neither plays. Sits on a pooled car: it sets no clip and makes nothing per frame.
+// `maxDistance`), panned to the side it is on, and a pitch that rises with the car's speed; a police car's
+// siren falls off the same way (through the siren's mix level, so its lights still switch it). Both are
+// effects, so with "Sound" = 1 neither plays. Sits on a pooled car: it sets no clip and makes nothing per
+// frame.
 class CarEngineSound : public eng::Behaviour
 {
 public:
@@ -35,6 +37,9 @@ public:
     // beyond maxDistance.
     float GainAt(float distance) const;
     float PitchAt(float speed) const;
+    // Where `offset` (from the listener to the car) lies across the listener's `right` axis:
+    // −1 hard left .. +1 hard right, 0 ahead, behind or on top.
+    static float PanFor(const eng::Vec3& offset, const eng::Vec3& right);
 
     void Start() override;
     void OnEnable() override;

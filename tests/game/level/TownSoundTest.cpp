@@ -126,6 +126,14 @@ TEST(CarEngineSound, FallsOffWithDistanceStopsFarAwayAndRisesInPitchWithSpeed)
     street.speed = 1000.0f;
     street.PlaceAt(12.0f);
     EXPECT_FLOAT_EQ(engine.pitch(), street.sound().maxPitch);
+    // The camera looks along +z, so a car at +x is on its right; the siren goes with the engine.
+    EXPECT_GT(engine.panStereo(), 0.9f);
+    street.PlaceAt(-12.0f);
+    EXPECT_LT(engine.panStereo(), -0.9f);
+    EXPECT_EQ(siren.panStereo(), engine.panStereo());
+    street.car->transform()->SetPosition(Vec3(0.0f, 0.0f, 30.0f));
+    street.runtime.Step(gametest::kFrame);
+    EXPECT_NEAR(engine.panStereo(), 0.0f, 0.05f);
 }
 
 TEST(CarEngineSound, SoundOffSilencesTheEngineAndTheSiren)
