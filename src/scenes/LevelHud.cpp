@@ -35,7 +35,7 @@ const Color kDialFace{0.05f, 0.06f, 0.09f, 0.82f};
 constexpr float kDialSize = 330.0f;
 constexpr int kDialMarks = 6; // 0 .. 5 thousand rpm
 
-// The level loop is made at −16 LUFS; this sits it just under the bike.
+// The level loop is made at −16 LUFS; this sits it level with the bike's engine.
 constexpr float kLevelMusicMix = 0.3f;
 
 // Dial angle of `rpm` as the needle shows it (degrees counter-clockwise from pointing right).

@@ -47,11 +47,13 @@ struct Mix
 {
     double bike = 0.0;
     double town = 0.0;
+    double music = 0.0;
 };
 
 Mix Measure()
 {
     Mix mix;
+    mix.music = Power(FindObjectByPath("/HudSounds/Music")->GetComponent<AudioSource>());
     auto* bike = GameObject::FindWithTag("Player")->GetComponent<game::BikeControl>();
     for (const Ref<AudioSource>& layer :
          {bike->bikeSounds.IdleEngine, bike->bikeSounds.LowEngine, bike->bikeSounds.HighEngine})
@@ -165,7 +167,7 @@ TEST(TownAmbience, BirdsNearTheParkTreesAndTheRiverNearTheWater)
     EXPECT_EQ(game::TownAmbience::Nearness({}, Vec3(0.0f), 50.0f), 0.0f);
 }
 
-TEST(TownSound, TheTownStaysWellUnderTheBikeHeardFromTheRider)
+TEST(TownSound, TheTownStaysWellUnderTheBikeAndTheMusicBesideItHeardFromTheRider)
 {
     leveltest::Level level(3);
     level.Advance(3.0f); // traffic comes out round the rider
@@ -178,13 +180,18 @@ TEST(TownSound, TheTownStaysWellUnderTheBikeHeardFromTheRider)
         const Mix m = Measure();
         riding.bike += m.bike / 12.0;
         riding.town += m.town / 12.0;
+        riding.music += m.music / 12.0;
     }
     level.runtime.input().InjectAxisOverride("Vertical", std::nullopt);
     for (const Mix& m : {idle, riding})
     {
         const double under = Db(m.bike) - Db(m.town);
-        std::printf("bike %.1f dB, town %.1f dB: %.1f dB under\n", Db(m.bike), Db(m.town), under);
+        std::printf("bike %.1f dB, town %.1f dB (%.1f dB under), music %.1f dB\n", Db(m.bike), Db(m.town), under,
+                    Db(m.music));
         EXPECT_GE(under, 10.0);
         EXPECT_LE(under, 15.0) << "the town should still be heard";
+        // The music keeps the bike company rather than covering it.
+        EXPECT_LT(Db(m.music) - Db(m.bike), 3.0);
+        EXPECT_GT(Db(m.music) - Db(m.bike), -8.0);
     }
 }
