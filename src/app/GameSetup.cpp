@@ -4,6 +4,7 @@
 #include "frontend/StoredSettings.h"
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/automation/RenderCommands.h"
 #include "platform/automation/ServiceCommands.h"
@@ -92,6 +93,7 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
     {
         sound.output = line.headless ? eng::AudioOutput::None : eng::AudioOutput::Device;
     }
+    eng::ClipLibrary::PrepareBuiltin();
     auto& audio = runtime.Service<eng::AudioSystem>();
     audio.Configure(sound);
     if (!line.recordAudio.empty() && !audio.backend().IsRecording())

@@ -35,6 +35,9 @@ const Color kDialFace{0.05f, 0.06f, 0.09f, 0.82f};
 constexpr float kDialSize = 330.0f;
 constexpr int kDialMarks = 6; // 0 .. 5 thousand rpm
 
+// The level loop is made at −16 LUFS; this sits it level with the bike's engine.
+constexpr float kLevelMusicMix = 0.3f;
+
 // Dial angle of `rpm` as the needle shows it (degrees counter-clockwise from pointing right).
 float DialDegrees(float rpm)
 {
@@ -187,7 +190,9 @@ void BuildSounds(UIManager* manager)
     manager->source = Sound("Effects", sounds, "click", false, false);
     manager->click = ClipLibrary::Builtin().Get("click");
     manager->timewarning = Sound("TimeWarning", sounds, "warning", true, false);
-    manager->musicSource = Sound("Music", sounds, "music_level", true, false)->gameObject();
+    AudioSource* music = Sound("Music", sounds, "music_level", true, false);
+    music->SetMixLevel(kLevelMusicMix);
+    manager->musicSource = music->gameObject();
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "scenes/LampLook.h"
 #include "scenes/PoliceCar.h"
 #include "scenes/RoadNetwork.h"
+#include "scenes/TownSounds.h"
 
 #include <fmt/format.h>
 
@@ -105,6 +106,7 @@ GameObject* MakeCar(int index, Transform* parent)
         car->GetComponent<TrafficAgent>()->police = true;
         AddPoliceLights(car, Vec3(0.0f, 0.85f, -0.3f), 1.2f, true);
     }
+    AddCarSound(car);
     return car;
 }
 

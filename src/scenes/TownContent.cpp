@@ -5,6 +5,7 @@
 #include "scenes/RoadRecovery.h"
 #include "scenes/TownLevels.h"
 #include "scenes/TownScene.h"
+#include "scenes/TownSounds.h"
 
 namespace game
 {
@@ -60,6 +61,7 @@ void BuildTownContent(GamePlayLayout& layout)
     TownScene town = BuildTown(data.plan);
     layout.ground = town.root;
     layout.trafficSpawner = town.trafficSpawner;
+    BuildTownAmbience(data.plan);
     BuildLevelPoints(layout, Places(data.routes), 2.0f * data.plan.streetHalfWidth);
     layout.roadSpots = Spots(data.plan.lanes);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace eng
@@ -108,6 +109,14 @@ void AudioBackend::SetPitch(VoiceId voice, float pitch)
     ApplyPitch(slot);
 }
 
+void AudioBackend::SetPan(VoiceId voice, float pan)
+{
+    const int slot = SlotOf(voice);
+    if (slot < 0) return;
+    mVoices[static_cast<size_t>(slot)].pan = pan;
+    ApplyPan(slot);
+}
+
 void AudioBackend::SetLoop(VoiceId voice, bool loop)
 {
     const int slot = SlotOf(voice);
@@ -146,6 +155,12 @@ bool AudioBackend::Loop(VoiceId voice) const
 {
     const int slot = SlotOf(voice);
     return slot >= 0 && VoiceAt(slot).loop;
+}
+
+float AudioBackend::Pan(VoiceId voice) const
+{
+    const int slot = SlotOf(voice);
+    return slot < 0 ? 0.0f : VoiceAt(slot).pan;
 }
 
 bool AudioBackend::Mute(VoiceId voice) const
@@ -212,6 +227,12 @@ float AudioBackend::OutputPitch(int slot) const
     const float pitch = VoiceAt(slot).pitch;
     if (!(pitch > 0.0f)) return 0.0f;
     return std::min(pitch, kMaxOutputPitch);
+}
+
+float AudioBackend::OutputPan(int slot) const
+{
+    const float pan = VoiceAt(slot).pan;
+    return std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
 }
 
 float AudioBackend::OutputMaster() const

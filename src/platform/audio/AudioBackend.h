@@ -45,11 +45,15 @@ public:
     void SetPitch(VoiceId voice, float pitch);
     void SetLoop(VoiceId voice, bool loop);
     void SetMute(VoiceId voice, bool mute);
+    // Left (−1) to right (+1) place of the voice in a stereo output, 0 centred; a mono output
+    // ignores it.
+    void SetPan(VoiceId voice, float pan);
     ClipPtr Clip(VoiceId voice) const;
     float Volume(VoiceId voice) const;
     float Pitch(VoiceId voice) const;
     bool Loop(VoiceId voice) const;
     bool Mute(VoiceId voice) const;
+    float Pan(VoiceId voice) const;
 
     // Starts the clip from its beginning (restarts a playing voice); nothing happens without a clip.
     void Play(VoiceId voice);
@@ -78,6 +82,7 @@ protected:
         float pitch = 1.0f;  // as set
         bool loop = false;
         bool mute = false;
+        float pan = 0.0f; // as set
         bool alive = false;
         uint16_t generation = 0;
     };
@@ -88,6 +93,7 @@ protected:
     size_t SlotCount() const { return mVoices.size(); }
     float OutputGain(int slot) const;  // clamped volume, zero when muted (master not included)
     float OutputPitch(int slot) const; // clamped pitch
+    float OutputPan(int slot) const;   // clamped to −1..1, 0 when not a number
     float OutputMaster() const;        // clamped master volume
 
     // Device work. Slots are reused after OnDestroyVoice; OnCreateVoice returns false when the device
@@ -98,6 +104,7 @@ protected:
     virtual void ApplyGain(int slot) = 0;
     virtual void ApplyPitch(int slot) = 0;
     virtual void ApplyLoop(int slot) = 0;
+    virtual void ApplyPan(int) {}
     virtual void ApplyMaster() = 0;
     virtual void OnPlay(int slot) = 0; // has a clip; mind IsPaused()
     virtual void OnStop(int slot) = 0;

@@ -81,6 +81,7 @@ void AudioSource::Apply(VoiceId voice, float volumeScale) const
     // A paused voice is held by a zero pitch (its play head stands still) and silenced.
     device->SetPitch(voice, mPaused ? 0.0f : mPitch);
     device->SetMute(voice, mMute || mPaused);
+    device->SetPan(voice, mPanStereo);
 }
 
 void AudioSource::ApplyAll() const
@@ -145,6 +146,12 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMute(bool mute)
 {
     mMute = mute;
+    ApplyAll();
+}
+
+void AudioSource::SetPanStereo(float pan)
+{
+    mPanStereo = pan;
     ApplyAll();
 }
 
@@ -267,6 +274,9 @@ void AudioSource::Bind(Binder<AudioSource>& b)
         .Property<bool>(
             "playOnAwake", [](const AudioSource& s) { return s.playOnAwake(); },
             [](AudioSource& s, const bool& v) { s.SetPlayOnAwake(v); })
+        .Property<float>(
+            "panStereo", [](const AudioSource& s) { return s.panStereo(); },
+            [](AudioSource& s, const float& v) { s.SetPanStereo(v); })
         .Property<float>(
             "spatialBlend", [](const AudioSource& s) { return s.spatialBlend(); },
             [](AudioSource& s, const float& v) { s.SetSpatialBlend(v); })

@@ -24,7 +24,8 @@ struct Codec<ClipPtr>
 // Plays clips on the object it sits on. Each source owns one backend voice, created when the source is
 // first enabled and destroyed with it; disabling the source or deactivating its object stops it, and
 // playOnAwake starts the clip on every enable. Settings written before the voice exists apply when it
-// does. Sound is not positional: spatialBlend is kept for the scripts but changes nothing.
+// does. Sound is not positional: spatialBlend is kept for the scripts but changes nothing; a script
+// that wants a place for a sound sets its level and its stereo pan (panStereo) itself.
 class AudioSource final : public Behaviour
 {
 public:
@@ -49,6 +50,9 @@ public:
     void SetMute(bool mute);
     bool playOnAwake() const { return mPlayOnAwake; }
     void SetPlayOnAwake(bool playOnAwake) { mPlayOnAwake = playOnAwake; }
+    // Left (−1) to right (+1) in a stereo output, as set; clamped on output.
+    float panStereo() const { return mPanStereo; }
+    void SetPanStereo(float pan);
     float spatialBlend() const { return mSpatialBlend; } // 0 = 2D .. 1 = 3D; stored only
     void SetSpatialBlend(float blend) { mSpatialBlend = blend; }
 
@@ -98,6 +102,7 @@ private:
     bool mMute = false;
     bool mPlayOnAwake = true;
     float mSpatialBlend = 0.0f;
+    float mPanStereo = 0.0f;
     bool mPaused = false; // held by Pause
 
     AudioSystem* mSystem = nullptr; // set with the voice; outlives every component of its runtime

@@ -247,6 +247,15 @@ void OpenALAudioBackend::ApplyGain(int slot)
     alSourcef(mSources[static_cast<size_t>(slot)], AL_GAIN, OutputGain(slot));
 }
 
+void OpenALAudioBackend::ApplyPan(int slot)
+{
+    Bind();
+    // Sources sit relative to the listener with no distance fall-off, so only the direction
+    // counts: a point on the unit circle in front, from hard left to hard right.
+    const float pan = OutputPan(slot);
+    alSource3f(mSources[static_cast<size_t>(slot)], AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+}
+
 void OpenALAudioBackend::ApplyPitch(int slot)
 {
     Bind();

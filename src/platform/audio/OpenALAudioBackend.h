@@ -58,6 +58,7 @@ private:
     void OnSetClip(int slot) override;
     void ApplyGain(int slot) override;
     void ApplyPitch(int slot) override;
+    void ApplyPan(int slot) override;
     void ApplyLoop(int slot) override;
     void ApplyMaster() override;
     void OnPlay(int slot) override;

@@ -1,5 +1,7 @@
 #include "platform/audio/SynthBuffer.h"
 
+#include "platform/audio/Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -216,6 +218,46 @@ ClipPtr SynthBuffer::Finish(std::string name, float peak)
 {
     Normalise(peak);
     return std::make_shared<const AudioClip>(std::move(name), mSampleRate, std::move(mSamples), mCircular);
+}
+
+ClipPtr SynthBuffer::FinishAtLoudness(std::string name, double lufs, float peakCeiling)
+{
+    // Scale to the loudness; if that lifts the peaks over the ceiling, round them off with a soft
+    // knee (straight below half the ceiling, a tanh curve above that never reaches it) and scale
+    // again. The last scaling never passes the ceiling, so at worst the clip ends a little quiet.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const float largest = Peak();
+        if (largest <= 0.0f) break;
+        const double measured = IntegratedLoudness(mSamples, mSampleRate);
+        double gain = std::pow(10.0, (lufs - measured) / 20.0);
+        const bool last = pass == 2;
+        if (last) gain = std::min(gain, static_cast<double>(peakCeiling / largest));
+        for (float& s : mSamples)
+            s = static_cast<float>(s * gain);
+        if (!last) SoftLimit(peakCeiling);
+    }
+    return std::make_shared<const AudioClip>(std::move(name), mSampleRate, std::move(mSamples), mCircular);
+}
+
+float SynthBuffer::Peak() const
+{
+    float largest = 0.0f;
+    for (float s : mSamples)
+        largest = std::max(largest, std::fabs(s));
+    return largest;
+}
+
+void SynthBuffer::SoftLimit(float ceiling)
+{
+    const float knee = 0.5f * ceiling;
+    const float room = ceiling - knee;
+    for (float& s : mSamples)
+    {
+        const float magnitude = std::fabs(s);
+        if (magnitude <= knee) continue;
+        s = std::copysign(knee + room * std::tanh((magnitude - knee) / room), s);
+    }
 }
 
 } // namespace eng

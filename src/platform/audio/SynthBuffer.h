@@ -94,6 +94,13 @@ public:
     void Normalise(float peak);
     // Moves the samples into a clip; the buffer is empty afterwards.
     ClipPtr Finish(std::string name, float peak);
+    // Moves the samples into a clip scaled to `lufs` integrated loudness, its peaks rounded off
+    // under `peakCeiling` (or left a little quieter than `lufs` where that is not enough), so the clip
+    // never clips.
+    ClipPtr FinishAtLoudness(std::string name, double lufs, float peakCeiling);
+    float Peak() const; // the largest magnitude
+    // Rounds every magnitude above half of `ceiling` off smoothly, so none reaches `ceiling`.
+    void SoftLimit(float ceiling);
 
 private:
     int mSampleRate = 44100;

@@ -31,9 +31,10 @@ std::vector<float> Sine(double cycles, size_t n)
 TEST(ClipLibrary, HasEveryNamedClipAndOnlyThose)
 {
     const std::vector<std::string> expected{
-        "click",  "engine_high",      "engine_low",    "engine_mid",  "gear_change",
-        "impact", "jingle_completed", "jingle_failed", "music_level", "music_menu",
-        "nitro",  "rolling",          "siren",         "skid",        "warning"};
+        "ambient_birds", "ambient_hum",      "ambient_water", "ambient_wind", "car_engine",
+        "click",         "engine_high",      "engine_low",    "engine_mid",   "gear_change",
+        "impact",        "jingle_completed", "jingle_failed", "music_level",  "music_menu",
+        "nitro",         "rolling",          "siren",         "skid",         "warning"};
     EXPECT_EQ(Library().Names(), expected);
 
     uint64_t before = Log::LastNumber();
@@ -43,9 +44,11 @@ TEST(ClipLibrary, HasEveryNamedClipAndOnlyThose)
 
 TEST(ClipLibrary, EveryClipIsAudibleMonoAndInRange)
 {
-    const std::vector<std::string> loops{"engine_high", "engine_low", "engine_mid",
-                                         "music_level", "music_menu", "nitro",
-                                         "rolling",     "siren",      "skid"};
+    const std::vector<std::string> loops{"ambient_birds", "ambient_hum", "ambient_water", "ambient_wind",
+                                         "car_engine",    "engine_high", "engine_low",    "engine_mid",
+                                         "music_level",   "music_menu",  "nitro",         "rolling",
+                                         "siren",         "skid"};
+    const std::vector<std::string> music{"music_level", "music_menu"};
     for (const std::string& name : Library().Names())
     {
         SCOPED_TRACE(name);
@@ -55,7 +58,13 @@ TEST(ClipLibrary, EveryClipIsAudibleMonoAndInRange)
         EXPECT_EQ(clip->SampleRate(), 44100);
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_GT(clip->Length(), 0.02);
-        EXPECT_LT(clip->Length(), 12.0);
+        // Music runs long enough not to wear on a player who stays a few minutes; effects are short.
+        const bool isMusic = std::find(music.begin(), music.end(), name) != music.end();
+        EXPECT_LE(clip->Length(), isMusic ? 60.0 : 16.0);
+        if (isMusic)
+        {
+            EXPECT_GE(clip->Length(), 30.0);
+        }
         float peak = 0.0f;
         double energy = 0.0;
         for (float s : clip->Samples())

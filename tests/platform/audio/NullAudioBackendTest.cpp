@@ -99,6 +99,11 @@ TEST_F(NullAudioBackendTest, SettingsReadBackExactlyAsSet)
         backend.SetMasterVolume(master);
         EXPECT_EQ(backend.MasterVolume(), master);
     }
+    for (float pan : {-3.0f, -1.0f, 0.25f, 2.0f})
+    {
+        backend.SetPan(v, pan);
+        EXPECT_EQ(backend.Pan(v), pan);
+    }
     backend.SetMute(v, true);
     EXPECT_TRUE(backend.Mute(v));
     EXPECT_EQ(backend.Volume(v), 25.0f); // muting keeps the volume

@@ -175,6 +175,28 @@ TEST_F(OpenALRecordTest, OneShotsEndAndPauseHoldsTheMix)
     EXPECT_GT(Rms(wav.mono, pauseStart + 22050 + 2205, wav.mono.size()), 0.01);
 }
 
+TEST_F(OpenALRecordTest, PanPlacesAVoiceWithoutChangingItsLevel)
+{
+    // Each second a different pan, anything not a number centred; the level in the mix (mono or
+    // the channels averaged) stays the same: panning never fades a voice the way distance would.
+    VoiceId v = Loop("engine_mid", 1.0f, 0.5f);
+    backend->Play(v);
+    const float pans[] = {0.0f, -1.0f, 1.0f, 0.5f, 7.0f, std::nanf("")};
+    for (float pan : pans)
+    {
+        backend->SetPan(v, pan);
+        Run(1.0);
+    }
+    audiotest::Wav wav = Finish();
+    ASSERT_TRUE(wav.valid);
+    const auto second = static_cast<size_t>(wav.sampleRate);
+    const double centred = Rms(wav.mono, second / 4, second);
+    for (size_t k = 1; k < std::size(pans); ++k)
+        EXPECT_NEAR(20.0 * std::log10(Rms(wav.mono, k * second + second / 4, (k + 1) * second) / centred),
+                    0.0, 1.5)
+            << pans[k];
+}
+
 TEST(AudioBackendFactory, FallsBackToTheNullBackendWhenNothingOpens)
 {
     struct Case
