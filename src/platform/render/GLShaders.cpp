@@ -81,7 +81,8 @@ bool GLProgram::Build(const char* name, const std::string& prelude, const char* 
 namespace GLShaderSource
 {
 
-// Lights and fog, shared by both stages: per vertex at the cheapest quality, per pixel above.
+// Lights and fog, shared by both stages: lights per vertex at the cheapest quality, per pixel
+// above; fog always per pixel.
 const char* const kLitCommon = R"(
 uniform vec3 uAmbient;       // flat ambient, or the sky's half of the hemisphere
 uniform vec3 uAmbientGround; // the ground's half
@@ -146,7 +147,6 @@ out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
 out vec3 vLight;
-out float vFogKeep;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -157,11 +157,9 @@ void main()
 #if LIGHT_PER_VERTEX
     vShadow = vec4(0.0);
     vLight = LightAt(vWorld, normalize(vNormal), 1.0);
-    vFogKeep = FogKeep(vWorld);
 #else
     vShadow = uLightViewProjection * world;
     vLight = vec3(1.0);
-    vFogKeep = 1.0;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -174,7 +172,6 @@ in vec4 vColor;
 in vec2 vUv;
 in vec4 vShadow;
 in vec3 vLight;
-in float vFogKeep;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform bool uUseVertexColor;
@@ -212,14 +209,14 @@ void main()
 #if LIGHT_PER_VERTEX
     if (!uUnlit)
         rgb *= vLight;
-    rgb += uEmissive;
-    rgb = mix(uFogColor, rgb, vFogKeep);
 #else
     if (!uUnlit)
         rgb *= LightAt(vWorld, normalize(vNormal), uShadowOn ? SunVisibility() : 1.0);
-    rgb += uEmissive;
-    rgb = mix(uFogColor, rgb, FogKeep(vWorld));
 #endif
+    rgb += uEmissive;
+    // Per pixel in both: the ground's triangles reach far past the fog, so their corners alone
+    // would fog all of them.
+    rgb = mix(uFogColor, rgb, FogKeep(vWorld));
     oColor = vec4(rgb, albedo.a);
 }
 )";

@@ -5,6 +5,7 @@
 #include "GLTestContext.h"
 
 #include "platform/math/CameraMath.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/NullRenderDevice.h"
 #include "platform/render/Primitives.h"
 
@@ -200,4 +201,28 @@ TEST(QualityWork, TextureViewsRedrawEveryThirdFrameAtLowAndAfterAGap)
     const std::vector<uint32_t> low = viewsOver(6, false);
     EXPECT_EQ(std::count(low.begin(), low.end(), 2u), 2) << "two of six frames redraw the mirror";
     EXPECT_EQ(viewsOver(1, true), (std::vector<uint32_t>{2})) << "a frame after a gap redraws it";
+}
+
+TEST_F(QualityLookTest, ALongGroundTriangleIsFoggedByDistanceAtEveryLevel)
+{
+    // One quad 2 km across: its corners are far beyond the fog, the point below the camera is not.
+    const MeshHandle ground = device->CreateMesh(Primitives::Plane(2000, 2000));
+    frame.fog.enabled = true;
+    frame.fog.start = 50.0f;
+    frame.fog.end = 300.0f;
+    frame.fog.color = Color{0, 0, 1, 1};
+    frame.ambient = Color{1, 1, 1, 1};
+    DrawItem item;
+    item.mesh = ground;
+    item.material.color = Color{1, 0, 0, 1};
+    frame.items.push_back(item);
+    frame.camera.position = Vec3(0, 2, 0);
+    frame.camera.rotation = Quaternion::Euler(20, 0, 0);
+    for (int quality = 0; quality < QualitySettings::kLevelCount; ++quality)
+    {
+        const Image image = Draw(quality);
+        const Image::Rgba near = At(image, {0, 0, 8});
+        EXPECT_GT(near.r, 240) << "quality " << quality;
+        EXPECT_LT(near.b, 10) << "quality " << quality;
+    }
 }
