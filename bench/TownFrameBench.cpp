@@ -94,6 +94,7 @@ void BM_TownRideGlFrame(benchmark::State& state)
     gl->Finish();
     std::vector<double> milliseconds;
     double drawCalls = 0.0;
+    double triangles = 0.0;
     size_t frame = 0;
     for (auto _ : state)
     {
@@ -105,6 +106,7 @@ void BM_TownRideGlFrame(benchmark::State& state)
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         drawCalls += double(render.device().Stats().drawCalls);
+        triangles += double(render.device().Stats().triangles);
     }
     std::sort(milliseconds.begin(), milliseconds.end());
     if (!milliseconds.empty())
@@ -112,6 +114,7 @@ void BM_TownRideGlFrame(benchmark::State& state)
         state.counters["medianMs"] = milliseconds[milliseconds.size() / 2];
         state.counters["p99Ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
         state.counters["drawCalls"] = drawCalls / double(milliseconds.size());
+        state.counters["triangles"] = triangles / double(milliseconds.size());
     }
     state.counters["rideMetres"] = double(ride.size()) * kStepMetres;
 }

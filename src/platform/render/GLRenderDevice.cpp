@@ -409,7 +409,7 @@ void GLRenderDevice::EnsureTargets()
         mHistoryValid = false;
     }
     if (mFinal.width != Width() || mFinal.height != Height())
-        MakeTarget(mFinal, Width(), Height(), false, false);
+        MakeTarget(mFinal, Width(), Height(), true, false);
     const int shadowSize = Quality().shadows ? Quality().shadowMapSize : 0;
     if (shadowSize > 0 && mShadowMap.width != shadowSize)
         MakeTarget(mShadowMap, shadowSize, shadowSize, false, true);
@@ -770,7 +770,7 @@ void GLRenderDevice::DrawScreenViews(const RenderFrame& frame)
     bool mainDrawn = false;
     auto drawMain = [&]
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
         DrawView(frame, frame.camera, VisibleItems(), ScenePixels(frame.camera));
         mainDrawn = true;
     };
@@ -779,7 +779,7 @@ void GLRenderDevice::DrawScreenViews(const RenderFrame& frame)
         if (view.target) continue;
         if (!mainDrawn && view.depth > frame.camera.depth) drawMain();
         CullItems(frame, QualityViewProjection(view), view.position, false, mViewScratch);
-        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
         DrawView(frame, view, mViewScratch, ScenePixels(view));
     }
     if (!mainDrawn) drawMain();
@@ -798,7 +798,12 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     EnsureTargets();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+    // At full size without motion blur the scene draws straight into the final target: the
+    // copy would be a full-screen pass for nothing.
+    const bool direct = mScene.width == mFinal.width && mScene.height == mFinal.height &&
+                        !(frame.effects.motionBlur && frame.hasCamera);
+    mSceneFbo = direct ? mFinal.fbo : mScene.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
     glViewport(0, 0, mScene.width, mScene.height);
     // Outside every camera's viewport rect the frame is black; a main camera over the whole
     // target clears all of it itself.
@@ -816,7 +821,16 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
         DrawScreenViews(frame);
     }
 
-    Composite(frame);
+    if (direct)
+    {
+        mHistoryValid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
+        glViewport(0, 0, mFinal.width, mFinal.height);
+    }
+    else
+    {
+        Composite(frame);
+    }
 
     auto lookup = [this](TextureHandle handle) { return TextureFor(handle); };
     mUi.Draw(frame.ui, Width(), Height(), Text(), lookup, MutableStats());

@@ -113,6 +113,7 @@ private:
     GLuint mParticleVao = 0, mParticleVbo = 0;
     size_t mParticleCapacity = 0;
     Target mScene, mFinal, mShadowMap;
+    GLuint mSceneFbo = 0; // where this frame's cameras draw: mScene, or mFinal at full size
     Target mHistory[2];
     int mHistoryIndex = 0;
     bool mHistoryValid = false;

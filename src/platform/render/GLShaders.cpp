@@ -184,20 +184,20 @@ uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 out vec4 oColor;
 
-// Filtered taps round the point: 3x3, or 5x5 for a wider, softer edge.
+// 3x3 filtered taps round the point, a texel apart, or two apart for a wider, softer edge at
+// the same cost (each tap already blends four texels).
 float SunVisibility()
 {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     p.z -= 0.0015; // keeps lit surfaces from shadowing themselves
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    int reach = uSoftShadows ? 2 : 1;
+    vec2 step = uShadowTexel * (uSoftShadows ? 2.0 : 1.0);
     float lit = 0.0;
-    for (int y = -reach; y <= reach; ++y)
-        for (int x = -reach; x <= reach; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-    float taps = float((2 * reach + 1) * (2 * reach + 1));
-    return mix(1.0, lit / taps, uShadowStrength);
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * step, p.z));
+    return mix(1.0, lit / 9.0, uShadowStrength);
 }
 
 void main()

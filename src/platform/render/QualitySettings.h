@@ -19,7 +19,7 @@ struct QualitySettings
     bool linearFogOnly = false;   // exponential fog becomes linear fog over the view distance
     bool perPixelLighting = true; // false: lights and fog are worked out per vertex
     bool hemisphereAmbient = false; // ambient brighter from the sky than from the ground
-    bool softShadows = false;       // a wider filtered edge (5x5 taps instead of 3x3)
+    bool softShadows = false;       // a wider filtered edge (taps two texels apart, not one)
     // Boxes no larger than this (m across) are not drawn beyond `smallItemDistance`; 0: no limit.
     float smallItemSize = 0.0f;
     float smallItemDistance = 0.0f;
