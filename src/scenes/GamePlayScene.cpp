@@ -54,6 +54,8 @@ void BuildDaylightAndCamera(GamePlayLayout& layout)
     RenderSettings::SetFogColor(Color{0.62f, 0.74f, 0.86f, 1.0f});
     RenderSettings::SetFogStartDistance(120.0f);
     RenderSettings::SetFogEndDistance(700.0f);
+    RenderSettings::SetSky(true);
+    RenderSettings::SetSkyZenithColor(Color{0.28f, 0.47f, 0.80f, 1.0f});
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     Vec3 start(0.0f, 3.0f, 0.0f);

@@ -50,6 +50,7 @@ void Lighting()
     light->SetIntensity(0.75f);
     RenderSettings::SetAmbientLight(Color{0.34f, 0.36f, 0.42f, 1.0f});
     RenderSettings::SetFog(false);
+    RenderSettings::SetSky(false); // indoors: the walls' own colour, not the outdoor levels' sky
 }
 
 GameObject* MainCamera(const Color& background)

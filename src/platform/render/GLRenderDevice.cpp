@@ -27,6 +27,14 @@ Vec3 ToVec3(const Color& c)
     return Vec3(c.r, c.g, c.b);
 }
 
+// From the camera to the nearest point of the item's box (its origin without one), so a large
+// ground batch the camera stands on sorts first.
+float DistanceToItem(const DrawItem& item, const Vec3& eye)
+{
+    const Vec3 nearest = item.hasBounds ? glm::clamp(eye, item.boundsMin, item.boundsMax) : Vec3(item.model[3]);
+    return glm::length(nearest - eye);
+}
+
 } // namespace
 
 std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(int width, int height)
@@ -71,29 +79,43 @@ GLRenderDevice::~GLRenderDevice()
     FreeTarget(mHistory[1]);
 }
 
+bool GLRenderDevice::BuildLitPrograms()
+{
+    for (int perVertex = 0; perVertex < 2; ++perVertex)
+    {
+        const std::string prelude = std::string("#version 330 core\n#define LIGHT_PER_VERTEX ") +
+                                    (perVertex ? "1" : "0") + "\n" + GLShaderSource::kLitCommon;
+        GLProgram& p = mLit[perVertex];
+        if (!p.Build(perVertex ? "lit per vertex" : "lit", prelude, GLShaderSource::kLitVertex,
+                     GLShaderSource::kLitFragment))
+            return false;
+        mLitU[perVertex] =
+            LitUniforms{p.Uniform("uModel"),          p.Uniform("uNormalMatrix"),  p.Uniform("uViewProjection"),
+                        p.Uniform("uLightViewProjection"), p.Uniform("uUvTransform"), p.Uniform("uColor"),
+                        p.Uniform("uTexture"),        p.Uniform("uUseVertexColor"), p.Uniform("uUnlit"),
+                        p.Uniform("uEmissive"),       p.Uniform("uAmbient"),        p.Uniform("uSunOn"),
+                        p.Uniform("uToSun"),          p.Uniform("uSunColor"),       p.Uniform("uPointCount"),
+                        p.Uniform("uPointPositionRange"), p.Uniform("uPointColor"), p.Uniform("uFogMode"),
+                        p.Uniform("uFogColor"),       p.Uniform("uFogParams"),      p.Uniform("uCameraPosition"),
+                        p.Uniform("uShadowOn"),       p.Uniform("uShadowMap"),      p.Uniform("uShadowStrength"),
+                        p.Uniform("uShadowTexel"),    p.Uniform("uAmbientGround"),  p.Uniform("uHemisphere"),
+                        p.Uniform("uSoftShadows")};
+    }
+    return true;
+}
+
 bool GLRenderDevice::Init()
 {
-    if (!mLit.Build("lit", GLShaderSource::kLitVertex, GLShaderSource::kLitFragment) ||
+    if (!BuildLitPrograms() ||
         !mShadow.Build("shadow", GLShaderSource::kShadowVertex, GLShaderSource::kShadowFragment) ||
         !mParticle.Build("particle", GLShaderSource::kParticleVertex, GLShaderSource::kParticleFragment) ||
         !mBlend.Build("blend", GLShaderSource::kFullscreenVertex, GLShaderSource::kBlendFragment) ||
-        !mUi.Init())
+        !mSky.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) || !mUi.Init())
         return false;
 
-    const GLProgram& p = mLit;
-    mLitU = LitUniforms{p.Uniform("uModel"),          p.Uniform("uNormalMatrix"),
-                        p.Uniform("uViewProjection"), p.Uniform("uLightViewProjection"),
-                        p.Uniform("uUvTransform"),    p.Uniform("uColor"),
-                        p.Uniform("uTexture"),        p.Uniform("uUseVertexColor"),
-                        p.Uniform("uUnlit"),          p.Uniform("uEmissive"),
-                        p.Uniform("uAmbient"),        p.Uniform("uSunOn"),
-                        p.Uniform("uToSun"),          p.Uniform("uSunColor"),
-                        p.Uniform("uPointCount"),     p.Uniform("uPointPositionRange"),
-                        p.Uniform("uPointColor"),     p.Uniform("uFogMode"),
-                        p.Uniform("uFogColor"),       p.Uniform("uFogParams"),
-                        p.Uniform("uCameraPosition"), p.Uniform("uShadowOn"),
-                        p.Uniform("uShadowMap"),      p.Uniform("uShadowStrength"),
-                        p.Uniform("uShadowTexel")};
+    mSkyU = SkyUniforms{mSky.Uniform("uInverseViewProjection"), mSky.Uniform("uZenith"), mSky.Uniform("uHaze"),
+                        mSky.Uniform("uSunOn"),  mSky.Uniform("uToSun"),   mSky.Uniform("uSunColor"),
+                        mSky.Uniform("uSunCos")};
     mShadowMvp = mShadow.Uniform("uLightModelViewProjection");
     mParticleViewProjection = mParticle.Uniform("uViewProjection");
     mParticleTexture = mParticle.Uniform("uTexture");
@@ -387,7 +409,7 @@ void GLRenderDevice::EnsureTargets()
         mHistoryValid = false;
     }
     if (mFinal.width != Width() || mFinal.height != Height())
-        MakeTarget(mFinal, Width(), Height(), false, false);
+        MakeTarget(mFinal, Width(), Height(), true, false);
     const int shadowSize = Quality().shadows ? Quality().shadowMapSize : 0;
     if (shadowSize > 0 && mShadowMap.width != shadowSize)
         MakeTarget(mShadowMap, shadowSize, shadowSize, false, true);
@@ -433,11 +455,17 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
                                const std::vector<uint32_t>& visible, bool shadows, bool transparentPass)
 {
     const Mat4& lightViewProjection = ShadowViewProjection();
-    mLit.Use();
-    const LitUniforms& u = mLitU;
+    const int variant = LitVariant();
+    mLit[variant].Use();
+    const LitUniforms& u = mLitU[variant];
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform3fv(u.ambient, 1, glm::value_ptr(ToVec3(frame.ambient)));
+    // The hemisphere: the scene's ambient from the sky, a darker, warmer share of it from the ground.
+    const Vec3 ambient = ToVec3(frame.ambient);
+    glUniform1i(u.hemisphere, Quality().hemisphereAmbient ? 1 : 0);
+    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(ambient * Vec3(0.78f, 0.72f, 0.62f)));
+    glUniform1i(u.softShadows, Quality().softShadows ? 1 : 0);
     const bool sunOn = frame.sun.enabled && frame.sun.intensity > 0.0f;
     glUniform1i(u.sunOn, sunOn ? 1 : 0);
     Vec3 toSun = -frame.sun.direction;
@@ -459,9 +487,10 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
         glUniform4fv(u.pointPositionRange, points, glm::value_ptr(positionRange[0]));
         glUniform3fv(u.pointColor, points, glm::value_ptr(colour[0]));
     }
-    glUniform1i(u.fogMode, FogModeIndex(frame.fog));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
-    glUniform3f(u.fogParams, frame.fog.start, frame.fog.end, frame.fog.density);
+    const FogDesc& fog = Fog();
+    glUniform1i(u.fogMode, FogModeIndex(fog));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(ToVec3(fog.color)));
+    glUniform3f(u.fogParams, fog.start, fog.end, fog.density);
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(camera.position));
     glUniform1i(u.texture, 0);
     glUniform1i(u.shadowMap, 1);
@@ -474,19 +503,18 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
         glActiveTexture(GL_TEXTURE0);
     }
 
-    // Opaque items in list order; transparent ones back to front by distance to the camera.
+    // Opaque items front to back (the depth test then rejects hidden pixels before they are
+    // shaded), transparent ones back to front, by distance to the camera.
     mSortScratch.clear();
     for (uint32_t i : visible)
     {
         const DrawItem& item = frame.items[i];
         if (item.material.transparent != transparentPass || !mMeshes.count(item.mesh.id)) continue;
-        float key = 0.0f;
-        if (transparentPass) key = -glm::length(Vec3(item.model[3]) - camera.position);
-        mSortScratch.emplace_back(key, i);
+        const float distance = DistanceToItem(item, camera.position);
+        mSortScratch.emplace_back(transparentPass ? -distance : distance, i);
     }
-    if (transparentPass)
-        std::stable_sort(mSortScratch.begin(), mSortScratch.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(mSortScratch.begin(), mSortScratch.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     GLuint boundTexture = 0;
     for (const auto& [key, index] : mSortScratch)
@@ -569,9 +597,9 @@ void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& c
     mParticle.Use();
     glUniformMatrix4fv(mParticleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(mParticleTexture, 0);
-    glUniform1i(mParticleFogMode, FogModeIndex(frame.fog));
-    glUniform3fv(mParticleFogColor, 1, glm::value_ptr(ToVec3(frame.fog.color)));
-    glUniform3f(mParticleFogParams, frame.fog.start, frame.fog.end, frame.fog.density);
+    glUniform1i(mParticleFogMode, FogModeIndex(Fog()));
+    glUniform3fv(mParticleFogColor, 1, glm::value_ptr(ToVec3(Fog().color)));
+    glUniform3f(mParticleFogParams, Fog().start, Fog().end, Fog().density);
     glUniform3fv(mParticleCamera, 1, glm::value_ptr(cam.position));
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -602,6 +630,33 @@ void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& c
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GLRenderDevice::DrawSky(const RenderFrame& frame, const Mat4& viewProjection)
+{
+    mSky.Use();
+    const Mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(mSkyU.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(mSkyU.zenith, 1, glm::value_ptr(ToVec3(frame.sky.zenith)));
+    const Color haze = Fog().enabled ? Fog().color : frame.sky.haze;
+    glUniform3fv(mSkyU.haze, 1, glm::value_ptr(ToVec3(haze)));
+    const bool sunOn = frame.sun.enabled && frame.sun.intensity > 0.0f;
+    glUniform1i(mSkyU.sunOn, sunOn ? 1 : 0);
+    const Vec3 toSun = glm::length(frame.sun.direction) > 1e-6f ? -glm::normalize(frame.sun.direction)
+                                                                 : Vec3(0, 1, 0);
+    glUniform3fv(mSkyU.toSun, 1, glm::value_ptr(toSun));
+    glUniform3fv(mSkyU.sunColor, 1, glm::value_ptr(ToVec3(frame.sun.color) * frame.sun.intensity));
+    glUniform1f(mSkyU.sunCos, std::cos(glm::radians(std::clamp(frame.sky.sunDiscDegrees, 0.05f, 20.0f))));
+    // Only where the depth buffer still holds the clear value: nothing is drawn there.
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(mEmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++MutableStats().drawCalls;
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
 }
 
 void GLRenderDevice::Composite(const RenderFrame& frame)
@@ -653,7 +708,7 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
 void GLRenderDevice::DrawView(const RenderFrame& frame, const CameraDesc& cam,
                               const std::vector<uint32_t>& visible, const Rect& pixels)
 {
-    const Mat4 viewProjection = SceneView::ViewProjection(cam, ViewAspect(cam));
+    const Mat4 viewProjection = QualityViewProjection(cam);
     const bool shadows = Stats().shadowPass && mShadowMap.fbo != 0;
     const int vx = int(pixels.x), vy = int(pixels.y), vw = int(pixels.width), vh = int(pixels.height);
     glViewport(vx, vy, vw, vh);
@@ -670,6 +725,7 @@ void GLRenderDevice::DrawView(const RenderFrame& frame, const CameraDesc& cam,
     glFrontFace(GL_CW); // the engine winds front faces clockwise, and so does the image
     glDisable(GL_BLEND);
     DrawItems(frame, cam, viewProjection, visible, shadows, false);
+    if (frame.sky.enabled) DrawSky(frame, viewProjection);
     DrawParticles(frame, cam, viewProjection);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -693,11 +749,12 @@ Rect GLRenderDevice::ScenePixels(const CameraDesc& cam) const
 
 void GLRenderDevice::DrawTextureViews(const RenderFrame& frame)
 {
+    if (!TextureViewsDue()) return; // they keep what they last showed
     for (const CameraDesc& view : frame.views)
     {
         auto target = mRenderTargets.find(view.target.id);
         if (!view.target || target == mRenderTargets.end()) continue;
-        CullItems(frame, SceneView::ViewProjection(view, ViewAspect(view)), false, mViewScratch);
+        CullItems(frame, QualityViewProjection(view), view.position, false, mViewScratch);
         // A surface showing this very texture cannot be drawn into it (a feedback loop).
         std::erase_if(mViewScratch,
                       [&](uint32_t i) { return frame.items[i].material.texture == view.target; });
@@ -713,7 +770,7 @@ void GLRenderDevice::DrawScreenViews(const RenderFrame& frame)
     bool mainDrawn = false;
     auto drawMain = [&]
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
         DrawView(frame, frame.camera, VisibleItems(), ScenePixels(frame.camera));
         mainDrawn = true;
     };
@@ -721,11 +778,19 @@ void GLRenderDevice::DrawScreenViews(const RenderFrame& frame)
     {
         if (view.target) continue;
         if (!mainDrawn && view.depth > frame.camera.depth) drawMain();
-        CullItems(frame, SceneView::ViewProjection(view, ViewAspect(view)), false, mViewScratch);
-        glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+        CullItems(frame, QualityViewProjection(view), view.position, false, mViewScratch);
+        glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
         DrawView(frame, view, mViewScratch, ScenePixels(view));
     }
     if (!mainDrawn) drawMain();
+}
+
+bool GLRenderDevice::CoversTarget(const RenderFrame& frame) const
+{
+    if (!frame.hasCamera) return false;
+    const Rect pixels = ScenePixels(frame.camera);
+    return pixels.x <= 0.0f && pixels.y <= 0.0f && pixels.width >= float(mScene.width) &&
+           pixels.height >= float(mScene.height);
 }
 
 void GLRenderDevice::OnRender(const RenderFrame& frame)
@@ -733,12 +798,21 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     EnsureTargets();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, mScene.fbo);
+    // At full size without motion blur the scene draws straight into the final target: the
+    // copy would be a full-screen pass for nothing.
+    const bool direct = mScene.width == mFinal.width && mScene.height == mFinal.height &&
+                        !(frame.effects.motionBlur && frame.hasCamera);
+    mSceneFbo = direct ? mFinal.fbo : mScene.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
     glViewport(0, 0, mScene.width, mScene.height);
-    // Outside every camera's viewport rect the frame is black.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Outside every camera's viewport rect the frame is black; a main camera over the whole
+    // target clears all of it itself.
+    if (!CoversTarget(frame))
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     if (frame.hasCamera)
     {
@@ -747,7 +821,16 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
         DrawScreenViews(frame);
     }
 
-    Composite(frame);
+    if (direct)
+    {
+        mHistoryValid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
+        glViewport(0, 0, mFinal.width, mFinal.height);
+    }
+    else
+    {
+        Composite(frame);
+    }
 
     auto lookup = [this](TextureHandle handle) { return TextureFor(handle); };
     mUi.Draw(frame.ui, Width(), Height(), Text(), lookup, MutableStats());

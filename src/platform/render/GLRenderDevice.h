@@ -55,7 +55,11 @@ private:
         GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, color, texture,
             useVertexColor, unlit, emissive, ambient, sunOn, toSun, sunColor, pointCount, pointPositionRange,
             pointColor, fogMode, fogColor, fogParams, cameraPosition, shadowOn, shadowMap, shadowStrength,
-            shadowTexel;
+            shadowTexel, ambientGround, hemisphere, softShadows;
+    };
+    struct SkyUniforms
+    {
+        GLint inverseViewProjection, zenith, haze, sunOn, toSun, sunColor, sunCos;
     };
     struct ParticleVertex
     {
@@ -81,16 +85,23 @@ private:
     void DrawView(const RenderFrame& frame, const CameraDesc& camera, const std::vector<uint32_t>& visible,
                   const Rect& pixels);
     Rect ScenePixels(const CameraDesc& camera) const;
+    // Whether the main camera's rect is the whole scene target (its own clear then suffices).
+    bool CoversTarget(const RenderFrame& frame) const;
     void DrawItems(const RenderFrame& frame, const CameraDesc& camera, const Mat4& viewProjection,
                    const std::vector<uint32_t>& visible, bool shadows, bool transparentPass);
     void DrawParticles(const RenderFrame& frame, const CameraDesc& camera, const Mat4& viewProjection);
+    void DrawSky(const RenderFrame& frame, const Mat4& viewProjection);
+    bool BuildLitPrograms();
+    // The lit program of this quality level: per-vertex lights (1) or per-pixel (0).
+    int LitVariant() const { return Quality().perPixelLighting ? 0 : 1; }
     void Composite(const RenderFrame& frame);
 
     std::unordered_map<uint32_t, GpuMesh> mMeshes;
     std::unordered_map<uint32_t, GLuint> mTextures;
     std::unordered_map<uint32_t, Target> mRenderTargets; // cameras' textures, also in mTextures
-    GLProgram mLit, mShadow, mParticle, mBlend;
-    LitUniforms mLitU{};
+    GLProgram mLit[2], mShadow, mParticle, mBlend, mSky;
+    LitUniforms mLitU[2]{};
+    SkyUniforms mSkyU{};
     GLint mShadowMvp = -1;
     GLint mParticleViewProjection = -1, mParticleTexture = -1, mParticleFogMode = -1, mParticleFogColor = -1,
           mParticleFogParams = -1, mParticleCamera = -1, mParticleAdditive = -1;
@@ -102,6 +113,7 @@ private:
     GLuint mParticleVao = 0, mParticleVbo = 0;
     size_t mParticleCapacity = 0;
     Target mScene, mFinal, mShadowMap;
+    GLuint mSceneFbo = 0; // where this frame's cameras draw: mScene, or mFinal at full size
     Target mHistory[2];
     int mHistoryIndex = 0;
     bool mHistoryValid = false;

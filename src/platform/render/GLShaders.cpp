@@ -10,10 +10,11 @@ namespace eng
 namespace
 {
 
-GLuint Compile(const char* name, GLenum stage, const char* source)
+GLuint Compile(const char* name, GLenum stage, const char* prelude, const char* source)
 {
     GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {prelude, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -40,8 +41,14 @@ GLProgram::~GLProgram()
 
 bool GLProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource)
 {
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    return Build(name, std::string(), vertexSource, fragmentSource);
+}
+
+bool GLProgram::Build(const char* name, const std::string& prelude, const char* vertexSource,
+                      const char* fragmentSource)
+{
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, prelude.c_str(), vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, prelude.c_str(), fragmentSource);
     if (!vs || !fs)
     {
         if (vs) glDeleteShader(vs);
@@ -74,8 +81,56 @@ bool GLProgram::Build(const char* name, const char* vertexSource, const char* fr
 namespace GLShaderSource
 {
 
+// Lights and fog, shared by both stages: lights per vertex at the cheapest quality, per pixel
+// above; fog always per pixel.
+const char* const kLitCommon = R"(
+uniform vec3 uAmbient;       // flat ambient, or the sky's half of the hemisphere
+uniform vec3 uAmbientGround; // the ground's half
+uniform bool uHemisphere;
+uniform bool uSunOn;
+uniform vec3 uToSun;      // unit vector toward the light
+uniform vec3 uSunColor;   // colour × intensity
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // start, end, density
+uniform vec3 uCameraPosition;
+
+vec3 LightAt(vec3 world, vec3 n, float sunVisibility)
+{
+    vec3 light = uHemisphere ? mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5) : uAmbient;
+    if (uSunOn)
+        light += uSunColor * max(dot(n, uToSun), 0.0) * sunVisibility;
+    for (int i = 0; i < uPointCount; ++i)
+    {
+        vec3 toLight = uPointPositionRange[i].xyz - world;
+        float range = uPointPositionRange[i].w;
+        float d = length(toLight);
+        float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+        falloff *= falloff;
+        light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * falloff;
+    }
+    return light;
+}
+
+// The share of the surface's own colour the fog leaves.
+float FogKeep(vec3 world)
+{
+    if (uFogMode == 0)
+        return 1.0;
+    float dist = length(world - uCameraPosition);
+    if (uFogMode == 1)
+        return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2)
+        return exp(-uFogParams.z * dist);
+    return exp(-(uFogParams.z * dist) * (uFogParams.z * dist));
+}
+)";
+
 // World space stays left-handed; only the view-projection matrix carries the flip to GL.
-const char* const kLitVertex = R"(#version 330 core
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aTangent;
@@ -91,6 +146,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
+out vec3 vLight;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -98,49 +154,49 @@ void main()
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#if LIGHT_PER_VERTEX
+    vShadow = vec4(0.0);
+    vLight = LightAt(vWorld, normalize(vNormal), 1.0);
+#else
     vShadow = uLightViewProjection * world;
+    vLight = vec3(1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vShadow;
+in vec3 vLight;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform bool uUseVertexColor;
 uniform bool uUnlit;
 uniform vec3 uEmissive;
-uniform vec3 uAmbient;
-uniform bool uSunOn;
-uniform vec3 uToSun;      // unit vector toward the light
-uniform vec3 uSunColor;   // colour × intensity
-uniform int uPointCount;
-uniform vec4 uPointPositionRange[8];
-uniform vec3 uPointColor[8];
-uniform int uFogMode;     // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;  // start, end, density
-uniform vec3 uCameraPosition;
 uniform bool uShadowOn;
+uniform bool uSoftShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 out vec4 oColor;
 
+// 3x3 filtered taps round the point, a texel apart, or two apart for a wider, softer edge at
+// the same cost (each tap already blends four texels).
 float SunVisibility()
 {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     p.z -= 0.0015; // keeps lit surfaces from shadowing themselves
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
+    vec2 step = uShadowTexel * (uSoftShadows ? 2.0 : 1.0);
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * step, p.z));
     return mix(1.0, lit / 9.0, uShadowStrength);
 }
 
@@ -150,39 +206,17 @@ void main()
     if (uUseVertexColor)
         albedo *= vColor;
     vec3 rgb = albedo.rgb;
+#if LIGHT_PER_VERTEX
     if (!uUnlit)
-    {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient;
-        if (uSunOn)
-        {
-            float visibility = uShadowOn ? SunVisibility() : 1.0;
-            light += uSunColor * max(dot(n, uToSun), 0.0) * visibility;
-        }
-        for (int i = 0; i < uPointCount; ++i)
-        {
-            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-            float range = uPointPositionRange[i].w;
-            float d = length(toLight);
-            float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
-            falloff *= falloff;
-            light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * falloff;
-        }
-        rgb *= light;
-    }
+        rgb *= vLight;
+#else
+    if (!uUnlit)
+        rgb *= LightAt(vWorld, normalize(vNormal), uShadowOn ? SunVisibility() : 1.0);
+#endif
     rgb += uEmissive;
-    if (uFogMode != 0)
-    {
-        float dist = length(vWorld - uCameraPosition);
-        float keep = 1.0;
-        if (uFogMode == 1)
-            keep = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2)
-            keep = exp(-uFogParams.z * dist);
-        else
-            keep = exp(-(uFogParams.z * dist) * (uFogParams.z * dist));
-        rgb = mix(uFogColor, rgb, keep);
-    }
+    // Per pixel in both: the ground's triangles reach far past the fog, so their corners alone
+    // would fog all of them.
+    rgb = mix(uFogColor, rgb, FogKeep(vWorld));
     oColor = vec4(rgb, albedo.a);
 }
 )";
@@ -343,6 +377,48 @@ void main()
 {
     vec4 current = texture(uCurrent, vUv);
     oColor = uHistoryWeight > 0.0 ? mix(current, texture(uHistory, vUv), uHistoryWeight) : current;
+}
+)";
+
+// The sky behind the scene: a screen-covering triangle at the far plane, so only pixels no item
+// covered are shaded; each carries its world direction.
+const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
+void main()
+{
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Zenith colour down to the haze at the horizon (the fog's colour, so fogged distance meets
+// it), a glow round the sun and its disc.
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHaze;
+uniform bool uSunOn;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunCos; // cosine of the disc's angular radius
+out vec4 oColor;
+void main()
+{
+    vec3 d = normalize(vRay);
+    float below = 1.0 - clamp(d.y, 0.0, 1.0);
+    vec3 sky = mix(uHaze, uZenith, 1.0 - below * below * below);
+    if (uSunOn)
+    {
+        float c = max(dot(d, uToSun), 0.0);
+        sky += uSunColor * (0.30 * pow(c, 10.0) + 0.45 * pow(c, 180.0));
+        float disc = smoothstep(uSunCos - 0.00015, uSunCos + 0.00015, c);
+        sky = mix(sky, vec3(1.0, 0.98, 0.92) + uSunColor * 0.2, disc);
+    }
+    oColor = vec4(sky, 1.0);
 }
 )";
 

@@ -18,6 +18,9 @@ public:
 
     // Compiles and links; logs the driver's message and returns false on failure.
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+    // The same with `prelude` (the version line, defines, shared functions) before each stage.
+    bool Build(const char* name, const std::string& prelude, const char* vertexSource,
+               const char* fragmentSource);
     GLuint Id() const { return mProgram; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(mProgram, name); }
     void Use() const { glUseProgram(mProgram); }
@@ -29,6 +32,9 @@ private:
 // Shader sources of the GL backend.
 namespace GLShaderSource
 {
+// The lit program's stages start without a version line: the prelude brings it, a define
+// LIGHT_PER_VERTEX (0 or 1) and kLitCommon.
+extern const char* const kLitCommon;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
@@ -39,6 +45,8 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kBlendFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 } // namespace GLShaderSource
 
 } // namespace eng

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace eng
 {
@@ -42,7 +43,12 @@ bool QualitySettings::IsSoftwareRenderer(std::string_view rendererDescription)
 
 void QualitySettings::UseSoftwareDefault(std::string_view rendererDescription)
 {
-    if (g_qualityChosen || !IsSoftwareRenderer(rendererDescription)) return;
+    if (!IsSoftwareRenderer(rendererDescription)) return;
+    if (g_qualityChosen)
+    {
+        Log::Info("Quality: a software rasteriser; keeping the chosen level " + std::to_string(g_qualityLevel.load()));
+        return;
+    }
     Log::Info("Quality: a software rasteriser and no stored choice; starting at level 0");
     g_qualityLevel = 0;
 }

@@ -13,6 +13,17 @@ struct QualitySettings
     bool shadows = false;         // directional-light shadow map
     int shadowMapSize = 0;        // texels per side
     int particleBudget = 0;       // most billboards drawn per frame (nearest kept)
+    // How far any camera sees (m): far clips are cut to it and linear fog is complete by it, so
+    // nothing beyond is drawn and nothing pops at the edge.
+    float viewDistance = 0.0f;
+    bool linearFogOnly = false;   // exponential fog becomes linear fog over the view distance
+    bool perPixelLighting = true; // false: lights and fog are worked out per vertex
+    bool hemisphereAmbient = false; // ambient brighter from the sky than from the ground
+    bool softShadows = false;       // a wider filtered edge (taps two texels apart, not one)
+    // Boxes no larger than this (m across) are not drawn beyond `smallItemDistance`; 0: no limit.
+    float smallItemSize = 0.0f;
+    float smallItemDistance = 0.0f;
+    int textureViewInterval = 1; // cameras drawing into textures (mirrors) redraw every n frames
 
     static constexpr int kLevelCount = 3;
     static QualitySettings ForLevel(int level);
@@ -40,11 +51,11 @@ inline QualitySettings QualitySettings::ForLevel(int level)
     switch (level)
     {
     case 0:
-        return {0, 0.75f, false, 0, 150};
+        return {0, 0.75f, false, 0, 150, 320.0f, true, false, false, false, 2.5f, 90.0f, 3};
     case 1:
-        return {1, 1.0f, false, 0, 400};
+        return {1, 1.0f, false, 0, 400, 600.0f, false, true, true, false, 1.5f, 220.0f, 1};
     default:
-        return {2, 1.0f, true, 2048, 1000};
+        return {2, 1.0f, true, 2048, 1000, 1200.0f, false, true, true, true, 0.0f, 0.0f, 1};
     }
 }
 

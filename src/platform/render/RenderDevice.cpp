@@ -217,19 +217,68 @@ float RenderDevice::ViewAspect(const CameraDesc& camera) const
     return (vp.width * float(mWidth)) / std::max(vp.height * float(mHeight), 1.0f);
 }
 
-void RenderDevice::CullItems(const RenderFrame& frame, const Mat4& viewProjection, bool castersOnly,
-                             std::vector<uint32_t>& out) const
+void RenderDevice::CullItems(const RenderFrame& frame, const Mat4& viewProjection, const Vec3& eye,
+                             bool castersOnly, std::vector<uint32_t>& out) const
 {
     out.clear();
     const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+    const float smallSize = mQuality.smallItemSize;
+    const float farSquared = mQuality.smallItemDistance * mQuality.smallItemDistance;
     for (size_t i = 0; i < frame.items.size(); ++i)
     {
         const DrawItem& item = frame.items[i];
         if (castersOnly && (!item.castShadows || item.material.transparent)) continue;
         if (!HasMesh(item.mesh)) continue;
-        if (item.hasBounds && !frustum.Intersects(item.boundsMin, item.boundsMax)) continue;
+        if (!item.hasBounds) 
+        {
+            out.push_back(uint32_t(i));
+            continue;
+        }
+        if (!frustum.Intersects(item.boundsMin, item.boundsMax)) continue;
+        if (smallSize > 0.0f)
+        {
+            const Vec3 extent = item.boundsMax - item.boundsMin;
+            const Vec3 nearest = glm::clamp(eye, item.boundsMin, item.boundsMax);
+            const Vec3 gap = nearest - eye;
+            if (std::max({extent.x, extent.y, extent.z}) <= smallSize && glm::dot(gap, gap) > farSquared)
+                continue;
+        }
         out.push_back(uint32_t(i));
     }
+}
+
+CameraDesc RenderDevice::QualityCamera(const CameraDesc& camera) const
+{
+    CameraDesc cut = camera;
+    if (mQuality.viewDistance > 0.0f)
+        cut.farClip = std::max(std::min(camera.farClip, mQuality.viewDistance), camera.nearClip + 0.01f);
+    return cut;
+}
+
+Mat4 RenderDevice::QualityViewProjection(const CameraDesc& camera) const
+{
+    return SceneView::ViewProjection(QualityCamera(camera), ViewAspect(camera));
+}
+
+FogDesc RenderDevice::FogWithin(const FogDesc& fog, const QualitySettings& quality)
+{
+    FogDesc out = fog;
+    if (!fog.enabled || quality.viewDistance <= 0.0f) return out;
+    if (fog.mode != FogMode::Linear && quality.linearFogOnly)
+    {
+        // The distance where the exponential fog would leave a tenth of the colour, as a line.
+        const float density = std::max(fog.density, 1e-5f);
+        const float tenth = fog.mode == FogMode::Exponential ? 2.3f / density : 1.52f / density;
+        out.mode = FogMode::Linear;
+        out.start = 0.0f;
+        out.end = tenth;
+    }
+    if (out.mode == FogMode::Linear)
+    {
+        out.end = std::min(out.end, quality.viewDistance);
+        out.start = std::clamp(out.start, 0.0f, out.end * 0.6f);
+    }
+    return out;
 }
 
 void RenderDevice::CountScene(const RenderFrame& frame)
@@ -238,10 +287,19 @@ void RenderDevice::CountScene(const RenderFrame& frame)
     mStats.sceneHeight = std::max(1, int(std::lround(float(mHeight) * mQuality.resolutionScale)));
     mVisible.clear();
     mCasters.clear();
+    mFog = FogWithin(frame.fog, mQuality);
     if (!frame.hasCamera) return;
     mStats.viewsDrawn = uint32_t(1 + frame.views.size());
+    // A frame after a gap (a screenshot) always redraws them: what they hold is out of date.
+    const int interval = std::max(mQuality.textureViewInterval, 1);
+    mTextureViewsDue =
+        interval == 1 || frame.effects.restartHistory || mStats.frames % uint64_t(interval) == 1;
+    if (!mTextureViewsDue)
+        for (const CameraDesc& view : frame.views)
+            if (view.target) --mStats.viewsDrawn;
+    const CameraDesc main = QualityCamera(frame.camera);
     const float aspect = ViewAspect(frame.camera);
-    CullItems(frame, SceneView::ViewProjection(frame.camera, aspect), false, mVisible);
+    CullItems(frame, SceneView::ViewProjection(main, aspect), main.position, false, mVisible);
     for (const DrawItem& item : frame.items)
         if (!HasMesh(item.mesh)) ++mStats.itemsSkipped;
     for (uint32_t index : mVisible)
@@ -260,8 +318,8 @@ void RenderDevice::CountScene(const RenderFrame& frame)
     mStats.motionBlur = frame.effects.motionBlur;
     if (mStats.shadowPass)
     {
-        mShadowViewProjection = SceneView::ShadowViewProjection(frame.camera, frame.sun, aspect);
-        CullItems(frame, mShadowViewProjection, true, mCasters);
+        mShadowViewProjection = SceneView::ShadowViewProjection(main, frame.sun, aspect);
+        CullItems(frame, mShadowViewProjection, main.position, true, mCasters);
         mStats.shadowCasters = uint32_t(mCasters.size());
     }
 }

@@ -128,10 +128,19 @@ protected:
     RenderStats& MutableStats() { return mStats; }
     // Width / height a camera draws at: its render texture's, else its share of the window.
     float ViewAspect(const CameraDesc& camera) const;
-    // Indices of the frame's items with a live mesh inside the view-projection's volume; with
-    // `castersOnly`, only opaque items that cast shadows.
-    void CullItems(const RenderFrame& frame, const Mat4& viewProjection, bool castersOnly,
+    // Indices of the frame's items with a live mesh inside the view-projection's volume, less
+    // the quality level's small items far from `eye`; with `castersOnly`, only opaque items that
+    // cast shadows.
+    void CullItems(const RenderFrame& frame, const Mat4& viewProjection, const Vec3& eye, bool castersOnly,
                    std::vector<uint32_t>& out) const;
+    // A camera as the quality level lets it see: its far clip cut to the view distance.
+    CameraDesc QualityCamera(const CameraDesc& camera) const;
+    // The matrix a camera draws and culls with at this quality level.
+    Mat4 QualityViewProjection(const CameraDesc& camera) const;
+    // The frame's fog as this quality level draws it (see QualitySettings::viewDistance).
+    const FogDesc& Fog() const { return mFog; }
+    // Whether cameras that draw into textures redraw in this frame.
+    bool TextureViewsDue() const { return mTextureViewsDue; }
     // The main camera's visible items and the shadow map's casters of the frame being rendered.
     const std::vector<uint32_t>& VisibleItems() const { return mVisible; }
     const std::vector<uint32_t>& ShadowCasters() const { return mCasters; }
@@ -145,6 +154,7 @@ protected:
 private:
     static bool CheckImage(const Image& image, const char* what);
     void CountScene(const RenderFrame& frame);
+    static FogDesc FogWithin(const FogDesc& fog, const QualitySettings& quality);
 
     int mWidth = 0;
     int mHeight = 0;
@@ -158,6 +168,8 @@ private:
     std::vector<uint32_t> mVisible;
     std::vector<uint32_t> mCasters;
     Mat4 mShadowViewProjection{1.0f};
+    FogDesc mFog;
+    bool mTextureViewsDue = true;
 };
 
 } // namespace eng

@@ -53,6 +53,17 @@ struct FogDesc
     float density = 0.01f; // per metre, exponential modes
 };
 
+// A sky drawn behind everything: the zenith colour fading into a haze at the horizon (the fog
+// colour when fog is on), brighter toward the sun, with the sun's disc and glow. Only pixels no
+// item covers are shaded.
+struct SkyDesc
+{
+    bool enabled = false;
+    Color zenith{0.26f, 0.45f, 0.78f, 1.0f};
+    Color haze{0.62f, 0.74f, 0.86f, 1.0f}; // used when fog is off
+    float sunDiscDegrees = 1.5f;           // angular radius of the disc
+};
+
 struct PointLightDesc
 {
     Vec3 position{0.0f};
@@ -196,6 +207,7 @@ struct RenderFrame
     DirectionalLightDesc sun;
     Color ambient{0.35f, 0.35f, 0.40f, 1.0f};
     FogDesc fog;
+    SkyDesc sky;
     std::vector<PointLightDesc> pointLights; // the first kMaxPointLights are used
     std::vector<DrawItem> items;
     std::vector<ParticleDesc> particles;

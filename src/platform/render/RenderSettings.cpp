@@ -86,4 +86,24 @@ void RenderSettings::SetFogDensity(float density)
     State().fog.density = std::max(density, 0.0f);
 }
 
+bool RenderSettings::sky()
+{
+    return State().sky.enabled;
+}
+
+void RenderSettings::SetSky(bool on)
+{
+    State().sky.enabled = on;
+}
+
+Color RenderSettings::skyZenithColor()
+{
+    return State().sky.zenith;
+}
+
+void RenderSettings::SetSkyZenithColor(const Color& color)
+{
+    State().sky.zenith = color;
+}
+
 } // namespace eng

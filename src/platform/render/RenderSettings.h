@@ -26,6 +26,11 @@ public:
     static void SetFogEndDistance(float metres);
     static float fogDensity(); // per metre, exponential fog
     static void SetFogDensity(float density);
+    // The sky behind the scene (off by default: cameras clear to their background colour).
+    static bool sky();
+    static void SetSky(bool on);
+    static Color skyZenithColor();
+    static void SetSkyZenithColor(const Color& color);
 };
 
 // What RenderSettings reads and writes, as the render system keeps it.
@@ -33,6 +38,7 @@ struct RenderSettingsState
 {
     Color ambient{0.35f, 0.35f, 0.40f, 1.0f};
     FogDesc fog;
+    SkyDesc sky;
 };
 
 } // namespace eng

@@ -122,7 +122,11 @@ void RenderSystem::UseDevice(std::unique_ptr<RenderDevice> next, Window* window,
     mWindow = window;
     mHiddenWindow = std::move(hidden);
     if (mWindow != nullptr) mWindow->MakeCurrent();
-    if (mWindow != nullptr) QualitySettings::UseSoftwareDefault(mWindow->ContextDescription());
+    if (mWindow != nullptr)
+    {
+        Log::Info("RenderSystem: OpenGL context: " + mWindow->ContextDescription());
+        QualitySettings::UseSoftwareDefault(mWindow->ContextDescription());
+    }
     mDevice->SetQualityLevel(QualitySettings::GetQualityLevel());
 }
 
@@ -415,6 +419,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame)
     }
     frame.ambient = mSettings.ambient;
     frame.fog = mSettings.fog;
+    frame.sky = mSettings.sky;
     AddSun(frame, cameraPosition);
     AddPointLights(frame, cameraPosition);
     AddItems(frame);

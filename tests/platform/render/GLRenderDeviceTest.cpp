@@ -100,7 +100,8 @@ TEST_F(GLRenderDeviceTest, KnownSceneRendersExpectedColours)
 
     const Image image = Draw();
     ASSERT_EQ(image.width, kWidth);
-    EXPECT_TRUE(Near(image.AtFromBottom(140, 110), 179, 0, 0)); // box: 0.2 + 0.5 × 1 lit
+    // box: 0.2 ambient (side on, so 0.89 of it with the hemisphere) + 0.5 × 1 lit
+    EXPECT_TRUE(Near(image.AtFromBottom(140, 110), 173, 0, 0));
     EXPECT_TRUE(Near(image.AtFromBottom(10, 10), 0, 128, 255)); // far wall: all fog
     EXPECT_TRUE(Near(image.AtFromBottom(300, 100), 0, 128, 255));
     EXPECT_TRUE(Near(image.AtFromBottom(180, 75), 217, 128, 128)); // panel blended over the box

@@ -96,7 +96,8 @@ TEST_F(SceneRenderGL, KnownSceneGivesExpectedColoursAtKnownPixels)
     const Image image = s.render().device().ReadPixels();
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 180);
-    EXPECT_TRUE(Near(image.AtFromBottom(140, 110), 179, 0, 0)); // box: 0.2 + 0.5 lit
+    // side on, the hemisphere gives 0.89 of the ambient
+    EXPECT_TRUE(Near(image.AtFromBottom(140, 110), 173, 0, 0)); // box: 0.2 + 0.5 lit
     EXPECT_TRUE(Near(image.AtFromBottom(10, 10), 0, 128, 255)); // the far wall is all fog
     EXPECT_TRUE(Near(image.AtFromBottom(300, 100), 0, 128, 255));
     EXPECT_TRUE(Near(image.AtFromBottom(180, 75), 217, 128, 128)); // panel over the box
