@@ -255,7 +255,9 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     Transform* lightMount = Empty("BrakeLight", root, Vec3(0.0f, 0.35f, -0.9f));
     auto* brakeLight = lightMount->gameObject()->AddComponent<Light>();
     brakeLight->SetColor(Color(1.0f, 0.05f, 0.05f, 1.0f));
-    brakeLight->SetRange(3.0f);
+    // Intensity 8 is what the effects script drives it to; a short reach keeps that a glow on the
+    // tail and the road just behind, not a red pool round the bike and a pink rider.
+    brakeLight->SetRange(1.0f);
     brakeLight->SetIntensity(0.0f);
 
     Transform* sounds = Empty("Sounds", root, Vec3(0.0f));
