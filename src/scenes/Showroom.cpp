@@ -22,6 +22,10 @@ constexpr float kPi = 3.14159265358979f;
 const Color kFloor{0.16f, 0.17f, 0.2f, 1.0f};
 const Color kDark{0.06f, 0.06f, 0.07f, 1.0f};
 const Color kMetal{0.62f, 0.63f, 0.66f, 1.0f};
+// The rideable bike's layout about its root: the bar's pivot, the axles below the root and apart.
+const Vec3 kDisplayBar{0.0f, 0.6f, 0.55f};
+constexpr float kDisplayAxleHeight = 0.15f;
+constexpr float kDisplayWheelBase = 1.4f;
 
 GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 position, Vec3 scale,
                  Color color)
@@ -31,14 +35,6 @@ GameObject* Part(PrimitiveType shape, const char* name, Transform* parent, Vec3 
     part->transform()->SetLocalScale(scale);
     part->GetComponent<MeshRenderer>()->material().color = color;
     return part;
-}
-
-void Tyre(const char* name, Transform* parent, float z)
-{
-    GameObject* tyre =
-        Part(PrimitiveType::Cylinder, name, parent, Vec3(0.0f, 0.33f, z), Vec3(0.66f, 0.06f, 0.66f), kDark);
-    tyre->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
-    Part(PrimitiveType::Cylinder, "Rim", tyre->transform(), Vec3(0.0f), Vec3(0.6f, 1.2f, 0.6f), kMetal);
 }
 
 void Lighting()
@@ -73,18 +69,20 @@ Vec3 OnCircle(float radius, float degrees, float height)
 GameObject* BuildDisplayBike(const BikeModel& model, Transform* parent)
 {
     GameObject* bike = GameObject::Create(model.name, parent);
-    Transform* t = bike->transform();
-    Part(PrimitiveType::Cube, "Frame", t, Vec3(0.0f, 0.72f, 0.0f), Vec3(0.34f, 0.42f, 1.45f), model.paint);
-    Part(PrimitiveType::Cube, "Tank", t, Vec3(0.0f, 0.98f, 0.25f), Vec3(0.4f, 0.22f, 0.55f), model.paint);
-    Part(PrimitiveType::Cube, "Seat", t, Vec3(0.0f, 0.98f, -0.35f), Vec3(0.3f, 0.09f, 0.6f), kDark);
-    Part(PrimitiveType::Cube, "Fork", t, Vec3(0.0f, 0.7f, 0.62f), Vec3(0.08f, 0.75f, 0.08f), kMetal)
-        ->transform()
-        ->SetLocalRotation(Quaternion::Euler(-20.0f, 0.0f, 0.0f));
-    Part(PrimitiveType::Cube, "Bar", t, Vec3(0.0f, 1.12f, 0.52f), Vec3(0.72f, 0.05f, 0.05f), kMetal);
-    Part(PrimitiveType::Sphere, "Headlight", t, Vec3(0.0f, 1.0f, 0.72f), Vec3(0.16f),
-         Color(1.0f, 0.95f, 0.7f, 1.0f));
-    Tyre("FrontTyre", t, 0.72f);
-    Tyre("RearTyre", t, -0.68f);
+    // The rideable bike's layout (bar and axles about its root), lifted so the tyres stand on y = 0.
+    Transform* body = GameObject::Create("MainBody", bike->transform())->transform();
+    body->SetLocalPosition(Vec3(0.0f, kDisplayAxleHeight + model.wheel.Radius, 0.0f));
+    auto node = [body](const char* name, const Vec3& at)
+    {
+        Transform* t = GameObject::Create(name, body)->transform();
+        t->SetLocalPosition(at);
+        return t;
+    };
+    AddBikeLook({.body = body,
+                 .handlebar = node("Handlebar", kDisplayBar),
+                 .frontWheel = node("FrontWheel", Vec3(0.0f, -kDisplayAxleHeight, 0.5f * kDisplayWheelBase)),
+                 .rearWheel = node("RearWheel", Vec3(0.0f, -kDisplayAxleHeight, -0.5f * kDisplayWheelBase))},
+                model.style, model.paint, model.wheel.Radius);
     return bike;
 }
 
