@@ -3,10 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/math/Quaternion.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 
 #include <cmath>
 
@@ -142,10 +139,10 @@ void Trail(MeshBuilder& m, const Frame& f, const Color& paint)
     // Number boards on the sides, rising tail.
     m.Box(Vec3(0.13f, 0.34f, -0.45f), Vec3(0.02f, 0.16f, 0.3f), kWhite);
     m.Box(Vec3(-0.13f, 0.34f, -0.45f), Vec3(0.02f, 0.16f, 0.3f), kWhite);
-    m.Box(Vec3(0.0f, 0.56f, -0.78f), Vec3(0.18f, 0.02f, 0.4f), paint, Pitch(-14.0f));
-    TailLight(m, Vec3(0.0f, 0.52f, -0.95f));
+    m.Box(Vec3(0.0f, 0.55f, -0.72f), Vec3(0.18f, 0.02f, 0.3f), paint, Pitch(-14.0f));
+    TailLight(m, Vec3(0.0f, 0.5f, -0.88f));
     // High front mudguard under the bar, well clear of the tyre.
-    m.Box(Vec3(0.0f, f.bar.y - 0.2f, f.front.z + 0.12f), Vec3(0.16f, 0.02f, 0.55f), paint, Pitch(-8.0f));
+    m.Box(f.front + Vec3(0.0f, 0.4f, 0.06f), Vec3(0.16f, 0.02f, 0.5f), paint, Pitch(-6.0f));
     // Engine guard plate and a high exhaust tucked under the seat on the right.
     m.Box(Vec3(0.0f, -0.24f, 0.08f), Vec3(0.2f, 0.02f, 0.4f), kSteel, Pitch(-10.0f));
     m.Tube(Vec3(0.06f, 0.05f, 0.26f), Vec3(0.14f, 0.1f, 0.0f), 0.025f, kSteel);
@@ -306,12 +303,7 @@ WheelShape WheelsOf(BikeStyle style)
 
 void Attach(const char* name, Transform* parent, const Vec3& at, MeshBuilder& shapes)
 {
-    GameObject* look = GameObject::Create(name, parent);
-    look->transform()->SetLocalPosition(at);
-    look->AddComponent<MeshFilter>()->SetSharedMesh(shapes.ToMesh(name));
-    Material material;
-    material.useVertexColors = true;
-    look->AddComponent<MeshRenderer>()->SetMaterial(material);
+    CreateMeshObject(name, parent, shapes)->transform()->SetLocalPosition(at);
 }
 
 Vec3 InRoot(const BikeLookMounts& mounts, const Transform* node)

@@ -1,6 +1,7 @@
 #include "scenes/BuildingArchetypes.h"
 
 #include "platform/math/Quaternion.h"
+#include "platform/render/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,6 +365,31 @@ void AddBuildingLook(std::vector<TownPiece>& pieces, int batch, const BuildingLo
     case BuildingArchetype::Warehouse:
         Warehouse(b, variant);
         break;
+    }
+}
+
+void AddPiecesTo(MeshBuilder& shapes, const std::vector<TownPiece>& pieces)
+{
+    for (const TownPiece& piece : pieces)
+    {
+        switch (piece.shape)
+        {
+        case TownShape::Box:
+            shapes.Box(piece.centre, piece.size, piece.colour, piece.rotation);
+            break;
+        case TownShape::Prism:
+            shapes.Prism(piece.centre, piece.size, piece.colour, piece.rotation);
+            break;
+        case TownShape::Sphere:
+            shapes.Ball(piece.centre, 0.5f * piece.size, piece.colour, piece.rotation);
+            break;
+        case TownShape::Cylinder:
+        {
+            const Vec3 half = Quaternion::Rotate(piece.rotation, Vec3(0.0f, 0.5f * piece.size.y, 0.0f));
+            shapes.Tube(piece.centre - half, piece.centre + half, 0.5f * piece.size.x, piece.colour, 12);
+            break;
+        }
+        }
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include "scenes/TownPlan.h"
 
+namespace eng
+{
+class MeshBuilder;
+}
+
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +61,9 @@ eng::Color BodyColour(BuildingArchetype archetype, const eng::Color& facade, uin
 // picks colours and spacings within the archetype.
 void AddBuildingLook(std::vector<TownPiece>& pieces, int batch, const BuildingLot& lot,
                      BuildingArchetype archetype, uint32_t variant);
+
+// Draws `pieces` into `shapes` as the town's batches would (for stages outside the town).
+void AddPiecesTo(eng::MeshBuilder& shapes, const std::vector<TownPiece>& pieces);
 
 // A hash of a position to the decimetre, for looks that must not draw on the plan's random stream.
 uint32_t PlaceHash(const eng::Vec3& at);

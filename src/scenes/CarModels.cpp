@@ -2,10 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/math/Quaternion.h"
-#include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshFilter.h"
-#include "platform/render/MeshRenderer.h"
 
 namespace game
 {
@@ -209,11 +206,7 @@ void AddCarLook(GameObject* car, CarStyle style, const Color& paint, bool police
         break;
     }
     if (police) Livery(m, shape);
-    GameObject* look = GameObject::Create("CarLook", car->transform());
-    look->AddComponent<MeshFilter>()->SetSharedMesh(m.ToMesh("CarLook"));
-    Material material;
-    material.useVertexColors = true;
-    look->AddComponent<MeshRenderer>()->SetMaterial(material);
+    CreateMeshObject("CarLook", car->transform(), m);
 }
 
 } // namespace game

@@ -1,8 +1,11 @@
 #include "platform/render/MeshBuilder.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 
 #include <algorithm>
@@ -168,6 +171,16 @@ std::shared_ptr<Mesh> MeshBuilder::ToMesh(std::string name)
     mData = MeshData{};
     mesh->RecalculateBounds();
     return mesh;
+}
+
+GameObject* CreateMeshObject(const std::string& name, Transform* parent, MeshBuilder& shapes)
+{
+    GameObject* object = GameObject::Create(name, parent);
+    object->AddComponent<MeshFilter>()->SetSharedMesh(shapes.ToMesh(name));
+    Material material;
+    material.useVertexColors = true;
+    object->AddComponent<MeshRenderer>()->SetMaterial(material);
+    return object;
 }
 
 } // namespace eng

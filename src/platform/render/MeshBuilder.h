@@ -9,7 +9,9 @@
 namespace eng
 {
 
+class GameObject;
 class Mesh;
+class Transform;
 
 // Gathers vertex-coloured shapes into one mesh, so a model of many parts draws as one batch.
 // Positions are in the mesh's own space; every shape takes its colour per vertex (draw it with
@@ -43,5 +45,8 @@ private:
 
     MeshData mData;
 };
+
+// A new object under `parent` drawing `shapes` (taken from the builder) with a vertex-colour material.
+GameObject* CreateMeshObject(const std::string& name, Transform* parent, MeshBuilder& shapes);
 
 } // namespace eng
