@@ -46,15 +46,15 @@ Shape ShapeOf(CarStyle style)
     case CarStyle::Hatchback:
         return {.length = 3.9f, .cabinFront = 0.55f, .cabinRear = -1.85f, .roof = 0.65f, .rearRake = 0.12f};
     case CarStyle::Saloon:
-        return {.length = 4.4f, .axleZ = 1.38f, .cabinFront = 0.75f, .cabinRear = -1.05f, .roof = 0.6f,
+        return {.length = 4.35f, .axleZ = 1.38f, .cabinFront = 0.75f, .cabinRear = -1.05f, .roof = 0.6f,
                 .screenRake = 0.5f, .rearRake = 0.45f};
     case CarStyle::Van:
-        return {.length = 4.4f, .bodyTop = 0.15f, .axleZ = 1.45f, .cabinFront = 1.5f, .cabinRear = -2.2f,
+        return {.length = 4.35f, .bodyTop = 0.15f, .axleZ = 1.45f, .cabinFront = 1.5f, .cabinRear = -2.2f,
                 .roof = 1.05f, .screenRake = 0.35f, .rearRake = 0.0f};
     case CarStyle::Pickup:
         break;
     }
-    return {.length = 4.4f, .bodyTop = 0.15f, .wheelRadius = 0.37f, .axleZ = 1.4f, .cabinFront = 0.95f,
+    return {.length = 4.35f, .bodyTop = 0.15f, .wheelRadius = 0.37f, .axleZ = 1.4f, .cabinFront = 0.95f,
             .cabinRear = -0.2f, .roof = 0.85f, .screenRake = 0.35f, .rearRake = 0.05f};
 }
 
