@@ -119,7 +119,7 @@ void BuildMenuBackdrop()
     if (!models.empty())
     {
         GameObject* bike = BuildDisplayBike(models.front(), nullptr);
-        bike->transform()->SetLocalPosition(Vec3(2.2f, 0.0f, 1.5f));
+        bike->transform()->SetLocalPosition(Vec3(-1.2f, 0.0f, 1.5f));
         bike->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 60.0f, 0.0f));
     }
     GameObject* camera = StageCamera(kSky);
