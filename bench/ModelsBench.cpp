@@ -62,7 +62,8 @@ void BM_DressTrafficCars(benchmark::State& state)
             for (int i = 0; i < kCars; ++i)
             {
                 eng::GameObject* car = eng::GameObject::Create("Car", pool->transform());
-                game::AddCarLook(car, game::CarStyleFor(i, i % 5 == 0), eng::Color{0.5f, 0.2f, 0.2f, 1.0f}, i % 5 == 0);
+                game::AddCarLook(car, game::CarStyleFor(i, i % 5 == 0), eng::Color{0.5f, 0.2f, 0.2f, 1.0f},
+                                 i % 5 == 0);
             }
             state.PauseTiming();
             vertices = LookVertices(pool);

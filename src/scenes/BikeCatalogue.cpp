@@ -233,7 +233,11 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
         Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
     Transform* back =
         Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
-    AddBikeLook({.body = mainBody, .rootInBody = rootAt, .handlebar = steerPivot, .frontWheel = front, .rearWheel = back},
+    AddBikeLook({.body = mainBody,
+                 .rootInBody = rootAt,
+                 .handlebar = steerPivot,
+                 .frontWheel = front,
+                 .rearWheel = back},
                 model.style, model.paint, model.wheel.Radius);
 
     GameObject* dust = GameObject::Create("SurfaceDust", root);

@@ -190,7 +190,8 @@ void Superbike(MeshBuilder& m, const Frame& f, const Color& paint)
     m.Box(Vec3(0.0f, 0.6f, 0.6f), Vec3(0.28f, 0.012f, 0.26f), kScreen, Pitch(-50.0f));
     for (float side : {1.0f, -1.0f})
     {
-        m.Box(Vec3(side * 0.16f, 0.18f, 0.42f), Vec3(0.03f, 0.4f, 0.5f), paint, Quaternion::Euler(-15.0f, 0.0f, side * 6.0f));
+        m.Box(Vec3(side * 0.16f, 0.18f, 0.42f), Vec3(0.03f, 0.4f, 0.5f), paint,
+              Quaternion::Euler(-15.0f, 0.0f, side * 6.0f));
         m.Box(Vec3(side * 0.175f, 0.12f, 0.4f), Vec3(0.012f, 0.06f, 0.5f), accent, Pitch(-15.0f));
     }
     m.Prism(Vec3(0.0f, -0.16f, 0.1f), Vec3(0.3f, 0.14f, 0.6f), paint, Quaternion::Euler(180.0f, 0.0f, 0.0f));
@@ -232,7 +233,8 @@ void Bar(MeshBuilder& m, BikeStyle style, const Color& paint)
         m.Box(Vec3(0.0f, -0.13f, 0.13f), Vec3(0.2f, 0.2f, 0.02f), paint, Pitch(-15.0f));
         Headlight(m, Vec3(0.0f, -0.14f, 0.15f), 0.045f);
         for (float side : {1.0f, -1.0f})
-            m.Box(Vec3(side * 0.3f, 0.01f, 0.05f), Vec3(0.12f, 0.06f, 0.02f), paint, Quaternion::Euler(0.0f, side * 20.0f, 0.0f));
+            m.Box(Vec3(side * 0.3f, 0.01f, 0.05f), Vec3(0.12f, 0.06f, 0.02f), paint,
+                  Quaternion::Euler(0.0f, side * 20.0f, 0.0f));
         break;
     case BikeStyle::Roadster:
         // A cowl round the light with a short fly screen.

@@ -13,8 +13,8 @@ using namespace eng;
 
 namespace
 {
-constexpr float kHouseHeight = 13.0f;  // m, the tallest building that may be a terrace or a shed
-constexpr float kTowerHeight = 26.0f;  // m, from here on a building is a tower
+constexpr float kHouseHeight = 13.0f; // m, the tallest building that may be a terrace or a shed
+constexpr float kTowerHeight = 26.0f; // m, from here on a building is a tower
 
 const Color kShopGlass{0.45f, 0.6f, 0.68f, 1.0f};
 const Color kWindow{0.18f, 0.24f, 0.32f, 1.0f};
@@ -26,14 +26,22 @@ const Color kRoof{0.3f, 0.29f, 0.28f, 1.0f};
 const Color kDoor{0.25f, 0.16f, 0.1f, 1.0f};
 const Color kRollerDoor{0.42f, 0.43f, 0.45f, 1.0f};
 const Color kSkylight{0.75f, 0.82f, 0.85f, 1.0f};
-const Color kAwnings[] = {{0.75f, 0.15f, 0.12f, 1.0f}, {0.1f, 0.45f, 0.3f, 1.0f}, {0.95f, 0.7f, 0.15f, 1.0f},
-                          {0.15f, 0.3f, 0.65f, 1.0f},  {0.9f, 0.9f, 0.88f, 1.0f}};
+const Color kAwnings[] = {{0.75f, 0.15f, 0.12f, 1.0f},
+                          {0.1f, 0.45f, 0.3f, 1.0f},
+                          {0.95f, 0.7f, 0.15f, 1.0f},
+                          {0.15f, 0.3f, 0.65f, 1.0f},
+                          {0.9f, 0.9f, 0.88f, 1.0f}};
 const Color kSigns[] = {{0.12f, 0.12f, 0.14f, 1.0f}, {0.55f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.25f, 0.45f, 1.0f}};
-const Color kHouseWalls[] = {{0.62f, 0.3f, 0.22f, 1.0f}, {0.88f, 0.84f, 0.72f, 1.0f}, {0.62f, 0.72f, 0.78f, 1.0f},
-                             {0.68f, 0.74f, 0.6f, 1.0f},  {0.82f, 0.66f, 0.5f, 1.0f}};
+const Color kHouseWalls[] = {{0.62f, 0.3f, 0.22f, 1.0f},
+                             {0.88f, 0.84f, 0.72f, 1.0f},
+                             {0.62f, 0.72f, 0.78f, 1.0f},
+                             {0.68f, 0.74f, 0.6f, 1.0f},
+                             {0.82f, 0.66f, 0.5f, 1.0f}};
 const Color kHouseRoofs[] = {{0.28f, 0.3f, 0.34f, 1.0f}, {0.6f, 0.3f, 0.2f, 1.0f}};
-const Color kShedWalls[] = {{0.45f, 0.52f, 0.5f, 1.0f}, {0.5f, 0.55f, 0.65f, 1.0f}, {0.6f, 0.42f, 0.32f, 1.0f}};
-const Color kOfficeBodies[] = {{0.55f, 0.6f, 0.66f, 1.0f}, {0.75f, 0.74f, 0.7f, 1.0f}, {0.35f, 0.38f, 0.42f, 1.0f}};
+const Color kShedWalls[] = {
+    {0.45f, 0.52f, 0.5f, 1.0f}, {0.5f, 0.55f, 0.65f, 1.0f}, {0.6f, 0.42f, 0.32f, 1.0f}};
+const Color kOfficeBodies[] = {
+    {0.55f, 0.6f, 0.66f, 1.0f}, {0.75f, 0.74f, 0.7f, 1.0f}, {0.35f, 0.38f, 0.42f, 1.0f}};
 
 template <size_t N>
 const Color& Pick(const Color (&palette)[N], uint32_t variant)
@@ -71,8 +79,8 @@ public:
     // A band round all four walls from y0 to y1, `out` m proud of them.
     void Wrap(float y0, float y1, float out, const Color& colour)
     {
-        Piece(Vec3(0.0f, 0.5f * (y0 + y1), 0.0f), Vec3(mLot.width + 2.0f * out, y1 - y0, mLot.depth + 2.0f * out),
-              colour);
+        Piece(Vec3(0.0f, 0.5f * (y0 + y1), 0.0f),
+              Vec3(mLot.width + 2.0f * out, y1 - y0, mLot.depth + 2.0f * out), colour);
     }
 
     // Upright fins on all four walls about `spacing` apart, `proud` m out, from y0 to y1.
@@ -87,7 +95,8 @@ public:
             const int count = std::max(1, static_cast<int>(length / spacing));
             for (int i = 1; i < count; ++i)
             {
-                const float along = -0.5f * length + length * static_cast<float>(i) / static_cast<float>(count);
+                const float along =
+                    -0.5f * length + length * static_cast<float>(i) / static_cast<float>(count);
                 const Vec3 at = alongX ? Vec3(along, 0.5f * (y0 + y1), side * reach)
                                        : Vec3(side * reach, 0.5f * (y0 + y1), along);
                 const Vec3 size = alongX ? Vec3(thickness, y1 - y0, proud) : Vec3(proud, y1 - y0, thickness);
@@ -145,13 +154,15 @@ void ShopRow(LookBuilder& b, uint32_t variant)
             const float reach = 0.5f * (alongX ? lot.depth : lot.width) + 0.65f;
             const int bays = std::max(1, static_cast<int>(length / 6.0f));
             const float bay = length / static_cast<float>(bays);
-            const Quat slope = Quaternion::Euler(alongX ? side * 18.0f : 0.0f, 0.0f, alongX ? 0.0f : -side * 18.0f);
+            const Quat slope =
+                Quaternion::Euler(alongX ? side * 18.0f : 0.0f, 0.0f, alongX ? 0.0f : -side * 18.0f);
             for (int i = 0; i < bays; ++i)
             {
                 const float along = -0.5f * length + (static_cast<float>(i) + 0.5f) * bay;
                 const Vec3 at = alongX ? Vec3(along, 3.15f, side * reach) : Vec3(side * reach, 3.15f, along);
                 const Vec3 size = alongX ? Vec3(bay - 0.8f, 0.08f, 1.4f) : Vec3(1.4f, 0.08f, bay - 0.8f);
-                b.Piece(at, size, Pick(kAwnings, variant + static_cast<uint32_t>(i + wall)), TownShape::Box, slope);
+                b.Piece(at, size, Pick(kAwnings, variant + static_cast<uint32_t>(i + wall)), TownShape::Box,
+                        slope);
             }
         }
         upper = 4.6f;
@@ -185,7 +196,8 @@ void Apartments(LookBuilder& b, uint32_t variant)
     {
         b.Piece(Vec3(0.15f * lot.width, lot.height + 2.0f, -0.15f * lot.depth), Vec3(2.6f, 2.2f, 2.6f), kRoof,
                 TownShape::Cylinder);
-        b.Piece(Vec3(-0.2f * lot.width, lot.height + 1.6f, 0.1f * lot.depth), Vec3(3.5f, 3.0f, 3.0f), kConcrete);
+        b.Piece(Vec3(-0.2f * lot.width, lot.height + 1.6f, 0.1f * lot.depth), Vec3(3.5f, 3.0f, 3.0f),
+                kConcrete);
     }
 }
 
@@ -203,10 +215,12 @@ void Offices(LookBuilder& b, uint32_t variant)
     for (float floor = first + 3.4f; floor + 1.0f < lot.height; floor += 3.4f)
         b.Wrap(floor, floor + 0.55f, 0.07f, BodyColour(BuildingArchetype::Offices, kTrim, variant));
     b.Fins(first, lot.height - 0.8f, variant % 2 == 0 ? 3.0f : 4.5f, 0.35f, 0.2f, Shade(kTrim, 0.75f));
-    b.Wrap(lot.height - 0.8f, lot.height + 0.4f, 0.05f, BodyColour(BuildingArchetype::Offices, kTrim, variant));
+    b.Wrap(lot.height - 0.8f, lot.height + 0.4f, 0.05f,
+           BodyColour(BuildingArchetype::Offices, kTrim, variant));
     if (lot.roofFree)
     {
-        b.Piece(Vec3(0.0f, lot.height + 1.8f, 0.0f), Vec3(0.4f * lot.width, 3.0f, 0.4f * lot.depth), kConcrete);
+        b.Piece(Vec3(0.0f, lot.height + 1.8f, 0.0f), Vec3(0.4f * lot.width, 3.0f, 0.4f * lot.depth),
+                kConcrete);
         if (lot.height > 40.0f)
             b.Piece(Vec3(0.0f, lot.height + 8.0f, 0.0f), Vec3(0.3f, 10.0f, 0.3f), kRoof, TownShape::Cylinder);
     }
@@ -220,11 +234,13 @@ void Houses(LookBuilder& b, uint32_t variant)
     const bool alongX = lot.width >= lot.depth;
     const float length = alongX ? lot.width : lot.depth;
     const float across = alongX ? lot.depth : lot.width;
-    const int count = std::max(2, static_cast<int>(std::lround(length / (6.0f + static_cast<float>(variant % 3)))));
+    const int count =
+        std::max(2, static_cast<int>(std::lround(length / (6.0f + static_cast<float>(variant % 3)))));
     const float house = length / static_cast<float>(count);
     const float pitch = std::min(5.0f, 0.3f * across);
     const Quat turn = alongX ? QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f) : Quaternion::Euler(0.0f, 90.0f, 0.0f);
-    auto place = [&](float along, float y, float out) { return alongX ? Vec3(along, y, out) : Vec3(out, y, along); };
+    auto place = [&](float along, float y, float out)
+    { return alongX ? Vec3(along, y, out) : Vec3(out, y, along); };
     auto extent = [&](float l, float h, float a) { return alongX ? Vec3(l, h, a) : Vec3(a, h, l); };
     for (int i = 0; i < count; ++i)
     {
@@ -234,13 +250,14 @@ void Houses(LookBuilder& b, uint32_t variant)
         for (float side : {1.0f, -1.0f})
         {
             const float face = side * 0.5f * across;
-            b.Piece(place(mid, 0.5f * lot.height, face + side * 0.03f), extent(house - 0.12f, lot.height, 0.06f), wall);
+            b.Piece(place(mid, 0.5f * lot.height, face + side * 0.03f),
+                    extent(house - 0.12f, lot.height, 0.06f), wall);
             for (float floor = 0.9f; floor + 1.6f < lot.height; floor += 3.0f)
             {
                 const bool door = side > 0.0f && floor < 1.0f;
                 const float x = door ? mid + 0.22f * house : mid;
-                b.Piece(place(x, floor + 0.75f, face + side * 0.08f), extent(door ? 0.35f * house : 0.55f * house, 1.4f, 0.06f),
-                        kWindow);
+                b.Piece(place(x, floor + 0.75f, face + side * 0.08f),
+                        extent(door ? 0.35f * house : 0.55f * house, 1.4f, 0.06f), kWindow);
             }
             if (side > 0.0f)
                 b.Piece(place(mid - 0.22f * house, 1.05f, face + 0.09f), extent(1.0f, 2.1f, 0.08f), kDoor);
@@ -265,7 +282,8 @@ void Warehouse(LookBuilder& b, uint32_t variant)
     for (float side : {1.0f, -1.0f})
         for (int i = 0; i < doors; ++i)
         {
-            const float x = -0.5f * lot.width + (static_cast<float>(i) + 0.5f) * lot.width / static_cast<float>(doors);
+            const float x =
+                -0.5f * lot.width + (static_cast<float>(i) + 0.5f) * lot.width / static_cast<float>(doors);
             const float z = side * (0.5f * lot.depth + 0.1f);
             b.Piece(Vec3(x, 2.4f, z), Vec3(4.5f, 4.8f, 0.12f), kRollerDoor);
             b.Piece(Vec3(x, 5.2f, z + side * 0.7f), Vec3(5.5f, 0.15f, 1.5f), Shade(wall, 0.7f));
@@ -276,8 +294,8 @@ void Warehouse(LookBuilder& b, uint32_t variant)
     for (int i = 0; i < teeth; ++i)
     {
         const float z = -0.5f * lot.depth + (static_cast<float>(i) + 0.5f) * tooth;
-        b.Piece(Vec3(0.0f, lot.height + 1.0f, z), Vec3(lot.width, 2.0f, tooth), i % 2 == 0 ? kRoof : Shade(kRoof, 1.3f),
-                TownShape::Prism);
+        b.Piece(Vec3(0.0f, lot.height + 1.0f, z), Vec3(lot.width, 2.0f, tooth),
+                i % 2 == 0 ? kRoof : Shade(kRoof, 1.3f), TownShape::Prism);
     }
 }
 } // namespace
@@ -286,7 +304,8 @@ uint32_t PlaceHash(const Vec3& at)
 {
     const auto x = static_cast<int32_t>(std::lround(at.x * 10.0f));
     const auto z = static_cast<int32_t>(std::lround(at.z * 10.0f));
-    uint32_t h = static_cast<uint32_t>(x) * 0x9e3779b1u ^ (static_cast<uint32_t>(z) + 0x7f4a7c15u) * 0x85ebca6bu;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 0x9e3779b1u ^ (static_cast<uint32_t>(z) + 0x7f4a7c15u) * 0x85ebca6bu;
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
     h ^= h >> 12;
@@ -324,7 +343,8 @@ BuildingArchetype BlockArchetypes::Pick(int a, int b, float height)
             break;
         }
     }
-    if (a >= 0 && b >= 0 && a < mLots && b < mLots) mChosen[static_cast<size_t>(a * mLots + b)] = static_cast<int>(pick);
+    if (a >= 0 && b >= 0 && a < mLots && b < mLots)
+        mChosen[static_cast<size_t>(a * mLots + b)] = static_cast<int>(pick);
     return pick;
 }
 
@@ -344,8 +364,8 @@ Color BodyColour(BuildingArchetype archetype, const Color& facade, uint32_t vari
     return facade;
 }
 
-void AddBuildingLook(std::vector<TownPiece>& pieces, int batch, const BuildingLot& lot, BuildingArchetype archetype,
-                     uint32_t variant)
+void AddBuildingLook(std::vector<TownPiece>& pieces, int batch, const BuildingLot& lot,
+                     BuildingArchetype archetype, uint32_t variant)
 {
     LookBuilder b(pieces, batch, lot);
     switch (archetype)

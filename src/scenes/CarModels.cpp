@@ -29,13 +29,13 @@ const Color kLiveryBand{0.9f, 0.85f, 0.1f, 1.0f};
 struct Shape
 {
     float length = 4.2f;
-    float bodyTop = 0.05f;     // y of the waistline
+    float bodyTop = 0.05f; // y of the waistline
     float wheelRadius = 0.32f;
-    float axleZ = 1.3f;        // front and rear axles at ±axleZ
-    float cabinFront = 0.7f;   // z where the windscreen meets the bonnet
-    float cabinRear = -1.1f;   // z where the rear screen meets the boot (or the tail)
-    float roof = 0.62f;        // y of the roof's top
-    float screenRake = 0.45f;  // m the windscreen leans back over its height
+    float axleZ = 1.3f;       // front and rear axles at ±axleZ
+    float cabinFront = 0.7f;  // z where the windscreen meets the bonnet
+    float cabinRear = -1.1f;  // z where the rear screen meets the boot (or the tail)
+    float roof = 0.62f;       // y of the roof's top
+    float screenRake = 0.45f; // m the windscreen leans back over its height
     float rearRake = 0.35f;
 };
 
@@ -46,16 +46,34 @@ Shape ShapeOf(CarStyle style)
     case CarStyle::Hatchback:
         return {.length = 3.9f, .cabinFront = 0.55f, .cabinRear = -1.85f, .roof = 0.65f, .rearRake = 0.12f};
     case CarStyle::Saloon:
-        return {.length = 4.35f, .axleZ = 1.38f, .cabinFront = 0.75f, .cabinRear = -1.05f, .roof = 0.6f,
-                .screenRake = 0.5f, .rearRake = 0.45f};
+        return {.length = 4.35f,
+                .axleZ = 1.38f,
+                .cabinFront = 0.75f,
+                .cabinRear = -1.05f,
+                .roof = 0.6f,
+                .screenRake = 0.5f,
+                .rearRake = 0.45f};
     case CarStyle::Van:
-        return {.length = 4.35f, .bodyTop = 0.15f, .axleZ = 1.45f, .cabinFront = 1.5f, .cabinRear = -2.2f,
-                .roof = 1.05f, .screenRake = 0.35f, .rearRake = 0.0f};
+        return {.length = 4.35f,
+                .bodyTop = 0.15f,
+                .axleZ = 1.45f,
+                .cabinFront = 1.5f,
+                .cabinRear = -2.2f,
+                .roof = 1.05f,
+                .screenRake = 0.35f,
+                .rearRake = 0.0f};
     case CarStyle::Pickup:
         break;
     }
-    return {.length = 4.35f, .bodyTop = 0.15f, .wheelRadius = 0.37f, .axleZ = 1.4f, .cabinFront = 0.95f,
-            .cabinRear = -0.2f, .roof = 0.85f, .screenRake = 0.35f, .rearRake = 0.05f};
+    return {.length = 4.35f,
+            .bodyTop = 0.15f,
+            .wheelRadius = 0.37f,
+            .axleZ = 1.4f,
+            .cabinFront = 0.95f,
+            .cabinRear = -0.2f,
+            .roof = 0.85f,
+            .screenRake = 0.35f,
+            .rearRake = 0.05f};
 }
 
 void Wheel(MeshBuilder& m, const Vec3& at, float radius)
@@ -71,22 +89,24 @@ void Body(MeshBuilder& m, const Shape& s, const Color& paint)
 {
     const float sill = kGround + 0.28f;
     const float half = 0.5f * s.length;
-    m.Box(Vec3(0.0f, 0.5f * (sill + s.bodyTop), 0.0f), Vec3(2.0f * kHalfWidth, s.bodyTop - sill, s.length - 0.1f),
-          paint);
+    m.Box(Vec3(0.0f, 0.5f * (sill + s.bodyTop), 0.0f),
+          Vec3(2.0f * kHalfWidth, s.bodyTop - sill, s.length - 0.1f), paint);
     // Arches: dark recesses over each wheel, and the bumpers at both ends.
     for (float z : {s.axleZ, -s.axleZ})
         for (float x : {kHalfWidth, -kHalfWidth})
-            m.Box(Vec3(x, kGround + s.wheelRadius + 0.05f, z), Vec3(0.04f, 0.16f, 2.0f * s.wheelRadius + 0.15f),
-                  kTrim);
+            m.Box(Vec3(x, kGround + s.wheelRadius + 0.05f, z),
+                  Vec3(0.04f, 0.16f, 2.0f * s.wheelRadius + 0.15f), kTrim);
     for (float end : {1.0f, -1.0f})
     {
-        m.Box(Vec3(0.0f, sill + 0.02f, end * (half - 0.05f)), Vec3(2.0f * kHalfWidth + 0.04f, 0.18f, 0.14f), kTrim);
+        m.Box(Vec3(0.0f, sill + 0.02f, end * (half - 0.05f)), Vec3(2.0f * kHalfWidth + 0.04f, 0.18f, 0.14f),
+              kTrim);
         m.Box(Vec3(0.0f, sill + 0.22f, end * (half - 0.01f)), Vec3(0.42f, 0.12f, 0.04f), kPlate);
         for (float x : {0.65f, -0.65f})
         {
             m.Box(Vec3(x, s.bodyTop - 0.14f, end * (half - 0.03f)), Vec3(0.36f, 0.12f, 0.06f),
                   end > 0.0f ? kHeadlamp : kTailLamp);
-            m.Box(Vec3(x * 1.25f, s.bodyTop - 0.14f, end * (half - 0.03f)), Vec3(0.1f, 0.1f, 0.06f), kIndicator);
+            m.Box(Vec3(x * 1.25f, s.bodyTop - 0.14f, end * (half - 0.03f)), Vec3(0.1f, 0.1f, 0.06f),
+                  kIndicator);
         }
     }
     m.Box(Vec3(0.0f, s.bodyTop - 0.2f, half - 0.03f), Vec3(0.7f, 0.16f, 0.05f), kTrim); // grille
@@ -144,9 +164,11 @@ void Van(MeshBuilder& m, const Shape& s, const Color& paint)
     m.Box(Vec3(0.0f, 0.5f * (s.bodyTop + s.roof), 0.5f * (boxFront + s.cabinRear + 0.05f)),
           Vec3(2.0f * kHalfWidth, s.roof - s.bodyTop, boxFront - s.cabinRear - 0.05f), paint);
     Cabin(m, s, paint, s.cabinFront, boxFront - 0.3f);
-    m.Box(Vec3(kHalfWidth + 0.005f, 0.5f * (s.bodyTop + s.roof), -0.35f), Vec3(0.01f, 0.9f * (s.roof - s.bodyTop), 0.02f),
+    m.Box(Vec3(kHalfWidth + 0.005f, 0.5f * (s.bodyTop + s.roof), -0.35f),
+          Vec3(0.01f, 0.9f * (s.roof - s.bodyTop), 0.02f),
           kTrim); // sliding door's seam
-    m.Box(Vec3(0.0f, 0.5f * (s.bodyTop + s.roof), s.cabinRear + 0.02f), Vec3(0.02f, s.roof - s.bodyTop, 0.02f),
+    m.Box(Vec3(0.0f, 0.5f * (s.bodyTop + s.roof), s.cabinRear + 0.02f),
+          Vec3(0.02f, s.roof - s.bodyTop, 0.02f),
           kTrim); // rear doors' seam
 }
 

@@ -20,8 +20,8 @@ const Color kMarking{0.92f, 0.9f, 0.8f, 1.0f};
 const Color kPole{0.3f, 0.3f, 0.32f, 1.0f};
 const Color kLampGlow{1.0f, 0.93f, 0.7f, 1.0f};
 const Color kSky{0.55f, 0.66f, 0.8f, 1.0f};
-constexpr float kRoadZ = -1.0f;      // the road's centre line, along X
-constexpr float kRoadHalf = 4.5f;    // m, centre line to kerb
+constexpr float kRoadZ = -1.0f;   // the road's centre line, along X
+constexpr float kRoadHalf = 4.5f; // m, centre line to kerb
 constexpr float kPavementDepth = 3.5f;
 constexpr float kStreetFrom = -40.0f; // m along X the street runs over
 constexpr float kStreetTo = 60.0f;
@@ -37,7 +37,8 @@ void Street(MeshBuilder& m)
     for (float side : {1.0f, -1.0f})
     {
         const float kerb = kRoadZ + side * kRoadHalf;
-        m.Box(Vec3(mid, 0.075f, kerb + side * 0.5f * kPavementDepth), Vec3(length, 0.15f, kPavementDepth), kPavement);
+        m.Box(Vec3(mid, 0.075f, kerb + side * 0.5f * kPavementDepth), Vec3(length, 0.15f, kPavementDepth),
+              kPavement);
         m.Box(Vec3(mid, 0.08f, kerb + side * 0.1f), Vec3(length, 0.16f, 0.2f), kKerb);
     }
     const float lampZ = kRoadZ - kRoadHalf - 0.6f;
@@ -94,13 +95,16 @@ void ParkedCars()
 {
     const float z = kRoadZ - kRoadHalf + 1.2f;
     const float xs[] = {-14.0f, -7.5f, 7.0f, 13.5f};
-    const Color paints[] = {{0.75f, 0.1f, 0.1f, 1.0f}, {0.92f, 0.93f, 0.95f, 1.0f}, {0.2f, 0.55f, 0.3f, 1.0f},
+    const Color paints[] = {{0.75f, 0.1f, 0.1f, 1.0f},
+                            {0.92f, 0.93f, 0.95f, 1.0f},
+                            {0.2f, 0.55f, 0.3f, 1.0f},
                             {0.9f, 0.8f, 0.2f, 1.0f}};
     const CarStyle styles[] = {CarStyle::Hatchback, CarStyle::Saloon, CarStyle::Van, CarStyle::Pickup};
     for (size_t i = 0; i < std::size(styles); ++i)
     {
         GameObject* car = GameObject::Create("ParkedCar", nullptr);
-        car->transform()->SetPositionAndRotation(Vec3(xs[i], 0.75f, z), Quaternion::Euler(0.0f, i % 2 == 0 ? 90.0f : -90.0f, 0.0f));
+        car->transform()->SetPositionAndRotation(Vec3(xs[i], 0.75f, z),
+                                                 Quaternion::Euler(0.0f, i % 2 == 0 ? 90.0f : -90.0f, 0.0f));
         AddCarLook(car, styles[i], paints[i], styles[i] == CarStyle::Saloon);
     }
 }

@@ -44,7 +44,8 @@ void Floor(MeshBuilder& m)
     for (int i = -half; i < half; ++i)
         for (int j = -half; j < half; ++j)
         {
-            const Vec3 at((static_cast<float>(i) + 0.5f) * kTile, -0.05f, (static_cast<float>(j) + 0.5f) * kTile);
+            const Vec3 at((static_cast<float>(i) + 0.5f) * kTile, -0.05f,
+                          (static_cast<float>(j) + 0.5f) * kTile);
             if (std::hypot(at.x, at.z) > kRoomRadius + kTile) continue;
             m.Box(at, Vec3(kTile - 0.03f, 0.1f, kTile - 0.03f), (i + j) % 2 == 0 ? kTileDark : kTileLight);
         }
@@ -65,13 +66,15 @@ void Walls(MeshBuilder& m)
         m.Box(at(-0.05f, 0.25f), Vec3(width, 0.08f, 0.05f), kCoolStrip, facing);
         m.Box(at(-0.05f, 3.6f), Vec3(width, 0.1f, 0.05f), kStrip, facing);
         const Vec3 corner = OnCircle(kRoomRadius - 0.1f, angle + 0.5f * step, 0.5f * kWallHeight);
-        m.Box(corner, Vec3(0.5f, kWallHeight, 0.5f), kPillar, Quaternion::Euler(0.0f, angle + 0.5f * step, 0.0f));
+        m.Box(corner, Vec3(0.5f, kWallHeight, 0.5f), kPillar,
+              Quaternion::Euler(0.0f, angle + 0.5f * step, 0.0f));
         if (p % 2 == 0)
-            m.Box(at(-0.06f, 2.0f), Vec3(0.6f * width, 2.2f, 0.04f), p % 4 == 0 ? kStrip : kCoolStrip, facing);
+            m.Box(at(-0.06f, 2.0f), Vec3(0.6f * width, 2.2f, 0.04f), p % 4 == 0 ? kStrip : kCoolStrip,
+                  facing);
     }
     // A ceiling over it all, dark, so the lamps read against it.
-    m.Box(Vec3(0.0f, kWallHeight + 0.1f, 0.0f), Vec3(2.0f * kRoomRadius + 2.0f, 0.2f, 2.0f * kRoomRadius + 2.0f),
-          kPillar);
+    m.Box(Vec3(0.0f, kWallHeight + 0.1f, 0.0f),
+          Vec3(2.0f * kRoomRadius + 2.0f, 0.2f, 2.0f * kRoomRadius + 2.0f), kPillar);
 }
 
 // A turntable under each bike: a dark plinth, a lit top and a glowing rim; a lamp over it.

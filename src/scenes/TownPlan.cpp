@@ -357,7 +357,8 @@ private:
 
     // A building on a lot: a body (the collider) dressed as `archetype`, and sometimes a setback
     // tower (a collider too) dressed alike.
-    void Building(int batch, const Vec3& at, float width, float depth, float height, BuildingArchetype archetype)
+    void Building(int batch, const Vec3& at, float width, float depth, float height,
+                  BuildingArchetype archetype)
     {
         const uint32_t variant = PlaceHash(at);
         const Color facade = kFacades[mRandom.Below(static_cast<int>(std::size(kFacades)))];
@@ -370,10 +371,14 @@ private:
         if (!tower) return;
         const float towerHeight = mRandom.Range(8.0f, 20.0f);
         const Vec3 top = at + Vec3(0.0f, height, 0.0f);
-        Solid(batch, top + Vec3(0.0f, 0.5f * towerHeight, 0.0f), Vec3(0.6f * width, towerHeight, 0.6f * depth), body,
-              kObstacleLayer);
+        Solid(batch, top + Vec3(0.0f, 0.5f * towerHeight, 0.0f),
+              Vec3(0.6f * width, towerHeight, 0.6f * depth), body, kObstacleLayer);
         AddBuildingLook(mPlan.pieces, batch,
-                        {.base = top, .width = 0.6f * width, .depth = 0.6f * depth, .height = towerHeight, .street = false},
+                        {.base = top,
+                         .width = 0.6f * width,
+                         .depth = 0.6f * depth,
+                         .height = towerHeight,
+                         .street = false},
                         archetype, variant + 1u);
     }
 

@@ -55,9 +55,9 @@ MeshData MakePrism()
     };
     face(left + a, left + c, left + b, {}, false);
     face(right + a, right + b, right + c, {}, false);
-    face(left + a, right + a, right + c, left + c, true);  // the -Z slope
-    face(left + c, right + c, right + b, left + b, true);  // the +Z slope
-    face(left + a, left + b, right + b, right + a, true);  // the bottom
+    face(left + a, right + a, right + c, left + c, true); // the -Z slope
+    face(left + c, right + c, right + b, left + b, true); // the +Z slope
+    face(left + a, left + b, right + b, right + a, true); // the bottom
     // Turn every triangle to face away from the prism's centroid, then take its flat normal.
     const Vec3 centroid(0.0f, -1.0f / 6.0f, 0.0f);
     m.normals.resize(m.positions.size());
@@ -147,7 +147,8 @@ void MeshBuilder::Ring(const Vec3& centre, float radius, float thickness, float 
     const MeshData ring = MakeRing(section, std::max(segments, 6));
     // The section is round at radius 1; scaling X stretches it to the width asked for.
     const float across = 0.5f * width / thickness;
-    Put(ring, Matrix::TRS(centre, QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f), Vec3(radius * across, radius, radius)), colour);
+    Put(ring, Matrix::TRS(centre, QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f), Vec3(radius * across, radius, radius)),
+        colour);
 }
 
 void MeshBuilder::Ball(const Vec3& centre, const Vec3& radii, const Color& colour, const Quat& rotation)

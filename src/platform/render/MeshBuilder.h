@@ -20,7 +20,8 @@ class MeshBuilder
 {
 public:
     // A box of full extents `size` about `centre`, turned by `rotation`.
-    void Box(const Vec3& centre, const Vec3& size, const Color& colour, const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
+    void Box(const Vec3& centre, const Vec3& size, const Color& colour,
+             const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
     // A round bar of `radius` from `from` to `to`, capped at both ends; nothing when they meet.
     void Tube(const Vec3& from, const Vec3& to, float radius, const Color& colour, int segments = 8);
     // A ring round the X axis at `centre`: `radius` to the middle of its round section of
@@ -28,10 +29,12 @@ public:
     void Ring(const Vec3& centre, float radius, float thickness, float width, const Color& colour,
               int segments = 20);
     // A sphere of `radii` along each axis (an ellipsoid), turned by `rotation`.
-    void Ball(const Vec3& centre, const Vec3& radii, const Color& colour, const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
+    void Ball(const Vec3& centre, const Vec3& radii, const Color& colour,
+              const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
     // A prism of triangular section across X: base `size.z` long on the bottom, apex above the
     // base's middle at `size.y` (a pitched roof, a wedge of bodywork).
-    void Prism(const Vec3& centre, const Vec3& size, const Color& colour, const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
+    void Prism(const Vec3& centre, const Vec3& size, const Color& colour,
+               const Quat& rotation = QuatXYZW(0.0f, 0.0f, 0.0f, 1.0f));
     // Another builder's shapes, moved by `transform`.
     void Add(const MeshBuilder& other, const Mat4& transform);
 

@@ -36,7 +36,8 @@ TEST(BuildingArchetypes, NoTwoNeighboursMatchAndEachSuitsItsHeight)
                 for (int a = 0; a < lots; ++a)
                     for (int b = 0; b < lots; ++b)
                     {
-                        const auto at = [&](int i, int j) { return picked[static_cast<size_t>(i * lots + j)]; };
+                        const auto at = [&](int i, int j)
+                        { return picked[static_cast<size_t>(i * lots + j)]; };
                         if (a + 1 < lots)
                         {
                             EXPECT_NE(at(a, b), at(a + 1, b)) << lots << " lots, salt " << salt;
@@ -58,8 +59,9 @@ TEST(BuildingArchetypes, LooksAreVisualOnlyAndStayOnTheirLot)
         {.base = {0.0f, 0.15f, 0.0f}, .width = 14.0f, .depth = 30.0f, .height = 48.0f},
         {.base = {0.0f, 30.0f, 0.0f}, .width = 9.0f, .depth = 9.0f, .height = 12.0f, .street = false},
     };
-    for (BuildingArchetype type : {BuildingArchetype::ShopRow, BuildingArchetype::Apartments,
-                                   BuildingArchetype::Offices, BuildingArchetype::Houses, BuildingArchetype::Warehouse})
+    for (BuildingArchetype type :
+         {BuildingArchetype::ShopRow, BuildingArchetype::Apartments, BuildingArchetype::Offices,
+          BuildingArchetype::Houses, BuildingArchetype::Warehouse})
         for (const game::BuildingLot& lot : lots)
         {
             std::vector<game::TownPiece> pieces;
@@ -75,7 +77,8 @@ TEST(BuildingArchetypes, LooksAreVisualOnlyAndStayOnTheirLot)
                 EXPECT_LE(std::abs(p.centre.z - lot.base.z) - 0.5f * p.size.z, 0.5f * lot.depth + 1.6f)
                     << static_cast<int>(type);
                 EXPECT_GE(p.centre.y + reach, lot.base.y) << static_cast<int>(type);
-                EXPECT_LE(p.centre.y - 0.5f * p.size.y, lot.base.y + lot.height + 12.0f) << static_cast<int>(type);
+                EXPECT_LE(p.centre.y - 0.5f * p.size.y, lot.base.y + lot.height + 12.0f)
+                    << static_cast<int>(type);
             }
         }
 }

@@ -160,7 +160,8 @@ TEST(CarLooks, TheStreamVariesTheStyleAndPatrolCarsAreSaloons)
     for (int i = 0; i < 40; ++i)
     {
         seen.insert(game::CarStyleFor(i, false));
-        EXPECT_NE(game::CarStyleFor(i, false), game::CarStyleFor(i + 1, false)) << "cars " << i << " and " << i + 1;
+        EXPECT_NE(game::CarStyleFor(i, false), game::CarStyleFor(i + 1, false))
+            << "cars " << i << " and " << i + 1;
         EXPECT_EQ(game::CarStyleFor(i, true), game::CarStyle::Saloon);
     }
     EXPECT_EQ(seen.size(), 4u);

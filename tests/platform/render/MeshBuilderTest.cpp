@@ -1,6 +1,6 @@
+#include "platform/render/MeshBuilder.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ const Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 // Every triangle winds clockwise seen from outside: its plain cross product points away from
 // the inside point `insideOf` gives for it, and the vertex normals agree with it.
-void ExpectOutwardFaces(const MeshData& m, const std::function<Vec3(const Vec3&)>& insideOf, const char* shape)
+void ExpectOutwardFaces(const MeshData& m, const std::function<Vec3(const Vec3&)>& insideOf,
+                        const char* shape)
 {
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
     {
@@ -45,13 +46,30 @@ TEST(MeshBuilder, ShapesLandWhereAskedWithTheirColourAndFaceOut)
         return Vec3(0.0f, 1.0f, 0.0f) + 0.25f * out;
     };
     const Case cases[] = {
-        {"box", [](MeshBuilder& m) { m.Box(Vec3(1, 2, 3), Vec3(2, 4, 6), kRed); }, {0, 0, 0}, {2, 4, 6}, point({1, 2, 3})},
-        {"tube", [](MeshBuilder& m) { m.Tube(Vec3(0, 0, 0), Vec3(0, 0, 2), 0.5f, kRed, 16); },
-         {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}, point({0, 0, 1})},
-        {"ring", [](MeshBuilder& m) { m.Ring(Vec3(0, 1, 0), 0.25f, 0.05f, 0.2f, kRed, 24); },
-         {-0.1f, 0.7f, -0.3f}, {0.1f, 1.3f, 0.3f}, ringCore},
-        {"ball", [](MeshBuilder& m) { m.Ball(Vec3(0, 0, 0), Vec3(1, 2, 3), kRed); }, {-1, -2, -3}, {1, 2, 3}, point({0, 0, 0})},
-        {"prism", [](MeshBuilder& m) { m.Prism(Vec3(0, 1, 0), Vec3(4, 2, 2), kRed); }, {-2, 0, -1}, {2, 2, 1},
+        {"box",
+         [](MeshBuilder& m) { m.Box(Vec3(1, 2, 3), Vec3(2, 4, 6), kRed); },
+         {0, 0, 0},
+         {2, 4, 6},
+         point({1, 2, 3})},
+        {"tube",
+         [](MeshBuilder& m) { m.Tube(Vec3(0, 0, 0), Vec3(0, 0, 2), 0.5f, kRed, 16); },
+         {-0.5f, -0.5f, 0},
+         {0.5f, 0.5f, 2},
+         point({0, 0, 1})},
+        {"ring",
+         [](MeshBuilder& m) { m.Ring(Vec3(0, 1, 0), 0.25f, 0.05f, 0.2f, kRed, 24); },
+         {-0.1f, 0.7f, -0.3f},
+         {0.1f, 1.3f, 0.3f},
+         ringCore},
+        {"ball",
+         [](MeshBuilder& m) { m.Ball(Vec3(0, 0, 0), Vec3(1, 2, 3), kRed); },
+         {-1, -2, -3},
+         {1, 2, 3},
+         point({0, 0, 0})},
+        {"prism",
+         [](MeshBuilder& m) { m.Prism(Vec3(0, 1, 0), Vec3(4, 2, 2), kRed); },
+         {-2, 0, -1},
+         {2, 2, 1},
          point({0, 0.66f, 0})},
     };
     for (const Case& c : cases)
