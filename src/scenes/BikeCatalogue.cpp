@@ -291,7 +291,8 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeParticles.brakeParticlePrefab = dust;
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
     control->bikeParticles.shiftParticle2 = Exhaust("Exhaust2", root, -0.12f);
-    if (model.name == "Roadster 600") AddPoliceLights(bike, Vec3(0.0f, 0.75f, -0.75f), 0.4f, false);
+    if (model.name == "Roadster 600")
+        AddPoliceLights(bike, rootAt + Vec3(0.0f, 0.75f, -0.75f), 0.4f, false, mainBody);
     AddMirror(steerPivot, model.name);
     return bike;
 }

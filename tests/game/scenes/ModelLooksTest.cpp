@@ -1,5 +1,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "scenes/BikeCatalogue.h"
@@ -69,6 +70,31 @@ TEST(BikeLooks, EveryBikeKeepsTheNodesTheScriptsFindWhereTheyWere)
             EXPECT_LT(glm::length(at - node.inRoot), 1e-4f) << model.name << ": " << node.path;
         }
         EXPECT_NE(bike->transform()->Find("MainBody/Handlebar/MirrorGlass"), nullptr) << model.name;
+    }
+}
+
+// The patrol bike's light bar sits on the mast of its body, so it leans with it.
+TEST(BikeLooks, ThePatrolBikesLightBarLeansWithItsBody)
+{
+    Runtime runtime;
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildBike(model, nullptr, Vec3(0.0f));
+        Transform* body = bike->transform()->Find("MainBody");
+        const Transform* bar = bike->transform()->Find("MainBody/PoliceLights");
+        if (model.name != "Roadster 600")
+        {
+            EXPECT_EQ(bar, nullptr) << model.name;
+            continue;
+        }
+        ASSERT_NE(bar, nullptr) << "the light bar is not on the leaning body";
+        // Upright it stands where it always has, over the tail.
+        EXPECT_LT(glm::length(bike->transform()->InverseTransformPoint(bar->position()) -
+                              Vec3(0.0f, 0.75f, -0.75f)),
+                  1e-4f);
+        const Vec3 onBody = body->InverseTransformPoint(bar->position());
+        body->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 35.0f));
+        EXPECT_LT(glm::length(body->InverseTransformPoint(bar->position()) - onBody), 1e-4f);
     }
 }
 
