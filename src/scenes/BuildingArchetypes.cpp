@@ -143,7 +143,6 @@ void ShopRow(LookBuilder& b, uint32_t variant)
     if (lot.street)
     {
         b.Wrap(0.3f, 3.4f, 0.05f, kShopGlass);
-        b.Fins(0.0f, 3.5f, 6.0f, 0.2f, 0.5f, Shade(kTrim, 0.8f));
         b.Wrap(3.4f, 4.1f, 0.1f, Pick(kSigns, variant));
         // One awning per bay on every wall, sloping down and out from above the glass.
         for (int wall = 0; wall < 4; ++wall)
@@ -169,7 +168,7 @@ void ShopRow(LookBuilder& b, uint32_t variant)
     }
     for (float floor = upper; floor + 2.6f < lot.height; floor += 3.2f)
         b.Wrap(floor + 0.7f, floor + 2.2f, 0.04f, kWindow);
-    b.Fins(upper, lot.height - 0.6f, 4.5f, 0.08f, 0.5f, Shade(kTrim, 0.9f));
+    b.Fins(upper, lot.height - 0.6f, 6.0f, 0.08f, 0.5f, Shade(kTrim, 0.9f));
     b.Wrap(lot.height - 0.6f, lot.height, 0.3f, kTrim); // cornice
     RoofPlant(b, variant);
 }
@@ -214,7 +213,7 @@ void Offices(LookBuilder& b, uint32_t variant)
     b.Wrap(first, lot.height - 0.8f, 0.03f, kOfficeGlass);
     for (float floor = first + 3.4f; floor + 1.0f < lot.height; floor += 3.4f)
         b.Wrap(floor, floor + 0.55f, 0.07f, BodyColour(BuildingArchetype::Offices, kTrim, variant));
-    b.Fins(first, lot.height - 0.8f, variant % 2 == 0 ? 3.0f : 4.5f, 0.35f, 0.2f, Shade(kTrim, 0.75f));
+    b.Fins(first, lot.height - 0.8f, variant % 2 == 0 ? 4.5f : 6.0f, 0.35f, 0.2f, Shade(kTrim, 0.75f));
     b.Wrap(lot.height - 0.8f, lot.height + 0.4f, 0.05f,
            BodyColour(BuildingArchetype::Offices, kTrim, variant));
     if (lot.roofFree)
@@ -275,7 +274,7 @@ void Warehouse(LookBuilder& b, uint32_t variant)
 {
     const BuildingLot& lot = b.lot();
     const Color wall = Pick(kShedWalls, variant);
-    b.Fins(0.0f, lot.height, 3.0f, 0.15f, 0.25f, Shade(wall, 0.82f));
+    b.Fins(0.0f, lot.height, 4.0f, 0.15f, 0.25f, Shade(wall, 0.82f));
     b.Wrap(lot.height - 1.8f, lot.height - 0.9f, 0.05f, kSkylight);
     b.Wrap(0.0f, 0.6f, 0.08f, Shade(kConcrete, 0.8f)); // plinth
     const int doors = std::max(1, static_cast<int>(lot.width / 12.0f));

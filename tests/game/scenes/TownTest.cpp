@@ -43,7 +43,7 @@ float Flat(const Vec3& a, const Vec3& b)
 TEST(Town, GeometryIsFixedByTheBuildersSeed)
 {
     EXPECT_EQ(game::HashTownPlan(game::MakeTownPlan()), game::HashTownPlan(Plan()));
-    EXPECT_EQ(game::HashTownPlan(Plan()), 5427576863867895533ull) << "the town's geometry changed";
+    EXPECT_EQ(game::HashTownPlan(Plan()), 1510652918424580860ull) << "the town's geometry changed";
     EXPECT_NE(game::HashTownPlan(game::MakeTownPlan(game::kTownSeed + 1)), game::HashTownPlan(Plan()));
     EXPECT_EQ(Plan().lanes.Validate(), std::vector<std::string>{});
 }
