@@ -204,8 +204,8 @@ CarStyle CarStyleFor(int index, bool police)
     // The paints cycle every six cars; the styles every four, shifted once per paint cycle, so a
     // paint comes back on another body.
     constexpr CarStyle kOrder[] = {CarStyle::Hatchback, CarStyle::Saloon, CarStyle::Pickup, CarStyle::Van};
-    const int i = index < 0 ? -index : index;
-    return kOrder[(i + i / 6) % 4];
+    const auto i = static_cast<unsigned>(index); // a pool index; wrapping keeps any int in range
+    return kOrder[(i + i / 6u) % 4u];
 }
 
 void AddCarLook(GameObject* car, CarStyle style, const Color& paint, bool police)
