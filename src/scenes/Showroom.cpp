@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "scenes/BikeCatalogue.h"
 #include "scenes/StageParts.h"
@@ -115,7 +116,8 @@ Showroom BuildShowroom()
     Showroom room;
     MeshBuilder hall;
     Floor(hall);
-    Walls(hall);
+    MeshBuilder shell;
+    Walls(shell);
     GameObject* stands = GameObject::Create("DisplayStands");
     GameObject* positions = GameObject::Create("CameraPositions");
     room.cameraPositions = positions->transform();
@@ -149,6 +151,9 @@ Showroom BuildShowroom()
         pose->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(aim - eye));
     }
     CreateMeshObject("Hall", nullptr, hall);
+    // The sun lights the room from above: walls and ceiling cast no shadow, or the ceiling would
+    // darken the whole floor wherever shadows are drawn.
+    CreateMeshObject("HallShell", nullptr, shell)->GetComponent<MeshRenderer>()->SetCastShadows(false);
     room.camera = StageCamera(Color(0.09f, 0.1f, 0.13f, 1.0f));
     if (room.cameraPositions->childCount() > 0)
     {
