@@ -92,6 +92,7 @@ std::vector<BikeModel> MakeModels()
     }
     {
         BikeModel m = Model("Trail 450", Color(0.95f, 0.6f, 0.1f, 1.0f), 10800.0f);
+        m.style = BikeStyle::Trail;
         m.airDrag = 0.0007f;
         m.setting.bikePower = 300.0f;
         m.setting.shiftPower = 410.0f;
@@ -104,7 +105,8 @@ std::vector<BikeModel> MakeModels()
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Roadster 600", Color(0.9f, 0.2f, 0.15f, 1.0f), 11000.0f);
+        BikeModel m = Model("Roadster 600", Color(0.1f, 0.2f, 0.55f, 1.0f), 11000.0f);
+        m.style = BikeStyle::Roadster;
         m.airDrag = 0.0005f;
         m.setting.bikePower = 405.0f;
         m.setting.shiftPower = 550.0f;
@@ -115,7 +117,8 @@ std::vector<BikeModel> MakeModels()
         models.push_back(std::move(m));
     }
     {
-        BikeModel m = Model("Superbike 1000", Color(0.15f, 0.15f, 0.15f, 1.0f), 11500.0f);
+        BikeModel m = Model("Superbike 1000", Color(0.8f, 0.08f, 0.08f, 1.0f), 11500.0f);
+        m.style = BikeStyle::Superbike;
         m.airDrag = 0.00036f;
         m.setting.bikePower = 600.0f;
         m.setting.shiftPower = 810.0f;
@@ -148,8 +151,8 @@ Transform* Empty(const char* name, Transform* parent, Vec3 position)
     return object->transform();
 }
 
-// A visible wheel under its axle; the tyre mesh is a child so the wheel's own rotation is free
-// for the spin. Its sphere collider stands in for the wheel only while the rider has crashed.
+// A visible wheel under its axle; its look is a child so the wheel's own rotation is free for
+// the spin. Its sphere collider stands in for the wheel only while the rider has crashed.
 Transform* Wheel(const char* axleName, const char* wheelName, Transform* parent, Vec3 rootInParent, float z,
                  float radius)
 {
@@ -159,9 +162,6 @@ Transform* Wheel(const char* axleName, const char* wheelName, Transform* parent,
     auto* solid = wheel->gameObject()->AddComponent<SphereCollider>();
     solid->SetRadius(radius);
     solid->SetEnabled(false);
-    GameObject* tyre = Part(PrimitiveType::Cylinder, "Tyre", wheel, Vec3(0.0f),
-                            Vec3(2.0f * radius, 0.06f, 2.0f * radius), Color(0.08f, 0.08f, 0.08f, 1.0f));
-    tyre->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
     return wheel;
 }
 
@@ -225,13 +225,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     // there and carries the frame, the rider and both axles, so the wheels lean with the frame.
     Transform* mainBody = Empty("MainBody", root, kLeanPivot);
     const Vec3 rootAt = -kLeanPivot; // the root's origin seen from the pivot
-    Part(PrimitiveType::Cube, "Frame", mainBody, rootAt + Vec3(0.0f, 0.2f, 0.0f), Vec3(0.35f, 0.45f, 1.5f),
-         model.paint);
-    Part(PrimitiveType::Cube, "Seat", mainBody, rootAt + Vec3(0.0f, 0.47f, -0.3f), Vec3(0.3f, 0.08f, 0.6f),
-         Color(0.05f, 0.05f, 0.05f, 1.0f));
     Transform* steerPivot = Empty("Handlebar", mainBody, rootAt + Vec3(0.0f, 0.6f, 0.55f));
-    Part(PrimitiveType::Cube, "Bar", steerPivot, Vec3(0.0f), Vec3(0.7f, 0.04f, 0.04f),
-         Color(0.6f, 0.6f, 0.6f, 1.0f));
     Transform* rider = Empty("Rider", mainBody, rootAt + Vec3(0.0f, 0.55f, -0.2f));
     BuildRider(rider, model.paint);
 
@@ -239,6 +233,12 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
         Wheel("AxleFront", "FrontWheel", mainBody, rootAt, 0.5f * kWheelBase, model.wheel.Radius);
     Transform* back =
         Wheel("AxleBack", "RearWheel", mainBody, rootAt, -0.5f * kWheelBase, model.wheel.Radius);
+    AddBikeLook({.body = mainBody,
+                 .rootInBody = rootAt,
+                 .handlebar = steerPivot,
+                 .frontWheel = front,
+                 .rearWheel = back},
+                model.style, model.paint, model.wheel.Radius);
 
     GameObject* dust = GameObject::Create("SurfaceDust", root);
     dust->SetActive(false);
@@ -293,7 +293,8 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeParticles.brakeParticlePrefab = dust;
     control->bikeParticles.shiftParticle1 = Exhaust("Exhaust1", root, 0.12f);
     control->bikeParticles.shiftParticle2 = Exhaust("Exhaust2", root, -0.12f);
-    if (model.name == "Roadster 600") AddPoliceLights(bike, Vec3(0.0f, 0.75f, -0.75f), 0.4f, false);
+    if (model.name == "Roadster 600")
+        AddPoliceLights(bike, rootAt + Vec3(0.0f, 0.75f, -0.75f), 0.4f, false, mainBody);
     AddMirror(steerPivot, model.name);
     return bike;
 }

@@ -3,6 +3,7 @@
 #include "bike/BikeRecords.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/Types.h"
+#include "scenes/BikeModels.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct BikeModel
     WheelSetting wheel;
     std::vector<float> efficiencyTable; // engine torque factor by RPM band
     eng::Color paint{1.0f, 1.0f, 1.0f, 1.0f};
+    BikeStyle style = BikeStyle::Commuter; // the shape of its body, bar and wheels
 };
 
 // The garage's bikes, in garage order.

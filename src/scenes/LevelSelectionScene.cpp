@@ -11,6 +11,7 @@
 #include "profile/ProfileKeys.h"
 #include "scenes/BuildList.h"
 #include "scenes/MenuChrome.h"
+#include "scenes/Showroom.h"
 #include "scenes/UiKit.h"
 
 #include <fmt/format.h>
@@ -100,10 +101,12 @@ void BuildLevelSelection(SceneBuild& build)
     build.Slice(
         []
         {
+            BuildMenuBackdrop();
             ScreenPlayers players = BuildScreenPlayers();
             kit::EventSystem();
             Transform* canvas = kit::Canvas()->transform();
-            kit::FullScreenPanel("Background", canvas, {0.1f, 0.12f, 0.18f, 1.0f});
+            // The street shows through, dimmed so the level buttons stay clear.
+            kit::FullScreenPanel("Background", canvas, {0.1f, 0.12f, 0.18f, 0.72f});
             auto* levels = GameObject::Create("LevelSelection")->AddComponent<LevelSelection>();
             levels->Clear = kOpenSprite;
             levels->musicSource = players.music->gameObject();

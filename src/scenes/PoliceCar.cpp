@@ -33,9 +33,10 @@ Light* Lamp(Transform* bar, const Vec3& at, const Color& colour)
 }
 } // namespace
 
-void AddPoliceLights(GameObject* vehicle, const Vec3& mount, float width, bool lightsOn)
+void AddPoliceLights(GameObject* vehicle, const Vec3& mount, float width, bool lightsOn, Transform* barParent)
 {
-    GameObject* bar = GameObject::Create("PoliceLights", vehicle->transform());
+    GameObject* bar =
+        GameObject::Create("PoliceLights", barParent != nullptr ? barParent : vehicle->transform());
     bar->transform()->SetLocalPosition(mount);
     auto* siren = bar->AddComponent<AudioSource>();
     siren->SetLoop(true);

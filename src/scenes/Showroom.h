@@ -31,7 +31,8 @@ inline constexpr float kShowroomCameraRadius = 9.5f;
 
 Showroom BuildShowroom();
 
-// The main menu's backdrop: a stage with the first bike and a still camera.
+// The menus' backdrop: a street of the town at shop height, the first bike on the road, a
+// parked car of each style and a still camera.
 void BuildMenuBackdrop();
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "platform/traffic/TrafficLight.h"
 #include "platform/traffic/TrafficNetwork.h"
 #include "platform/traffic/TrafficSpawner.h"
+#include "scenes/CarModels.h"
 #include "scenes/LampLook.h"
 #include "scenes/PoliceCar.h"
 #include "scenes/RoadNetwork.h"
@@ -95,16 +96,12 @@ GameObject* MakeCar(int index, Transform* parent)
     bool police = index % kPoliceEvery == 0;
     Color paint =
         police ? Color{0.92f, 0.93f, 0.95f, 1.0f} : kCarPaints[size_t(index) % std::size(kCarPaints)];
-    Box("Body", car->transform(), Vec3(0.0f, -0.15f, 0.0f), Vec3(1.85f, 0.8f, 4.3f), paint);
-    Box("Cabin", car->transform(), Vec3(0.0f, 0.5f, -0.3f), Vec3(1.6f, 0.6f, 2.2f),
-        Color{0.15f, 0.18f, 0.22f, 1.0f});
+    AddCarLook(car, CarStyleFor(index, police), paint, police);
     TrafficSpawner::AddCarParts(car);
     if (police)
     {
-        Box("Stripe", car->transform(), Vec3(0.0f, -0.05f, 0.0f), Vec3(1.87f, 0.2f, 4.32f),
-            Color{0.1f, 0.2f, 0.6f, 1.0f});
         car->GetComponent<TrafficAgent>()->police = true;
-        AddPoliceLights(car, Vec3(0.0f, 0.85f, -0.3f), 1.2f, true);
+        AddPoliceLights(car, Vec3(0.0f, 0.66f, -0.2f), 1.2f, true);
     }
     AddCarSound(car);
     return car;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
+#include "scenes/BuildingArchetypes.h"
 #include "scenes/TownLayout.h"
 #include "scenes/TownRandom.h"
 #include "scenes/TownRoads.h"
@@ -31,9 +32,6 @@ const Color kWaterBlue{0.16f, 0.38f, 0.62f, 1.0f};
 const Color kBed{0.35f, 0.32f, 0.26f, 1.0f};
 const Color kConcrete{0.7f, 0.69f, 0.66f, 1.0f};
 const Color kPaint{0.92f, 0.9f, 0.8f, 1.0f};
-const Color kGlass{0.18f, 0.24f, 0.32f, 1.0f};
-const Color kShopGlass{0.45f, 0.6f, 0.68f, 1.0f};
-const Color kRoof{0.3f, 0.29f, 0.28f, 1.0f};
 const Color kFacades[] = {{0.78f, 0.72f, 0.62f, 1.0f}, {0.66f, 0.42f, 0.34f, 1.0f},
                           {0.85f, 0.84f, 0.8f, 1.0f},  {0.55f, 0.58f, 0.62f, 1.0f},
                           {0.72f, 0.62f, 0.45f, 1.0f}, {0.5f, 0.45f, 0.42f, 1.0f},
@@ -450,30 +448,31 @@ private:
         }
     }
 
-    // A building on a lot: a body (the collider), window bands on every floor, a glazed
-    // shopfront, a roof slab and sometimes a setback tower or roof plant.
-    void Building(int batch, const Vec3& at, float width, float depth, float height)
+    // A building on a lot: a body (the collider) dressed as `archetype`, and sometimes a setback
+    // tower (a collider too) dressed alike.
+    void Building(int batch, const Vec3& at, float width, float depth, float height,
+                  BuildingArchetype archetype)
     {
+        const uint32_t variant = PlaceHash(at);
         const Color facade = kFacades[mRandom.Below(static_cast<int>(std::size(kFacades)))];
-        Solid(batch, at + Vec3(0.0f, 0.5f * height, 0.0f), Vec3(width, height, depth), facade,
-              kObstacleLayer);
-        Add(batch, at + Vec3(0.0f, 1.6f, 0.0f), Vec3(width + 0.1f, 2.4f, depth + 0.1f), kShopGlass);
-        for (float floor = 4.2f; floor + 1.5f < height; floor += 3.5f)
-            Add(batch, at + Vec3(0.0f, floor + 0.7f, 0.0f), Vec3(width + 0.08f, 1.3f, depth + 0.08f), kGlass);
-        Add(batch, at + Vec3(0.0f, height + 0.2f, 0.0f), Vec3(width + 0.3f, 0.4f, depth + 0.3f), kRoof);
-        if (height > 24.0f && mRandom.Unit() < 0.5f)
-        {
-            float tower = mRandom.Range(8.0f, 20.0f);
-            Solid(batch, at + Vec3(0.0f, height + 0.5f * tower, 0.0f),
-                  Vec3(0.6f * width, tower, 0.6f * depth), facade, kObstacleLayer);
-            Add(batch, at + Vec3(0.0f, height + tower + 0.2f, 0.0f),
-                Vec3(0.6f * width + 0.3f, 0.4f, 0.6f * depth + 0.3f), kRoof);
-        }
-        else
-        {
-            Add(batch, at + Vec3(0.2f * width, height + 1.2f, 0.1f * depth), Vec3(3.0f, 2.0f, 2.5f),
-                kConcrete);
-        }
+        const Color body = BodyColour(archetype, facade, variant);
+        Solid(batch, at + Vec3(0.0f, 0.5f * height, 0.0f), Vec3(width, height, depth), body, kObstacleLayer);
+        const bool tower = height > 24.0f && mRandom.Unit() < 0.5f;
+        AddBuildingLook(mPlan.pieces, batch,
+                        {.base = at, .width = width, .depth = depth, .height = height, .roofFree = !tower},
+                        archetype, variant);
+        if (!tower) return;
+        const float towerHeight = mRandom.Range(8.0f, 20.0f);
+        const Vec3 top = at + Vec3(0.0f, height, 0.0f);
+        Solid(batch, top + Vec3(0.0f, 0.5f * towerHeight, 0.0f),
+              Vec3(0.6f * width, towerHeight, 0.6f * depth), body, kObstacleLayer);
+        AddBuildingLook(mPlan.pieces, batch,
+                        {.base = top,
+                         .width = 0.6f * width,
+                         .depth = 0.6f * depth,
+                         .height = towerHeight,
+                         .street = false},
+                        archetype, variant + 1u);
     }
 
     // Pavement over the whole block and a grid of lots, each with a building set back from it;
@@ -489,6 +488,7 @@ private:
         float lotZ = innerZ / static_cast<float>(lots);
         float fromMiddle = std::sqrt(centre.x * centre.x + centre.z * centre.z);
         float downtown = std::max(0.0f, 1.0f - fromMiddle / 600.0f);
+        BlockArchetypes archetypes(lots, PlaceHash(centre));
         for (int a = 0; a < lots; ++a)
             for (int b = 0; b < lots; ++b)
             {
@@ -500,7 +500,7 @@ private:
                 Rect footprint{at.x - 0.5f * width, at.z - 0.5f * depth, at.x + 0.5f * width,
                                at.z + 0.5f * depth};
                 if (area.Overlaps(footprint, 2.0f)) continue;
-                Building(batch, at, width, depth, height);
+                Building(batch, at, width, depth, height, archetypes.Pick(a, b, height));
             }
     }
 

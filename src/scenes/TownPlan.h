@@ -21,6 +21,7 @@ enum class TownShape : uint8_t
     Box,
     Cylinder,
     Sphere,
+    Prism, // triangular section across X: base along Z on the bottom, ridge along X on top
 };
 
 // One piece: a shape sized by `size` (full extents), turned by `rotation`, drawn in `colour`

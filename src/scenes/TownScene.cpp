@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/math/Matrix.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -25,8 +26,16 @@ const MeshData& UnitShape(TownShape shape)
     static const MeshData box = Primitives::Box(Vec3(1.0f));
     static const MeshData cylinder = Primitives::Cylinder(0.5f, 1.0f, 10);
     static const MeshData sphere = Primitives::Sphere(0.5f, 10, 6);
+    static const MeshData prism = []
+    {
+        MeshBuilder builder;
+        builder.Prism(Vec3(0.0f), Vec3(1.0f), Color{1.0f, 1.0f, 1.0f, 1.0f});
+        return builder.data();
+    }();
     switch (shape)
     {
+    case TownShape::Prism:
+        return prism;
     case TownShape::Cylinder:
         return cylinder;
     case TownShape::Sphere:

@@ -44,7 +44,7 @@ float Flat(const Vec3& a, const Vec3& b)
 TEST(Town, GeometryIsFixedByTheBuildersSeed)
 {
     EXPECT_EQ(game::HashTownPlan(game::MakeTownPlan()), game::HashTownPlan(Plan()));
-    EXPECT_EQ(game::HashTownPlan(Plan()), 1187078538315677475ull) << "the town's geometry changed";
+    EXPECT_EQ(game::HashTownPlan(Plan()), 11895794624854750363ull) << "the town's geometry changed";
     EXPECT_NE(game::HashTownPlan(game::MakeTownPlan(game::kTownSeed + 1)), game::HashTownPlan(Plan()));
     EXPECT_EQ(Plan().lanes.Validate(), std::vector<std::string>{});
 }

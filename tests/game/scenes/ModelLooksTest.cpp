@@ -1,0 +1,194 @@
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "scenes/BikeCatalogue.h"
+#include "scenes/CarModels.h"
+#include "scenes/Showroom.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+using namespace eng;
+
+namespace
+{
+
+const Mesh& LookMesh(const Transform* node, const char* look)
+{
+    const Transform* child = node->Find(look);
+    EXPECT_NE(child, nullptr) << node->gameObject()->name() << " has no " << look;
+    return *child->gameObject()->GetComponent<MeshFilter>()->sharedMesh();
+}
+
+// World-space bounds of a look mesh under `node` (the nodes carry no scale or turn here).
+void WorldBounds(const Transform* node, const char* look, Vec3& lo, Vec3& hi)
+{
+    const Transform* child = node->Find(look);
+    ASSERT_NE(child, nullptr);
+    const MeshBounds& b = LookMesh(node, look).bounds();
+    lo = child->TransformPoint(b.min());
+    hi = child->TransformPoint(b.max());
+}
+
+} // namespace
+
+// The ride, the rider's IK and the mirrors find these nodes by name at these places; the looks
+// hang under them and must not move them.
+TEST(BikeLooks, EveryBikeKeepsTheNodesTheScriptsFindWhereTheyWere)
+{
+    Runtime runtime;
+    struct Node
+    {
+        const char* path;
+        Vec3 inRoot; // where it sits in the bike root's space
+    };
+    const Node nodes[] = {
+        {"MainBody", {0.0f, -0.5f, -0.7f}},
+        {"MainBody/Handlebar", {0.0f, 0.6f, 0.55f}},
+        {"MainBody/Handlebar/GripLeft", {-0.3f, 0.6f, 0.55f}},
+        {"MainBody/Handlebar/GripRight", {0.3f, 0.6f, 0.55f}},
+        {"MainBody/PegLeft", {-0.2f, 0.05f, -0.3f}},
+        {"MainBody/PegRight", {0.2f, 0.05f, -0.3f}},
+        {"MainBody/AxleFront/FrontWheel", {0.0f, -0.15f, 0.7f}},
+        {"MainBody/AxleBack/RearWheel", {0.0f, -0.15f, -0.7f}},
+        {"MainBody/Rider", {0.0f, 0.55f, -0.2f}},
+        {"BrakeLight", {0.0f, 0.35f, -0.9f}},
+    };
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildBike(model, nullptr, Vec3(0.0f));
+        for (const Node& node : nodes)
+        {
+            const Transform* t = bike->transform()->Find(node.path);
+            ASSERT_NE(t, nullptr) << model.name << ": " << node.path;
+            const Vec3 at = bike->transform()->InverseTransformPoint(t->position());
+            EXPECT_LT(glm::length(at - node.inRoot), 1e-4f) << model.name << ": " << node.path;
+        }
+        EXPECT_NE(bike->transform()->Find("MainBody/Handlebar/MirrorGlass"), nullptr) << model.name;
+    }
+}
+
+// The patrol bike's light bar sits on the mast of its body, so it leans with it.
+TEST(BikeLooks, ThePatrolBikesLightBarLeansWithItsBody)
+{
+    Runtime runtime;
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildBike(model, nullptr, Vec3(0.0f));
+        Transform* body = bike->transform()->Find("MainBody");
+        const Transform* bar = bike->transform()->Find("MainBody/PoliceLights");
+        if (model.name != "Roadster 600")
+        {
+            EXPECT_EQ(bar, nullptr) << model.name;
+            continue;
+        }
+        ASSERT_NE(bar, nullptr) << "the light bar is not on the leaning body";
+        // Upright it stands where it always has, over the tail.
+        EXPECT_LT(glm::length(bike->transform()->InverseTransformPoint(bar->position()) -
+                              Vec3(0.0f, 0.75f, -0.75f)),
+                  1e-4f);
+        const Vec3 onBody = body->InverseTransformPoint(bar->position());
+        body->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 35.0f));
+        EXPECT_LT(glm::length(body->InverseTransformPoint(bar->position()) - onBody), 1e-4f);
+    }
+}
+
+// Each visible tyre is centred on its wheel node, spins about X and is the wheel's radius, so
+// what the player sees touches the road where the wheel collider does.
+TEST(BikeLooks, TyresSitOnTheirWheelsAtTheWheelsRadius)
+{
+    Runtime runtime;
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildBike(model, nullptr, Vec3(0.0f));
+        for (const char* wheel : {"MainBody/AxleFront/FrontWheel", "MainBody/AxleBack/RearWheel"})
+        {
+            const Transform* node = bike->transform()->Find(wheel);
+            ASSERT_NE(node, nullptr);
+            const MeshBounds& b = LookMesh(node, "WheelLook").bounds();
+            // Along the axle the brake disc sits to one side; round it the tyre is centred.
+            EXPECT_LT(std::hypot(b.center.y, b.center.z), 0.002f) << model.name << " " << wheel;
+            EXPECT_LT(std::abs(b.center.x), 0.02f) << model.name << " " << wheel;
+            EXPECT_NEAR(0.5f * b.size.y, model.wheel.Radius, 0.005f) << model.name << " " << wheel;
+            EXPECT_NEAR(0.5f * b.size.z, model.wheel.Radius, 0.005f) << model.name << " " << wheel;
+            EXPECT_LT(b.size.x, 0.25f) << model.name << " " << wheel << " is wider than a tyre";
+        }
+    }
+}
+
+// The body stays between the tyres' ends and above the road at rest, and every bike has a
+// shape of its own.
+TEST(BikeLooks, BodiesFitTheBikeAndDifferFromEachOther)
+{
+    Runtime runtime;
+    std::set<size_t> vertexCounts;
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildBike(model, nullptr, Vec3(0.0f, 0.5f, 0.0f));
+        Vec3 lo, hi;
+        WorldBounds(bike->transform()->Find("MainBody"), "BodyLook", lo, hi);
+        EXPECT_GT(lo.y, 0.05f) << model.name << " scrapes the road";
+        EXPECT_GT(lo.z, -0.7f - model.wheel.Radius - 0.35f) << model.name;
+        EXPECT_LT(hi.z, 0.7f + model.wheel.Radius + 0.2f) << model.name;
+        EXPECT_LT(std::max(-lo.x, hi.x), 0.45f) << model.name << " is wider than its handlebar";
+        vertexCounts.insert(LookMesh(bike->transform()->Find("MainBody"), "BodyLook").vertexCount());
+    }
+    EXPECT_EQ(vertexCounts.size(), game::BikeModels().size()) << "two bikes share a body";
+}
+
+// The garage's still models stand with both tyres on the floor.
+TEST(BikeLooks, DisplayBikesStandOnTheFloor)
+{
+    Runtime runtime;
+    for (const game::BikeModel& model : game::BikeModels())
+    {
+        GameObject* bike = game::BuildDisplayBike(model, nullptr);
+        for (const char* wheel : {"MainBody/FrontWheel", "MainBody/RearWheel"})
+        {
+            Vec3 lo, hi;
+            WorldBounds(bike->transform()->Find(wheel), "WheelLook", lo, hi);
+            EXPECT_NEAR(lo.y, 0.0f, 0.01f) << model.name << " " << wheel;
+        }
+    }
+}
+
+// Every style fits the traffic's collider (1.9 × 1.5 × 4.4 m about the origin, the road 0.75 m
+// below) with its tyres on the road, and the styles differ in length or height.
+TEST(CarLooks, EveryStyleFitsTheColliderWithItsTyresOnTheRoad)
+{
+    Runtime runtime;
+    std::set<std::pair<int, int>> silhouettes;
+    for (game::CarStyle style :
+         {game::CarStyle::Hatchback, game::CarStyle::Saloon, game::CarStyle::Van, game::CarStyle::Pickup})
+        for (bool police : {false, true})
+        {
+            GameObject* car = GameObject::Create("Car");
+            game::AddCarLook(car, style, Color{0.5f, 0.5f, 0.5f, 1.0f}, police);
+            const MeshBounds& b = LookMesh(car->transform(), "CarLook").bounds();
+            const int s = static_cast<int>(style);
+            EXPECT_NEAR(b.min().y, -0.75f, 0.01f) << s;
+            EXPECT_LE(b.size.x, 1.95f) << s;
+            EXPECT_LE(b.size.z, 4.41f) << s;
+            EXPECT_GT(b.max().y, 0.2f) << s << " has no cabin";
+            silhouettes.insert({static_cast<int>(b.size.z * 100.0f), static_cast<int>(b.max().y * 100.0f)});
+        }
+    EXPECT_EQ(silhouettes.size(), 4u) << "two styles share a silhouette";
+}
+
+TEST(CarLooks, TheStreamVariesTheStyleAndPatrolCarsAreSaloons)
+{
+    std::set<game::CarStyle> seen;
+    for (int i = 0; i < 40; ++i)
+    {
+        seen.insert(game::CarStyleFor(i, false));
+        EXPECT_NE(game::CarStyleFor(i, false), game::CarStyleFor(i + 1, false))
+            << "cars " << i << " and " << i + 1;
+        EXPECT_EQ(game::CarStyleFor(i, true), game::CarStyle::Saloon);
+    }
+    EXPECT_EQ(seen.size(), 4u);
+}
