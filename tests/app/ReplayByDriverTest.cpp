@@ -1,0 +1,70 @@
+// The replay command through the real binary: a run recorded in one process is verified and
+// played in another; a tampered file is refused with its line, a bad action named.
+
+#include "app/GameProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+using Json = nlohmann::json;
+
+namespace
+{
+
+TEST(ReplayByDriver, RecordedInOneProcessVerifiedAndPlayedInAnother)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("mb-replay-driver-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "ride.replay").string();
+    const std::vector<std::string> args = {"--headless", "--automation", "--data-dir", (dir / "data").string()};
+
+    apptest::GameRun recorded = apptest::RunGame(
+        args, apptest::Commands({
+                  {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
+                  {{"cmd", "setpref"}, {"key", "Level"}, {"int", 2}},
+                  {{"cmd", "load"}, {"scene", "Level Selection"}},
+                  {{"cmd", "advance"}, {"frames", 2}},
+                  {{"cmd", "replay"}, {"action", "record"}, {"file", file}},
+                  {{"cmd", "pointer"}, {"path", "Canvas/HUD/Controls/Throttle"}, {"state", "down"}, {"id", 2}},
+                  {{"cmd", "advance"}, {"seconds", 2.5}},
+                  {{"cmd", "load"}, {"scene", "Main Menu"}},
+                  {{"cmd", "advance"}, {"frames", 1}},
+              }));
+    ASSERT_EQ(recorded.answers.size(), 9u) << recorded.err;
+    EXPECT_EQ(recorded.answers[4]["scene"], "Game Play") << recorded.answers[4].dump();
+    ASSERT_TRUE(std::filesystem::exists(file)) << recorded.err;
+
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string tampered = text.str();
+    tampered.insert(tampered.find('\n', tampered.find('\n') + 1), "x"); // the first frame line
+    const std::string tamperedFile = (dir / "tampered.replay").string();
+    std::ofstream(tamperedFile) << tampered;
+
+    apptest::GameRun checked = apptest::RunGame(
+        args, apptest::Commands({
+                  {{"cmd", "replay"}, {"action", "verify"}, {"file", file}},
+                  {{"cmd", "replay"}, {"action", "play"}, {"file", file}},
+                  {{"cmd", "replay"}, {"action", "verify"}, {"file", tamperedFile}},
+                  {{"cmd", "replay"}, {"action", "rewind"}, {"file", file}},
+                  {{"cmd", "prefs"}},
+              }));
+    ASSERT_EQ(checked.answers.size(), 5u) << checked.err;
+    const auto& a = checked.answers;
+    EXPECT_EQ(a[0]["ok"], true) << a[0].dump();
+    EXPECT_GE(a[0]["checks"].get<int>(), 2) << a[0].dump();
+    EXPECT_EQ(a[1]["ok"], true) << a[1].dump();
+    EXPECT_EQ(a[1]["frames"], a[0]["frames"]);
+    EXPECT_EQ(a[2]["ok"], false);
+    EXPECT_NE(a[2]["error"].get<std::string>().find("line 2"), std::string::npos) << a[2].dump();
+    EXPECT_NE(a[3]["error"].get<std::string>().find("rewind"), std::string::npos) << a[3].dump();
+    EXPECT_FALSE(a[4]["prefs"].contains("Level")) << "a playback leaves the player's profile alone: " << a[4].dump();
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
