@@ -17,7 +17,8 @@ void InstallLevelReplays(eng::Runtime& runtime)
 {
     eng::ReplayLevelHooks hooks;
     hooks.scene = std::string(kSceneGamePlay);
-    hooks.level = [] { return Game_Manager::instance ? Game_Manager::instance->levelNum : eng::PlayerPrefs::GetInt(kLevel); };
+    hooks.level = []
+    { return Game_Manager::instance ? Game_Manager::instance->levelNum : eng::PlayerPrefs::GetInt(kLevel); };
     hooks.bike = [] { return eng::PlayerPrefs::GetInt(kVehicle); };
     hooks.hudClock = [] { return UIManager::instance ? UIManager::instance->remianingTime : 0.0; };
     hooks.outcome = []() -> std::optional<eng::ReplayOutcome>
@@ -30,7 +31,8 @@ void InstallLevelReplays(eng::Runtime& runtime)
     hooks.bikeRoot = [](int bike) -> eng::Transform*
     {
         Game_Manager* manager = Game_Manager::instance.Get();
-        if (manager == nullptr || bike < 0 || bike >= static_cast<int>(manager->vehicleList.size())) return nullptr;
+        if (manager == nullptr || bike < 0 || bike >= static_cast<int>(manager->vehicleList.size()))
+            return nullptr;
         return manager->vehicleList[static_cast<size_t>(bike)].Get();
     };
     eng::TrafficSeed& traffic = runtime.Service<eng::TrafficSeed>();

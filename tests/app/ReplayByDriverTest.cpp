@@ -16,24 +16,27 @@ namespace
 
 TEST(ReplayByDriver, RecordedInOneProcessVerifiedAndPlayedInAnother)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("mb-replay-driver-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mb-replay-driver-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "ride.replay").string();
-    const std::vector<std::string> args = {"--headless", "--automation", "--data-dir", (dir / "data").string()};
+    const std::vector<std::string> args = {"--headless", "--automation", "--data-dir",
+                                           (dir / "data").string()};
 
     apptest::GameRun recorded = apptest::RunGame(
-        args, apptest::Commands({
-                  {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
-                  {{"cmd", "setpref"}, {"key", "Level"}, {"int", 2}},
-                  {{"cmd", "load"}, {"scene", "Level Selection"}},
-                  {{"cmd", "advance"}, {"frames", 2}},
-                  {{"cmd", "replay"}, {"action", "record"}, {"file", file}},
-                  {{"cmd", "pointer"}, {"path", "Canvas/HUD/Controls/Throttle"}, {"state", "down"}, {"id", 2}},
-                  {{"cmd", "advance"}, {"seconds", 2.5}},
-                  {{"cmd", "load"}, {"scene", "Main Menu"}},
-                  {{"cmd", "advance"}, {"frames", 1}},
-              }));
+        args,
+        apptest::Commands({
+            {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
+            {{"cmd", "setpref"}, {"key", "Level"}, {"int", 2}},
+            {{"cmd", "load"}, {"scene", "Level Selection"}},
+            {{"cmd", "advance"}, {"frames", 2}},
+            {{"cmd", "replay"}, {"action", "record"}, {"file", file}},
+            {{"cmd", "pointer"}, {"path", "Canvas/HUD/Controls/Throttle"}, {"state", "down"}, {"id", 2}},
+            {{"cmd", "advance"}, {"seconds", 2.5}},
+            {{"cmd", "load"}, {"scene", "Main Menu"}},
+            {{"cmd", "advance"}, {"frames", 1}},
+        }));
     ASSERT_EQ(recorded.answers.size(), 9u) << recorded.err;
     EXPECT_EQ(recorded.answers[4]["scene"], "Game Play") << recorded.answers[4].dump();
     ASSERT_TRUE(std::filesystem::exists(file)) << recorded.err;
@@ -46,24 +49,33 @@ TEST(ReplayByDriver, RecordedInOneProcessVerifiedAndPlayedInAnother)
     const std::string tamperedFile = (dir / "tampered.replay").string();
     std::ofstream(tamperedFile) << tampered;
 
-    apptest::GameRun checked = apptest::RunGame(
-        args, apptest::Commands({
-                  {{"cmd", "replay"}, {"action", "verify"}, {"file", file}},
-                  {{"cmd", "replay"}, {"action", "play"}, {"file", file}},
-                  {{"cmd", "replay"}, {"action", "verify"}, {"file", tamperedFile}},
-                  {{"cmd", "replay"}, {"action", "rewind"}, {"file", file}},
-                  {{"cmd", "prefs"}},
-              }));
-    ASSERT_EQ(checked.answers.size(), 5u) << checked.err;
+    const std::vector<std::string> fresh = {"--headless", "--automation", "--data-dir",
+                                            (dir / "fresh").string()};
+    apptest::GameRun checked =
+        apptest::RunGame(fresh, apptest::Commands({
+                                    {{"cmd", "replay"}, {"action", "verify"}, {"file", file}},
+                                    {{"cmd", "load"}, {"scene", "Main Menu"}},
+                                    {{"cmd", "advance"}, {"frames", 2}},
+                                    {{"cmd", "replay"}, {"action", "verify"}, {"file", file}},
+                                    {{"cmd", "replay"}, {"action", "play"}, {"file", file}},
+                                    {{"cmd", "replay"}, {"action", "verify"}, {"file", tamperedFile}},
+                                    {{"cmd", "replay"}, {"action", "rewind"}, {"file", file}},
+                                    {{"cmd", "prefs"}},
+                                }));
+    ASSERT_EQ(checked.answers.size(), 8u) << checked.err;
     const auto& a = checked.answers;
-    EXPECT_EQ(a[0]["ok"], true) << a[0].dump();
-    EXPECT_GE(a[0]["checks"].get<int>(), 2) << a[0].dump();
-    EXPECT_EQ(a[1]["ok"], true) << a[1].dump();
-    EXPECT_EQ(a[1]["frames"], a[0]["frames"]);
-    EXPECT_EQ(a[2]["ok"], false);
-    EXPECT_NE(a[2]["error"].get<std::string>().find("line 2"), std::string::npos) << a[2].dump();
-    EXPECT_NE(a[3]["error"].get<std::string>().find("rewind"), std::string::npos) << a[3].dump();
-    EXPECT_FALSE(a[4]["prefs"].contains("Level")) << "a playback leaves the player's profile alone: " << a[4].dump();
+    // Straight from start-up the ads object the run had is missing: refused, not a false mismatch.
+    EXPECT_EQ(a[0]["ok"], false);
+    EXPECT_NE(a[0]["error"].get<std::string>().find("kept across loads"), std::string::npos) << a[0].dump();
+    EXPECT_EQ(a[3]["ok"], true) << a[3].dump();
+    EXPECT_GE(a[3]["checks"].get<int>(), 2) << a[3].dump();
+    EXPECT_EQ(a[4]["ok"], true) << a[4].dump();
+    EXPECT_EQ(a[4]["frames"], a[3]["frames"]);
+    EXPECT_EQ(a[5]["ok"], false);
+    EXPECT_NE(a[5]["error"].get<std::string>().find("line 2"), std::string::npos) << a[5].dump();
+    EXPECT_NE(a[6]["error"].get<std::string>().find("rewind"), std::string::npos) << a[6].dump();
+    EXPECT_FALSE(a[7]["prefs"].contains("Level"))
+        << "a playback leaves the player's profile alone: " << a[7].dump();
     std::filesystem::remove_all(dir);
 }
 

@@ -55,7 +55,8 @@ bool HashFile(const std::string& path, StreamHash& hash)
     return true;
 }
 
-// The mapped files of a /proc/<pid>/maps listing, each once, in sorted order.
+// The shared libraries of a /proc/<pid>/maps listing, each once, in sorted order. Other mapped
+// files (a database's shared memory, fonts, the locale archive) are not part of the build.
 std::set<std::string> MappedFiles(const std::string& listing)
 {
     std::set<std::string> files;
@@ -64,7 +65,10 @@ std::set<std::string> MappedFiles(const std::string& listing)
     while (std::getline(lines, line))
     {
         size_t slash = line.find('/');
-        if (slash != std::string::npos) files.insert(line.substr(slash));
+        if (slash == std::string::npos) continue;
+        std::string file = line.substr(slash);
+        const std::string name = std::filesystem::path(file).filename().string();
+        if (name.find(".so") != std::string::npos) files.insert(std::move(file));
     }
     return files;
 }
@@ -107,7 +111,8 @@ const std::string& BuildId()
     static const std::string id = []
     {
         std::string computed = ComputeBuildId("/proc/self/exe", ReadAll("/proc/self/maps"));
-        if (computed == "unknown") Log::Warning("Replay: the executable cannot be read; replays name no build");
+        if (computed == "unknown")
+            Log::Warning("Replay: the executable cannot be read; replays name no build");
         return computed;
     }();
     return id;

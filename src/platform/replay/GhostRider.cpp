@@ -75,8 +75,10 @@ GhostRider* GhostRider::Spawn(GhostRun run, const Transform& bikeRoot)
     for (const GhostRun::Part& part : run.parts)
     {
         const Transform* source = FindPath(bikeRoot, part.path);
-        const MeshFilter* filter = source != nullptr ? source->gameObject()->GetComponent<MeshFilter>() : nullptr;
-        const MeshRenderer* look = source != nullptr ? source->gameObject()->GetComponent<MeshRenderer>() : nullptr;
+        const MeshFilter* filter =
+            source != nullptr ? source->gameObject()->GetComponent<MeshFilter>() : nullptr;
+        const MeshRenderer* look =
+            source != nullptr ? source->gameObject()->GetComponent<MeshRenderer>() : nullptr;
         if (filter == nullptr || look == nullptr || !filter->sharedMesh())
         {
             parts.push_back(nullptr);

@@ -30,8 +30,12 @@ std::string Header(const GhostRun& run)
     Json parts = Json::array();
     for (const GhostRun::Part& part : run.parts)
         parts.push_back({{"path", part.path}, {"scale", {part.scale.x, part.scale.y, part.scale.z}}});
-    return Json{{"ghost", 1},        {"level", run.level},       {"bike", run.bike},
-                {"timeLeft", run.timeLeft}, {"interval", run.interval}, {"parts", parts}}
+    return Json{{"ghost", 1},
+                {"level", run.level},
+                {"bike", run.bike},
+                {"timeLeft", run.timeLeft},
+                {"interval", run.interval},
+                {"parts", parts}}
         .dump();
 }
 
@@ -99,8 +103,9 @@ std::optional<GhostRun> GhostStore::Read(std::string_view text, std::string& err
         if (line == 1)
         {
             if (!parsed.is_object() || parsed.value("ghost", 0) != 1 || !parsed.contains("parts") ||
-                !parsed["parts"].is_array() || parsed["parts"].empty() || parsed["parts"].size() > kMaxParts ||
-                !parsed.contains("level") || !parsed["level"].is_number_integer() || !parsed.contains("bike") ||
+                !parsed["parts"].is_array() || parsed["parts"].empty() ||
+                parsed["parts"].size() > kMaxParts || !parsed.contains("level") ||
+                !parsed["level"].is_number_integer() || !parsed.contains("bike") ||
                 !parsed["bike"].is_number_integer() || !Finite(parsed.value("timeLeft", Json())) ||
                 !Finite(parsed.value("interval", Json())) || !(parsed["interval"].get<float>() > 0.0f))
             {
@@ -114,13 +119,15 @@ std::optional<GhostRun> GhostStore::Read(std::string_view text, std::string& err
             for (const Json& part : parsed["parts"])
             {
                 const Json scale = part.is_object() ? part.value("scale", Json()) : Json();
-                if (!part.is_object() || !part.contains("path") || !part["path"].is_string() || !scale.is_array() ||
-                    scale.size() != 3 || !Finite(scale[0]) || !Finite(scale[1]) || !Finite(scale[2]))
+                if (!part.is_object() || !part.contains("path") || !part["path"].is_string() ||
+                    !scale.is_array() || scale.size() != 3 || !Finite(scale[0]) || !Finite(scale[1]) ||
+                    !Finite(scale[2]))
                 {
                     error = "a part is damaged";
                     return std::nullopt;
                 }
-                run.parts.push_back({part["path"].get<std::string>(), {Number(scale, 0), Number(scale, 1), Number(scale, 2)}});
+                run.parts.push_back({part["path"].get<std::string>(),
+                                     {Number(scale, 0), Number(scale, 1), Number(scale, 2)}});
             }
             continue;
         }
@@ -139,7 +146,8 @@ std::optional<GhostRun> GhostStore::Read(std::string_view text, std::string& err
                 }
             const size_t b = p * 7;
             run.poses.push_back({{Number(parsed, b), Number(parsed, b + 1), Number(parsed, b + 2)},
-                                 Quat(Number(parsed, b + 6), Number(parsed, b + 3), Number(parsed, b + 4), Number(parsed, b + 5))});
+                                 Quat(Number(parsed, b + 6), Number(parsed, b + 3), Number(parsed, b + 4),
+                                      Number(parsed, b + 5))});
         }
     }
     if (line == 0 || run.sampleCount() == 0)

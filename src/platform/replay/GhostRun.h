@@ -28,8 +28,8 @@ struct GhostRun
 
     int level = 0;
     int bike = 0;
-    float timeLeft = 0.0f;  // of the completed run: more is better
-    float interval = 0.1f;  // game seconds between samples
+    float timeLeft = 0.0f; // of the completed run: more is better
+    float interval = 0.1f; // game seconds between samples
     std::vector<Part> parts;
     std::vector<Pose> poses; // sample after sample, parts.size() poses each
 

@@ -48,7 +48,8 @@ Json HandleReplay(Runtime& runtime, const Json& command)
 
 void AddReplayCommands(AutomationDriver& driver)
 {
-    driver.RegisterCommand("replay", [](const Json& command) { return HandleReplay(Runtime::Current(), command); });
+    driver.RegisterCommand("replay",
+                           [](const Json& command) { return HandleReplay(Runtime::Current(), command); });
 }
 
 } // namespace eng

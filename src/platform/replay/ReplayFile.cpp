@@ -82,7 +82,8 @@ std::string ReadString(const Json& value, const char* what, size_t maxBytes = kM
 const Json& ReadList(const Json& value, const char* what)
 {
     if (!value.is_array()) throw Damaged(fmt::format("'{}' is not a list", what));
-    if (value.size() > kMaxListItems) throw Damaged(fmt::format("'{}' has more than {} items", what, kMaxListItems));
+    if (value.size() > kMaxListItems)
+        throw Damaged(fmt::format("'{}' has more than {} items", what, kMaxListItems));
     return value;
 }
 
@@ -134,11 +135,13 @@ Json WriteInput(const InputEvent& event)
 InputEvent ReadInput(const Json& in)
 {
     InputEvent event;
-    event.type = static_cast<InputEventType>(ReadInt(Field(in, "t"), "t", 0, static_cast<int>(InputEventType::Pointer)));
+    event.type = static_cast<InputEventType>(
+        ReadInt(Field(in, "t"), "t", 0, static_cast<int>(InputEventType::Pointer)));
     switch (event.type)
     {
     case InputEventType::Key:
-        event.key = static_cast<KeyCode>(ReadInt(Field(in, "key"), "key", 0, static_cast<int>(KeyCode::Count) - 1));
+        event.key =
+            static_cast<KeyCode>(ReadInt(Field(in, "key"), "key", 0, static_cast<int>(KeyCode::Count) - 1));
         event.down = ReadBool(Field(in, "down"), "down");
         break;
     case InputEventType::AxisOverride:
@@ -153,8 +156,8 @@ InputEvent ReadInput(const Json& in)
     case InputEventType::Pointer:
         event.pointer.id = ReadInt(Field(in, "id"), "id", -1, 1 << 20);
         event.pointer.position = {ReadFloat(Field(in, "x"), "x"), ReadFloat(Field(in, "y"), "y")};
-        event.pointer.phase =
-            static_cast<PointerPhase>(ReadInt(Field(in, "phase"), "phase", 0, static_cast<int>(PointerPhase::Ended)));
+        event.pointer.phase = static_cast<PointerPhase>(
+            ReadInt(Field(in, "phase"), "phase", 0, static_cast<int>(PointerPhase::Ended)));
         break;
     }
     return event;
@@ -177,13 +180,17 @@ Json WriteHeader(const ReplayHeader& h)
     for (const ReplayAdFill& a : h.ads)
         ads.push_back(WriteAdFill(a));
     const ReplayClock& c = h.clock;
-    Json clock = {{"timeScale", Bits(c.timeScale)},       {"frameTime", Bits(c.frameTime)},
-                  {"fixedTime", Bits(c.fixedTime)},       {"unscaledTime", Bits(c.unscaledTime)},
-                  {"realtime", Bits(c.realtimeSinceStartup)}, {"accumulator", Bits(c.accumulator)},
+    Json clock = {{"timeScale", Bits(c.timeScale)},
+                  {"frameTime", Bits(c.frameTime)},
+                  {"fixedTime", Bits(c.fixedTime)},
+                  {"unscaledTime", Bits(c.unscaledTime)},
+                  {"realtime", Bits(c.realtimeSinceStartup)},
+                  {"accumulator", Bits(c.accumulator)},
                   {"frameCount", c.frameCount}};
-    Json out = {{"replay", h.version}, {"build", h.buildId}, {"scene", h.scene},   {"seed", h.seed},
-                {"width", h.width},    {"height", h.height}, {"level", h.level},   {"bike", h.bike},
-                {"clock", clock},      {"streams", streams}, {"prefs", prefs},     {"ads", ads}};
+    Json out = {{"replay", h.version}, {"build", h.buildId}, {"scene", h.scene}, {"seed", h.seed},
+                {"width", h.width},    {"height", h.height}, {"level", h.level}, {"bike", h.bike},
+                {"clock", clock},      {"streams", streams}, {"prefs", prefs},   {"ads", ads},
+                {"kept", h.kept}};
     if (h.trafficSeed) out["trafficSeed"] = *h.trafficSeed;
     return out;
 }
@@ -233,6 +240,8 @@ ReplayHeader ReadHeader(const Json& in)
     }
     for (const Json& a : ReadList(Field(in, "ads"), "ads"))
         h.ads.push_back(ReadAdFill(a));
+    for (const Json& name : ReadList(Field(in, "kept"), "kept"))
+        h.kept.push_back(ReadString(name, "kept"));
     return h;
 }
 
@@ -271,7 +280,8 @@ ReplayFrame ReadFrame(const Json& in)
     {
         const Json& size = ReadList(in["screen"], "screen");
         if (size.size() != 2) throw Damaged("'screen' is not [width, height]");
-        frame.screen = std::array<int, 2>{ReadInt(size[0], "screen", 16, 7680), ReadInt(size[1], "screen", 16, 4320)};
+        frame.screen =
+            std::array<int, 2>{ReadInt(size[0], "screen", 16, 7680), ReadInt(size[1], "screen", 16, 4320)};
     }
     return frame;
 }
@@ -309,9 +319,10 @@ std::string WriteReplay(const Replay& replay)
         out += WriteFrame(frame).dump() + '\n';
     for (; check < replay.checks.size(); ++check)
         out += Json{{"c", {replay.checks[check].step, replay.checks[check].hash}}}.dump() + '\n';
-    out += Json{{"end", {{"completed", replay.outcome.completed}, {"timeLeft", Bits(replay.outcome.timeLeft)}}}}
-               .dump() +
-           '\n';
+    out +=
+        Json{{"end", {{"completed", replay.outcome.completed}, {"timeLeft", Bits(replay.outcome.timeLeft)}}}}
+            .dump() +
+        '\n';
     return out;
 }
 

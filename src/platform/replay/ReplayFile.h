@@ -63,13 +63,14 @@ struct ReplayHeader
     std::vector<ReplayStream> streams;
     std::vector<ReplayPref> prefs;
     std::vector<ReplayAdFill> ads;
+    std::vector<std::string> kept; // the objects kept across loads when the run started
 };
 
 struct ReplayFrame
 {
     float realDeltaTime = 0.0f;
-    std::vector<InputEvent> inputs;  // queued before the frame, in order
-    std::vector<ReplayAdFill> ads;   // fill changes made before the frame
+    std::vector<InputEvent> inputs;           // queued before the frame, in order
+    std::vector<ReplayAdFill> ads;            // fill changes made before the frame
     std::optional<std::array<int, 2>> screen; // a new screen size taken before the frame
 };
 

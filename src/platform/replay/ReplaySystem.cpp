@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,18 @@ void CollectMeshParts(Transform& at, std::vector<Transform*>& out, size_t max)
         CollectMeshParts(*child, out, max);
 }
 
+// The names of the live objects kept across loads (the ad sequencer's object): a level run
+// behaves differently without them, so a run can only be repeated where they exist.
+std::vector<std::string> KeptObjects(Runtime& runtime)
+{
+    std::vector<std::string> names;
+    if (Scene* kept = runtime.scenes().persistentScene())
+        for (GameObject* root : kept->roots())
+            if (root->IsLive()) names.push_back(root->name());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 ReplaySystem::ReplaySystem(Runtime& runtime) : mRuntime(runtime)
@@ -122,8 +135,8 @@ double ReplaySystem::HudClock() const
 void ReplaySystem::SnapshotStart()
 {
     const TimeState& t = mRuntime.time();
-    mStart.clock = {t.timeScale, t.frameTime, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup, t.accumulator,
-                    t.frameCount};
+    mStart.clock = {t.timeScale,   t.frameTime, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup,
+                    t.accumulator, t.frameCount};
     size_t index = 0;
     Random::ForEachStream(
         [&](std::string_view name, Random& stream)
@@ -168,6 +181,7 @@ void ReplaySystem::Begin(Scene* scene)
             const AdFill& fill = standIn.service(mRuntime).fill(static_cast<AdKind>(kind));
             h.ads.push_back({std::string(standIn.name), kind, fill.outcome, fill.latency});
         }
+    h.kept = KeptObjects(mRuntime);
     mStreamNames.clear();
     for (const ReplayStream& s : h.streams)
         mStreamNames.push_back(s.name);
@@ -182,9 +196,18 @@ void ReplaySystem::Begin(Scene* scene)
     mGhost.bike = h.bike;
     mGhostParts.clear();
     mGhostRoot.Reset();
-    if (mHooks.bikeRoot)
-        if (Transform* root = mHooks.bikeRoot(h.bike)) CollectGhostParts(*root);
-    ShowGhost(h.level);
+    mGhostPending = true; // the level's scripts have not started yet: their bike is not chosen
+}
+
+void ReplaySystem::OnBeforeFixedSteps()
+{
+    if (mMode != Mode::Recording || !mGhostPending) return;
+    mGhostPending = false;
+    if (Transform* root = mHooks.bikeRoot ? mHooks.bikeRoot(mGhost.bike) : nullptr) CollectGhostParts(*root);
+    if (mGhost.parts.empty())
+        Log::Warning(
+            fmt::format("Ghost: bike {} of this run shows no meshes; no ghost is recorded", mGhost.bike));
+    ShowGhost(mGhost.level);
 }
 
 void ReplaySystem::CollectGhostParts(Transform& root)
@@ -212,7 +235,8 @@ void ReplaySystem::ShowGhost(int level)
 
 void ReplaySystem::SampleGhost()
 {
-    if (mGhostParts.empty() || mGhost.poses.size() * sizeof(GhostRun::Pose) > GhostStore::kMaxBytes * 4) return;
+    if (mGhostParts.empty() || mGhost.poses.size() * sizeof(GhostRun::Pose) > GhostStore::kMaxBytes * 4)
+        return;
     for (const Ref<Transform>& part : mGhostParts)
     {
         GhostRun::Pose pose;
@@ -251,7 +275,13 @@ void ReplaySystem::Store()
     std::vector<std::filesystem::path> stored = StoredReplays(folder);
     const std::string name = fmt::format("{}/run-{:08}.replay", kReplayFolder, NextReplayNumber(stored));
     DataFolder data(mRuntime);
-    if (!data.WriteText(name, text)) Log::Error(fmt::format("Replay: could not store '{}'", name));
+    if (!data.WriteText(name, text))
+        Log::Error(fmt::format("Replay: could not store '{}'", name));
+    else
+        Log::Info(fmt::format("Replay: level {} run stored as '{}' ({} frames, {}, {} ghost parts)",
+                              mReplay.header.level, name, mReplay.frames.size(),
+                              mReplay.outcome.completed ? "completed" : "not completed",
+                              mGhost.parts.size()));
     stored = StoredReplays(folder);
     for (size_t i = 0; i + kKeptReplays < stored.size(); ++i)
         std::filesystem::remove(stored[i], ec);
@@ -271,7 +301,8 @@ std::string ReplaySystem::RecordTo(std::filesystem::path file)
     SnapshotStart();
     mRuntime.LoadSceneNow(mHooks.scene);
     Scene* scene = mRuntime.scenes().activeScene();
-    if (scene == nullptr || scene->name() != mHooks.scene) return fmt::format("'{}' did not load", mHooks.scene);
+    if (scene == nullptr || scene->name() != mHooks.scene)
+        return fmt::format("'{}' did not load", mHooks.scene);
     mPending = ReplayFrame{};
     Begin(scene);
     mExtraFile = std::move(file);
@@ -394,6 +425,14 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
         result.error = "a replay is already playing";
         return result;
     }
+    if (KeptObjects(mRuntime) != replay.header.kept)
+    {
+        result.error =
+            fmt::format("the run started with [{}] kept across loads and this game has [{}]; play it "
+                        "after the same screens (the main menu makes the ads object)",
+                        fmt::join(replay.header.kept, ", "), fmt::join(KeptObjects(mRuntime), ", "));
+        return result;
+    }
     if (mMode == Mode::Recording) Finish();
     const std::optional<uint64_t> trafficSeed = mHooks.trafficSeed ? mHooks.trafficSeed() : std::nullopt;
     RestoreStart(replay.header);
@@ -429,8 +468,8 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
     if (verify && mMismatch)
         result.error = fmt::format("the replay diverged at physics step {}", *mMismatch);
     else if (verify && result.error.empty() && mNextCheck < replay.checks.size())
-        result.error = fmt::format("the run ended at physics step {} before the recorded check at step {}", mSteps,
-                                   replay.checks[mNextCheck].step);
+        result.error = fmt::format("the run ended at physics step {} before the recorded check at step {}",
+                                   mSteps, replay.checks[mNextCheck].step);
     mMode = Mode::Idle;
     PlayerPrefs::Bind(nullptr);
     mPlaybackPrefs.reset();

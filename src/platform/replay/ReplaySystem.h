@@ -23,10 +23,10 @@ class Transform;
 // the run's level, bike, HUD clock and outcome, and where a bike's meshes are.
 struct ReplayLevelHooks
 {
-    std::string scene;                        // the level scene's name
-    std::function<int()> level;               // the level being played
-    std::function<int()> bike;                // the bike being ridden
-    std::function<double()> hudClock;         // the HUD's remaining seconds
+    std::string scene;                                     // the level scene's name
+    std::function<int()> level;                            // the level being played
+    std::function<int()> bike;                             // the bike being ridden
+    std::function<double()> hudClock;                      // the HUD's remaining seconds
     std::function<std::optional<ReplayOutcome>()> outcome; // set once the run is decided
     std::function<Transform*(int bike)> bikeRoot;          // that bike's root, active or not
     std::function<std::optional<uint64_t>()> trafficSeed;  // the traffic's seed override
@@ -77,6 +77,7 @@ public:
     const Replay& current() const { return mReplay; }
 
     void OnFrameStart(float realDeltaTime) override;
+    void OnBeforeFixedSteps() override;
     void OnFixedStep(float fixedDeltaTime) override;
     void OnEndOfFrame() override;
 
@@ -101,10 +102,10 @@ private:
     ReplayLevelHooks mHooks;
     Mode mMode = Mode::Idle;
     Replay mReplay;
-    ReplayHeader mStart; // the clocks and streams at the last end of frame
-    ReplayFrame mPending; // what came in since the last frame started
-    Scene* mScene = nullptr;     // the scene being recorded or played
-    Scene* mLastRun = nullptr;   // the scene last recorded, so one run records once
+    ReplayHeader mStart;              // the clocks and streams at the last end of frame
+    ReplayFrame mPending;             // what came in since the last frame started
+    Scene* mScene = nullptr;          // the scene being recorded or played
+    Scene* mLastRun = nullptr;        // the scene last recorded, so one run records once
     std::array<int, 2> mScreen{0, 0}; // the size the recording last saw
     uint64_t mSteps = 0;
     size_t mNextCheck = 0;
@@ -114,6 +115,7 @@ private:
     std::filesystem::path mExtraFile;
     std::optional<ReplayOutcome> mOutcome;
     GhostRun mGhost;
+    bool mGhostPending = false;
     Ref<Transform> mGhostRoot;
     std::vector<Ref<Transform>> mGhostParts;
     std::unique_ptr<PreferenceStore> mPlaybackPrefs;

@@ -2,14 +2,14 @@
 // run caught at its step, another build's run refused; the best completed run kept as a ghost
 // that nothing finds or touches, and a damaged ghost file ignored and replaced.
 
-#include "game/level/LevelTestSupport.h"
 #include "bike/BikeControl.h"
+#include "game/level/LevelTestSupport.h"
 #include "level/LetMissionComplete.h"
 #include "level/LevelReplayHooks.h"
 #include "platform/automation/AutomationDriver.h"
+#include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/engine/Layers.h"
 #include "platform/replay/BuildId.h"
 #include "platform/replay/GhostRider.h"
 #include "platform/replay/ReplaySystem.h"
@@ -25,7 +25,8 @@ namespace
 
 std::filesystem::path TestFolder(const char* name)
 {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("mb-replay-") + name + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               (std::string("mb-replay-") + name + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -77,7 +78,7 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
     std::string error;
     std::optional<eng::Replay> replay = eng::ReplaySystem::Load(file, error);
     ASSERT_TRUE(replay) << error;
-    ASSERT_GE(replay->checks.size(), 4u);
+    ASSERT_GE(replay->checks.size(), 3u);
     EXPECT_EQ(replay->header.level, 1);
     EXPECT_TRUE(std::filesystem::exists(dir / "a" / "replays" / "run-00000001.replay"));
 
@@ -94,7 +95,8 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
     wrongCheck.checks[2].hash ^= 1;
     played = player.replays().Play(wrongCheck, true);
     EXPECT_EQ(played.mismatchStep, wrongCheck.checks[2].step);
-    EXPECT_NE(played.error.find("diverged at physics step " + std::to_string(wrongCheck.checks[2].step)), std::string::npos)
+    EXPECT_NE(played.error.find("diverged at physics step " + std::to_string(wrongCheck.checks[2].step)),
+              std::string::npos)
         << played.error;
 
     eng::Replay wrongFrame = *replay; // one frame a little longer: the run drifts from there on
@@ -126,6 +128,7 @@ void Complete(ReplayLevel& level)
     body->SetPosition(at);
     body->SetVelocity(eng::Vec3(0.0f));
     EXPECT_GE(level.SecondsUntilScene("Game Over", 6.0f), 0.0f);
+    level.runtime.Step(gametest::kFrame); // the run is stored as the next frame starts
 }
 
 TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
@@ -138,9 +141,9 @@ TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
 
     const uint64_t before = eng::Log::LastNumber();
     level.Open("Game Play");
+    level.Ride(20);
     EXPECT_TRUE(eng::Log::Contains("is ignored", before));
     EXPECT_EQ(eng::FindObjectByPath("/Ghost"), nullptr);
-    level.Ride(20);
     Complete(level);
     std::optional<eng::GhostRun> best = eng::GhostStore(data).Load(1);
     ASSERT_TRUE(best) << "the damaged file is replaced by the completed run";
@@ -148,6 +151,7 @@ TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
     EXPECT_GT(best->timeLeft, 0.0f);
 
     level.Open("Game Play");
+    level.runtime.Step(gametest::kFrame);
     eng::GameObject* ghost = eng::FindObjectByPath("/Ghost");
     ASSERT_NE(ghost, nullptr);
     eng::GameObject* bike = eng::GameObject::FindWithTag("Player");

@@ -1,8 +1,8 @@
 // Replay and ghost files are read as untrusted input: what was written reads back exactly, and
 // every kind of damage is refused with a message instead of a crash or a half-read run.
 
-#include "platform/replay/GhostRun.h"
 #include "platform/replay/ReplayFile.h"
+#include "platform/replay/GhostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ TEST(ReplayFile, RefusesDamageWithTheLineAndTheReason)
         {"empty", "", "empty"},
         {"cut short", good.substr(0, good.size() - 5), "cut short"},
         {"no end line", good.substr(0, good.rfind("{\"end\"")), "end is missing"},
-        {"not JSON", good.substr(0, secondLine) + "{\"f\":\n" + good.substr(secondLine), "line 2: not a JSON object"},
+        {"not JSON", good.substr(0, secondLine) + "{\"f\":\n" + good.substr(secondLine),
+         "line 2: not a JSON object"},
         {"another version", replaced("\"replay\":1", "\"replay\":9"), "format version 9"},
         {"seed not a number", replaced("\"seed\":18446744073709551615", "\"seed\":\"x\""), "'seed'"},
         {"negative frame time bits", replaced("{\"f\":", "{\"f\":-1,\"g\":"), "'f'"},
@@ -103,7 +104,8 @@ TEST(GhostFile, ReadsBackAndRefusesDamage)
     run.parts = {{"Body[0]", {1.0f, 1.0f, 1.0f}}, {"Body[0]/Wheel[0]", {0.5f, 0.5f, 0.5f}}};
     for (int s = 0; s < 3; ++s)
         for (int p = 0; p < 2; ++p)
-            run.poses.push_back({{static_cast<float>(s), 0.5f, static_cast<float>(p)}, eng::Quat(1.0f, 0.0f, 0.0f, 0.0f)});
+            run.poses.push_back(
+                {{static_cast<float>(s), 0.5f, static_cast<float>(p)}, eng::Quat(1.0f, 0.0f, 0.0f, 0.0f)});
     const std::string text = eng::GhostStore::Write(run);
     std::string error;
     std::optional<eng::GhostRun> read = eng::GhostStore::Read(text, error);
