@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -110,9 +111,13 @@ const std::string& BuildId()
 {
     static const std::string id = []
     {
+        const auto start = std::chrono::steady_clock::now();
         std::string computed = ComputeBuildId("/proc/self/exe", ReadAll("/proc/self/maps"));
+        const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
         if (computed == "unknown")
             Log::Warning("Replay: the executable cannot be read; replays name no build");
+        else
+            Log::Info(fmt::format("Replay: build {} (hashed in {:.0f} ms)", computed, took.count()));
         return computed;
     }();
     return id;
