@@ -4,6 +4,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -68,6 +69,9 @@ std::string GhostRider::PathBelow(const Transform& root, const Transform& part)
 
 GhostRider* GhostRider::Spawn(GhostRun run, const Transform& bikeRoot)
 {
+    // Nothing on the Ghost layer meets anything, even a collider someone adds to a ghost later.
+    for (int layer = 0; layer < 32; ++layer)
+        Physics::IgnoreLayerCollision(layers::Ghost, layer);
     GameObject* root = GameObject::Create("Ghost");
     root->SetLayer(layers::Ghost);
     std::vector<Transform*> parts;

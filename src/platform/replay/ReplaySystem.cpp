@@ -127,6 +127,19 @@ void ReplaySystem::SetLevelHooks(ReplayLevelHooks hooks)
     mHooks = std::move(hooks);
 }
 
+// A scene is the last run's when it is the same object activated at the same time: a level
+// loaded again may reuse the freed scene's address, and that is a new run.
+bool ReplaySystem::IsLastRun(const Scene* scene) const
+{
+    return scene == mLastRun && scene->activationTime() == mLastRunActivation;
+}
+
+void ReplaySystem::MarkLastRun(Scene* scene)
+{
+    mLastRun = scene;
+    mLastRunActivation = scene != nullptr ? scene->activationTime() : 0.0;
+}
+
 double ReplaySystem::HudClock() const
 {
     return mHooks.hudClock ? mHooks.hudClock() : 0.0;
@@ -186,7 +199,7 @@ void ReplaySystem::Begin(Scene* scene)
     for (const ReplayStream& s : h.streams)
         mStreamNames.push_back(s.name);
     mScene = scene;
-    mLastRun = scene;
+    MarkLastRun(scene);
     mScreen = {h.width, h.height};
     mSteps = 0;
     mOutcome.reset();
@@ -313,7 +326,7 @@ void ReplaySystem::OnFrameStart(float realDeltaTime)
 {
     Scene* active = mRuntime.scenes().activeScene();
     if (mMode == Mode::Recording && active != mScene) Finish();
-    if (mMode == Mode::Idle && active != nullptr && active != mLastRun && !mHooks.scene.empty() &&
+    if (mMode == Mode::Idle && active != nullptr && !IsLastRun(active) && !mHooks.scene.empty() &&
         active->name() == mHooks.scene)
     {
         mPending.inputs.clear(); // what came before the run is not the run's
@@ -438,7 +451,7 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
     RestoreStart(replay.header);
     mRuntime.LoadSceneNow(replay.header.scene);
     mScene = mRuntime.scenes().activeScene();
-    mLastRun = mScene;
+    MarkLastRun(mScene);
     mReplay = replay;
     mStreamNames.clear();
     for (const ReplayStream& s : replay.header.streams)
@@ -477,7 +490,7 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
     // A run that ended loaded its results screen with the replayed profile; the player's own
     // profile must not meet that screen, so the level is loaded again instead.
     if (mRuntime.scenes().activeScene() != mScene) mRuntime.LoadSceneNow(replay.header.scene);
-    mLastRun = mRuntime.scenes().activeScene();
+    MarkLastRun(mRuntime.scenes().activeScene());
     mScene = nullptr;
     return result;
 }

@@ -97,6 +97,8 @@ private:
     void CollectGhostParts(Transform& root);
     void RestoreStart(const ReplayHeader& header);
     double HudClock() const;
+    bool IsLastRun(const Scene* scene) const;
+    void MarkLastRun(Scene* scene);
 
     Runtime& mRuntime;
     ReplayLevelHooks mHooks;
@@ -105,7 +107,8 @@ private:
     ReplayHeader mStart;              // the clocks and streams at the last end of frame
     ReplayFrame mPending;             // what came in since the last frame started
     Scene* mScene = nullptr;          // the scene being recorded or played
-    Scene* mLastRun = nullptr;        // the scene last recorded, so one run records once
+    Scene* mLastRun = nullptr; // the scene last recorded, so one run records once (compared only)
+    double mLastRunActivation = 0.0;
     std::array<int, 2> mScreen{0, 0}; // the size the recording last saw
     uint64_t mSteps = 0;
     size_t mNextCheck = 0;

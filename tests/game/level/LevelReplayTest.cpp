@@ -9,6 +9,7 @@
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/replay/BuildId.h"
 #include "platform/replay/GhostRider.h"
@@ -165,6 +166,8 @@ TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
     ASSERT_GT(ghost->transform()->childCount(), 0);
     eng::Transform* part = ghost->transform()->GetChild(0);
     EXPECT_EQ(part->gameObject()->layer(), eng::layers::Ghost);
+    for (int layer : {eng::layers::Ground, eng::layers::Obstacle, eng::layers::Bike, eng::layers::Ghost})
+        EXPECT_TRUE(eng::Physics::GetIgnoreLayerCollision(eng::layers::Ghost, layer)) << layer;
     EXPECT_NE(part->gameObject()->tag(), "Player");
     const eng::Vec3 start = part->position();
     level.runtime.StepFrames(30, gametest::kFrame);
