@@ -263,6 +263,13 @@ Json WriteFrame(const ReplayFrame& frame)
         out["ads"] = std::move(ads);
     }
     if (frame.screen) out["screen"] = *frame.screen;
+    if (!frame.http.empty())
+    {
+        Json http = Json::array();
+        for (const ReplayHttp& h : frame.http)
+            http.push_back({{"url", h.url}, {"status", h.status}, {"bytes", h.bytes}});
+        out["http"] = std::move(http);
+    }
     return out;
 }
 
@@ -283,6 +290,11 @@ ReplayFrame ReadFrame(const Json& in)
         frame.screen =
             std::array<int, 2>{ReadInt(size[0], "screen", 16, 7680), ReadInt(size[1], "screen", 16, 4320)};
     }
+    if (in.contains("http"))
+        for (const Json& h : ReadList(in["http"], "http"))
+            frame.http.push_back({ReadString(Field(h, "url"), "url", kMaxValueBytes),
+                                  ReadInt(Field(h, "status"), "status", 0, 999),
+                                  ReadU64(Field(h, "bytes"), "bytes")});
     return frame;
 }
 

@@ -66,12 +66,21 @@ struct ReplayHeader
     std::vector<std::string> kept; // the objects kept across loads when the run started
 };
 
+struct ReplayHttp
+{
+    std::string url;
+    long status = 0;
+    uint64_t bytes = 0;
+    bool operator==(const ReplayHttp&) const = default;
+};
+
 struct ReplayFrame
 {
     float realDeltaTime = 0.0f;
     std::vector<InputEvent> inputs;           // queued before the frame, in order
     std::vector<ReplayAdFill> ads;            // fill changes made before the frame
     std::optional<std::array<int, 2>> screen; // a new screen size taken before the frame
+    std::vector<ReplayHttp> http;             // HTTP completions the game was handed since the frame before
 };
 
 struct ReplayCheck

@@ -108,6 +108,9 @@ ReplaySystem::ReplaySystem(Runtime& runtime) : mRuntime(runtime)
             if (mMode == Mode::Recording || mMode == Mode::Idle) mPending.inputs.push_back(event);
         });
     ReplayTaps& taps = mRuntime.Service<ReplayTaps>();
+    taps.httpCompletion = [this](std::string_view url, long status, size_t bytes) {
+        mPending.http.push_back({std::string(url), status, bytes});
+    };
     taps.adFill = [this](std::string_view network, int kind, bool ready, std::optional<float> latency)
     {
         if (mMode != Mode::Playing) mPending.ads.push_back({std::string(network), kind, ready, latency});
@@ -118,7 +121,11 @@ ReplaySystem::~ReplaySystem()
 {
     if (mMode == Mode::Recording) Finish();
     mRuntime.input().SetInjectionTap({});
-    if (ReplayTaps* taps = mRuntime.FindService<ReplayTaps>()) taps->adFill = {};
+    if (ReplayTaps* taps = mRuntime.FindService<ReplayTaps>())
+    {
+        taps->adFill = {};
+        taps->httpCompletion = {};
+    }
     if (mPlaybackPrefs) PlayerPrefs::Bind(nullptr);
 }
 
@@ -331,8 +338,10 @@ void ReplaySystem::OnFrameStart(float realDeltaTime)
     {
         mPending.inputs.clear(); // what came before the run is not the run's
         mPending.ads.clear();
+        mPending.http.clear();
         Begin(active);
     }
+    if (mMode == Mode::Playing) CompareHttp();
     if (mMode == Mode::Recording)
     {
         mPending.realDeltaTime = realDeltaTime;
@@ -345,6 +354,25 @@ void ReplaySystem::OnFrameStart(float realDeltaTime)
         mReplay.frames.push_back(std::move(mPending));
     }
     mPending = ReplayFrame{};
+}
+
+// A run that ended with a finger down (the level left while the throttle was held) would leave
+// that pointer held for whatever comes after the playback.
+void ReplaySystem::ReleaseHeldPointers()
+{
+    for (const Pointer& pointer : mRuntime.input().pointers())
+        if (pointer.phase != PointerPhase::Ended)
+            mRuntime.input().InjectPointer(pointer.id, pointer.position, PointerPhase::Ended);
+}
+
+// Transfers end on another thread, so the frame a completion reaches the game is an outcome of
+// the run; a playback whose completions come in other frames, or differ, is not the same run.
+void ReplaySystem::CompareHttp()
+{
+    if (mPlayedFrames < mReplay.frames.size() && !mHttpMismatch &&
+        mPending.http != mReplay.frames[mPlayedFrames].http)
+        mHttpMismatch = mPlayedFrames;
+    ++mPlayedFrames;
 }
 
 void ReplaySystem::OnFixedStep(float)
@@ -460,12 +488,15 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
     mNextCheck = 0;
     mVerify = verify;
     mMismatch.reset();
+    mHttpMismatch.reset();
+    mPlayedFrames = 0;
+    mPending = ReplayFrame{};
     mMode = Mode::Playing;
     if (mScene == nullptr || mScene->name() != replay.header.scene)
         result.error = fmt::format("the scene '{}' did not load", replay.header.scene);
     for (const ReplayFrame& frame : replay.frames)
     {
-        if (!result.error.empty() || mMismatch || mRuntime.quitRequested()) break;
+        if (!result.error.empty() || mRuntime.quitRequested()) break;
         for (const ReplayAdFill& fill : frame.ads)
             if (const AdSdkStandIn* standIn = FindAdSdkStandIn(fill.network))
                 standIn->service(mRuntime).SetFill(static_cast<AdKind>(fill.kind), fill.ready, fill.latency);
@@ -480,10 +511,15 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
     result.mismatchStep = mMismatch;
     if (verify && mMismatch)
         result.error = fmt::format("the replay diverged at physics step {}", *mMismatch);
+    else if (verify && mHttpMismatch)
+        result.error = fmt::format("the HTTP completions handed to the game before frame {} differ from the "
+                                   "recorded ones",
+                                   *mHttpMismatch);
     else if (verify && result.error.empty() && mNextCheck < replay.checks.size())
         result.error = fmt::format("the run ended at physics step {} before the recorded check at step {}",
                                    mSteps, replay.checks[mNextCheck].step);
     mMode = Mode::Idle;
+    ReleaseHeldPointers();
     PlayerPrefs::Bind(nullptr);
     mPlaybackPrefs.reset();
     if (mHooks.setTrafficSeed) mHooks.setTrafficSeed(trafficSeed);

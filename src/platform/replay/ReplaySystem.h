@@ -68,7 +68,7 @@ public:
     };
     // Reads a replay file; refuses one of another build or a damaged one, with the reason.
     static std::optional<Replay> Load(const std::filesystem::path& file, std::string& error);
-    // Plays `replay` from its start to its end (or, verifying, to the first check that differs).
+    // Plays `replay` from its start to its end; verifying, the first check that differs is named.
     // The profile the run saw is served from memory while it plays, so the player's own profile
     // is never written by a playback.
     PlayResult Play(const Replay& replay, bool verify);
@@ -97,6 +97,8 @@ private:
     void CollectGhostParts(Transform& root);
     void RestoreStart(const ReplayHeader& header);
     double HudClock() const;
+    void CompareHttp();
+    void ReleaseHeldPointers();
     bool IsLastRun(const Scene* scene) const;
     void MarkLastRun(Scene* scene);
 
@@ -104,9 +106,9 @@ private:
     ReplayLevelHooks mHooks;
     Mode mMode = Mode::Idle;
     Replay mReplay;
-    ReplayHeader mStart;              // the clocks and streams at the last end of frame
-    ReplayFrame mPending;             // what came in since the last frame started
-    Scene* mScene = nullptr;          // the scene being recorded or played
+    ReplayHeader mStart;       // the clocks and streams at the last end of frame
+    ReplayFrame mPending;      // what came in since the last frame started
+    Scene* mScene = nullptr;   // the scene being recorded or played
     Scene* mLastRun = nullptr; // the scene last recorded, so one run records once (compared only)
     double mLastRunActivation = 0.0;
     std::array<int, 2> mScreen{0, 0}; // the size the recording last saw
@@ -114,6 +116,8 @@ private:
     size_t mNextCheck = 0;
     bool mVerify = false;
     std::optional<uint64_t> mMismatch;
+    std::optional<size_t> mHttpMismatch; // the first frame whose completions differ
+    size_t mPlayedFrames = 0;
     std::vector<std::string> mStreamNames;
     std::filesystem::path mExtraFile;
     std::optional<ReplayOutcome> mOutcome;

@@ -107,6 +107,12 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
     EXPECT_GT(*played.mismatchStep, 0u);
     EXPECT_EQ(*played.mismatchStep % eng::ReplaySystem::kCheckSteps, 0u);
 
+    eng::Replay lateDownload = *replay; // a completion the run was handed that this one is not
+    lateDownload.frames[10].http.push_back({"http://127.0.0.1:9/promo.json", 200, 10});
+    played = player.replays().Play(lateDownload, true);
+    EXPECT_NE(played.error.find("HTTP completions handed to the game before frame 10"), std::string::npos)
+        << played.error;
+
     eng::Replay otherBuild = *replay;
     otherBuild.header.buildId = "0123456789abcdef";
     const auto otherFile = dir / "other.replay";

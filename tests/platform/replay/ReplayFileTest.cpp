@@ -34,8 +34,11 @@ eng::Replay SampleReplay()
     frame.inputs.push_back(axis); // handed back: no value
     frame.ads.push_back({"video", 0, false, std::nullopt});
     frame.screen = std::array<int, 2>{800, 600};
+    frame.http.push_back({"http://127.0.0.1:1/promo.json", 200, 1234});
     replay.frames.push_back(frame);
-    replay.frames.push_back({1.0f / 30.0f, {}, {}, std::nullopt});
+    eng::ReplayFrame slow;
+    slow.realDeltaTime = 1.0f / 30.0f;
+    replay.frames.push_back(slow);
     replay.checks.push_back({50, 0xfedcba9876543210ull});
     replay.outcome = {true, 12.345f};
     return replay;
@@ -53,6 +56,7 @@ TEST(ReplayFile, ReadsBackExactlyWhatWasWritten)
     EXPECT_FALSE(read->frames[0].inputs[1].value.has_value());
     EXPECT_EQ(read->frames[0].inputs[0].pointer.position.x, 100.5f);
     EXPECT_EQ(read->checks[0].hash, 0xfedcba9876543210ull);
+    EXPECT_EQ(read->frames[0].http, replay.frames[0].http);
     EXPECT_EQ(read->outcome.timeLeft, 12.345f);
 }
 
