@@ -64,9 +64,10 @@ TEST(ReplayByDriver, RecordedInOneProcessVerifiedAndPlayedInAnother)
                                 }));
     ASSERT_EQ(checked.answers.size(), 8u) << checked.err;
     const auto& a = checked.answers;
-    // Straight from start-up the ads object the run had is missing: refused, not a false mismatch.
-    EXPECT_EQ(a[0]["ok"], false);
-    EXPECT_NE(a[0]["error"].get<std::string>().find("kept across loads"), std::string::npos) << a[0].dump();
+    // Straight from start-up (the privacy scene, game time stopped, no ads object) and again after
+    // the main menu: the same run both times.
+    EXPECT_EQ(a[0]["ok"], true) << a[0].dump();
+    EXPECT_EQ(a[0]["frames"], a[3]["frames"]);
     EXPECT_EQ(a[3]["ok"], true) << a[3].dump();
     EXPECT_GE(a[3]["checks"].get<int>(), 2) << a[3].dump();
     EXPECT_EQ(a[4]["ok"], true) << a[4].dump();
@@ -76,6 +77,34 @@ TEST(ReplayByDriver, RecordedInOneProcessVerifiedAndPlayedInAnother)
     EXPECT_NE(a[6]["error"].get<std::string>().find("rewind"), std::string::npos) << a[6].dump();
     EXPECT_FALSE(a[7]["prefs"].contains("Level"))
         << "a playback leaves the player's profile alone: " << a[7].dump();
+
+    // The command-line rows: verified and played headless; a wrong check exits 1 naming its step,
+    // a damaged file exits 2.
+    std::string wrongCheck = text.str();
+    const size_t check = wrongCheck.find("]}", wrongCheck.find("{\"c\":[")) - 1;
+    wrongCheck[check] = wrongCheck[check] == '1' ? '2' : '1';
+    const std::string wrongCheckFile = (dir / "wrong-check.replay").string();
+    std::ofstream(wrongCheckFile) << wrongCheck;
+    struct Case
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* says;
+    };
+    const std::string data = (dir / "cli").string();
+    const Case cases[] = {
+        {{"--verify-replay", file, "--data-dir", data}, 0, "\"ok\":true"},
+        {{"--headless", "--replay", file, "--data-dir", data}, 0, "\"ok\":true"},
+        {{"--verify-replay", wrongCheckFile, "--data-dir", data}, 1, "diverged at physics step 50"},
+        {{"--verify-replay", tamperedFile, "--data-dir", data}, 2, "line 2"},
+    };
+    for (const Case& c : cases)
+    {
+        apptest::GameRun run = apptest::RunGame(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args[1] << ": " << run.out << run.err;
+        EXPECT_NE((run.out + run.err).find(c.says), std::string::npos)
+            << c.args[1] << ": " << run.out << run.err;
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -181,6 +181,9 @@ Json WriteHeader(const ReplayHeader& h)
         ads.push_back(WriteAdFill(a));
     const ReplayClock& c = h.clock;
     Json clock = {{"timeScale", Bits(c.timeScale)},
+                  {"deltaTime", Bits(c.deltaTime)},
+                  {"unscaledDeltaTime", Bits(c.unscaledDeltaTime)},
+                  {"time", Bits(c.time)},
                   {"frameTime", Bits(c.frameTime)},
                   {"fixedTime", Bits(c.fixedTime)},
                   {"unscaledTime", Bits(c.unscaledTime)},
@@ -211,6 +214,9 @@ ReplayHeader ReadHeader(const Json& in)
     h.bike = ReadInt(Field(in, "bike"), "bike", -1000000, 1000000);
     const Json& c = Field(in, "clock");
     h.clock.timeScale = ReadFloat(Field(c, "timeScale"), "timeScale");
+    h.clock.deltaTime = ReadFloat(Field(c, "deltaTime"), "deltaTime");
+    h.clock.unscaledDeltaTime = ReadFloat(Field(c, "unscaledDeltaTime"), "unscaledDeltaTime");
+    h.clock.time = ReadDouble(Field(c, "time"), "time");
     h.clock.frameTime = ReadDouble(Field(c, "frameTime"), "frameTime");
     h.clock.fixedTime = ReadDouble(Field(c, "fixedTime"), "fixedTime");
     h.clock.unscaledTime = ReadDouble(Field(c, "unscaledTime"), "unscaledTime");

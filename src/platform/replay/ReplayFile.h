@@ -39,6 +39,9 @@ struct ReplayAdFill
 struct ReplayClock
 {
     float timeScale = 1.0f;
+    float deltaTime = 0.0f; // the last frame's: a script's first Start still reads it
+    float unscaledDeltaTime = 0.0f;
+    double time = 0.0;
     double frameTime = 0.0;
     double fixedTime = 0.0;
     double unscaledTime = 0.0;

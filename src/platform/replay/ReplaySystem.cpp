@@ -85,9 +85,11 @@ void CollectMeshParts(Transform& at, std::vector<Transform*>& out, size_t max)
         CollectMeshParts(*child, out, max);
 }
 
+} // namespace
+
 // The names of the live objects kept across loads (the ad sequencer's object): a level run
 // behaves differently without them, so a run can only be repeated where they exist.
-std::vector<std::string> KeptObjects(Runtime& runtime)
+std::vector<std::string> ReplaySystem::KeptObjects(Runtime& runtime)
 {
     std::vector<std::string> names;
     if (Scene* kept = runtime.scenes().persistentScene())
@@ -96,8 +98,6 @@ std::vector<std::string> KeptObjects(Runtime& runtime)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-} // namespace
 
 ReplaySystem::ReplaySystem(Runtime& runtime) : mRuntime(runtime)
 {
@@ -155,8 +155,8 @@ double ReplaySystem::HudClock() const
 void ReplaySystem::SnapshotStart()
 {
     const TimeState& t = mRuntime.time();
-    mStart.clock = {t.timeScale,   t.frameTime, t.fixedTime, t.unscaledTime, t.realtimeSinceStartup,
-                    t.accumulator, t.frameCount};
+    mStart.clock = {t.timeScale, t.deltaTime,    t.unscaledDeltaTime,    t.time,        t.frameTime,
+                    t.fixedTime, t.unscaledTime, t.realtimeSinceStartup, t.accumulator, t.frameCount};
     size_t index = 0;
     Random::ForEachStream(
         [&](std::string_view name, Random& stream)
@@ -448,7 +448,9 @@ void ReplaySystem::RestoreStart(const ReplayHeader& h)
     TimeState& t = mRuntime.time();
     t.timeScale = h.clock.timeScale;
     t.frameTime = h.clock.frameTime;
-    t.time = h.clock.frameTime;
+    t.deltaTime = h.clock.deltaTime;
+    t.unscaledDeltaTime = h.clock.unscaledDeltaTime;
+    t.time = h.clock.time;
     t.fixedTime = h.clock.fixedTime;
     t.unscaledTime = h.clock.unscaledTime;
     t.realtimeSinceStartup = h.clock.realtimeSinceStartup;
@@ -466,14 +468,12 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
         result.error = "a replay is already playing";
         return result;
     }
+    // Worth knowing when a check fails: the ads object the menus make is not in a process that
+    // started in the level.
     if (KeptObjects(mRuntime) != replay.header.kept)
-    {
-        result.error =
-            fmt::format("the run started with [{}] kept across loads and this game has [{}]; play it "
-                        "after the same screens (the main menu makes the ads object)",
-                        fmt::join(replay.header.kept, ", "), fmt::join(KeptObjects(mRuntime), ", "));
-        return result;
-    }
+        Log::Warning(fmt::format("Replay: the run started with [{}] kept across loads; this game has [{}]",
+                                 fmt::join(replay.header.kept, ", "),
+                                 fmt::join(KeptObjects(mRuntime), ", ")));
     if (mMode == Mode::Recording) Finish();
     const std::optional<uint64_t> trafficSeed = mHooks.trafficSeed ? mHooks.trafficSeed() : std::nullopt;
     RestoreStart(replay.header);

@@ -73,6 +73,9 @@ public:
     // is never written by a playback.
     PlayResult Play(const Replay& replay, bool verify);
 
+    // The names of the live objects kept across loads, sorted: a run repeats only where they match.
+    static std::vector<std::string> KeptObjects(Runtime& runtime);
+
     // The run being recorded (tests read it).
     const Replay& current() const { return mReplay; }
 
