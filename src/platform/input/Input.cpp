@@ -114,8 +114,9 @@ void InputState::Queue(Event event, std::string_view name)
     event.nameLength = name.size();
     mEventNames.append(name);
     mQueue.push_back(event);
-    if (mTap) mTap(InputEvent{event.type, event.key, event.down, std::string(name), event.value, event.held,
-                              event.pointer});
+    if (mTap)
+        mTap(InputEvent{event.type, event.key, event.down, std::string(name), event.value, event.held,
+                        event.pointer});
 }
 
 void InputState::Inject(const InputEvent& recorded)
