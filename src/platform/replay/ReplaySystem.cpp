@@ -342,6 +342,12 @@ void ReplaySystem::OnFrameStart(float realDeltaTime)
         Begin(active);
     }
     if (mMode == Mode::Playing) CompareHttp();
+    if (mMode == Mode::Recording && mReplay.frames.size() >= kMaxFrames)
+    {
+        Log::Warning(fmt::format(
+            "Replay: the run reached {} frames; it is stored as it stands and recording stops", kMaxFrames));
+        Finish();
+    }
     if (mMode == Mode::Recording)
     {
         mPending.realDeltaTime = realDeltaTime;

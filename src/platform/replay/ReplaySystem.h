@@ -44,6 +44,7 @@ public:
     static constexpr int kCheckSteps = 50;
     static constexpr int kGhostSampleSteps = 5; // 0.1 s of game time
     static constexpr size_t kKeptReplays = 10;
+    static constexpr size_t kMaxFrames = 1u << 20; // over four hours at 60 frames a second
     static constexpr size_t kMaxGhostParts = GhostStore::kMaxParts;
 
     explicit ReplaySystem(Runtime& runtime);

@@ -17,7 +17,9 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -69,6 +71,9 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
 {
     const auto dir = TestFolder("verify");
     const auto file = dir / "ride.replay";
+    std::filesystem::create_directories(dir / "a" / "replays");
+    for (int older = 1; older <= 12; ++older)
+        std::ofstream(dir / "a" / "replays" / fmt::format("run-{:08}.replay", older)) << "{}\n";
     {
         ReplayLevel recorder(dir / "a");
         recorder.Open("Main Menu");
@@ -81,7 +86,14 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
     ASSERT_TRUE(replay) << error;
     ASSERT_GE(replay->checks.size(), 3u);
     EXPECT_EQ(replay->header.level, 1);
-    EXPECT_TRUE(std::filesystem::exists(dir / "a" / "replays" / "run-00000001.replay"));
+    // The newest ten are kept: the run is the thirteenth, and the three oldest went.
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "a" / "replays"))
+        kept.push_back(entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), eng::ReplaySystem::kKeptReplays);
+    EXPECT_EQ(kept.front(), "run-00000004.replay");
+    EXPECT_EQ(kept.back(), "run-00000013.replay");
 
     ReplayLevel player(dir / "b"); // a fresh runtime with its own history
     player.Open("Game Play");
