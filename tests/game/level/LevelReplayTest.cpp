@@ -163,6 +163,10 @@ TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
     level.Ride(20);
     EXPECT_TRUE(eng::Log::Contains("is ignored", before));
     EXPECT_EQ(eng::FindObjectByPath("/Ghost"), nullptr);
+    level.Open("Game Play"); // that run ends unfinished: only completed runs count
+    level.runtime.Step(gametest::kFrame);
+    EXPECT_FALSE(eng::GhostStore(data).Load(1));
+    level.Ride(20);
     Complete(level);
     std::optional<eng::GhostRun> best = eng::GhostStore(data).Load(1);
     ASSERT_TRUE(best) << "the damaged file is replaced by the completed run";
