@@ -474,6 +474,11 @@ ReplaySystem::PlayResult ReplaySystem::Play(const Replay& replay, bool verify)
         result.error = "a replay is already playing";
         return result;
     }
+    if (mRuntime.scenes().BuildIndexOf(replay.header.scene) < 0)
+    {
+        result.error = fmt::format("the run's scene '{}' is not in the build", replay.header.scene);
+        return result;
+    }
     // Worth knowing when a check fails: the ads object the menus make is not in a process that
     // started in the level.
     if (KeptObjects(mRuntime) != replay.header.kept)

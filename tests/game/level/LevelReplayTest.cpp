@@ -125,6 +125,12 @@ TEST(LevelReplay, VerifiedBitForBitTamperingCaughtAtItsStepAnotherBuildRefused)
     EXPECT_NE(played.error.find("HTTP completions handed to the game before frame 10"), std::string::npos)
         << played.error;
 
+    eng::Replay otherScene = *replay;
+    otherScene.header.scene = "No Such Scene";
+    played = player.replays().Play(otherScene, true);
+    EXPECT_EQ(played.error, "the run's scene 'No Such Scene' is not in the build");
+    EXPECT_EQ(played.frames, 0u);
+
     eng::Replay otherBuild = *replay;
     otherBuild.header.buildId = "0123456789abcdef";
     const auto otherFile = dir / "other.replay";
