@@ -45,9 +45,12 @@ std::string SampleLine(const GhostRun& run, size_t sample)
     for (size_t p = 0; p < run.parts.size(); ++p)
     {
         const GhostRun::Pose& pose = run.poses[sample * run.parts.size() + p];
-        for (float v : {pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.y,
-                        pose.rotation.z, pose.rotation.w})
-            values.push_back(std::round(v * 1e5f) / 1e5f);
+        // Millimetres and four decimals of a unit quaternion are finer than a ghost shows; rounded
+        // as doubles they print short (a float widened to double prints all its binary digits).
+        for (float v : {pose.position.x, pose.position.y, pose.position.z})
+            values.push_back(std::round(static_cast<double>(v) * 1e3) / 1e3);
+        for (float v : {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w})
+            values.push_back(std::round(static_cast<double>(v) * 1e4) / 1e4);
     }
     return values.dump();
 }
