@@ -215,7 +215,6 @@ void ReplaySystem::Begin(Scene* scene)
     mGhost.level = h.level;
     mGhost.bike = h.bike;
     mGhostParts.clear();
-    mGhostRoot.Reset();
     mGhostPending = true; // the level's scripts have not started yet: their bike is not chosen
 }
 
@@ -234,7 +233,6 @@ void ReplaySystem::CollectGhostParts(Transform& root)
 {
     std::vector<Transform*> parts;
     CollectMeshParts(root, parts, kMaxGhostParts);
-    mGhostRoot = &root;
     for (Transform* part : parts)
     {
         mGhost.parts.push_back({GhostRider::PathBelow(root, *part), part->lossyScale()});

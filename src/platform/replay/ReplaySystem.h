@@ -127,7 +127,6 @@ private:
     std::optional<ReplayOutcome> mOutcome;
     GhostRun mGhost;
     bool mGhostPending = false;
-    Ref<Transform> mGhostRoot;
     std::vector<Ref<Transform>> mGhostParts;
     std::unique_ptr<PreferenceStore> mPlaybackPrefs;
 };
