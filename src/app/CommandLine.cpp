@@ -114,6 +114,16 @@ std::string ReadOutputFile(std::string_view option, const std::string& text, std
     return "";
 }
 
+std::string ReadReplayFile(std::string_view option, const std::string& text, CommandLine& line)
+{
+    std::error_code ec;
+    if (text.empty() || !std::filesystem::is_regular_file(text, ec))
+        return fmt::format("{}: there is no file '{}'", option, text);
+    if (!line.replayFile.empty()) return fmt::format("{}: one replay at a time", option);
+    line.replayFile = text;
+    return "";
+}
+
 std::string ReadFolder(std::string_view option, const std::string& text, std::filesystem::path& out)
 {
     if (text.empty()) return fmt::format("{} needs a folder, not an empty name", option);
@@ -237,6 +247,19 @@ std::vector<Option> BuildOptions()
              if (error.empty()) line.screenshotEvery = static_cast<float>(seconds);
              return error;
          }},
+        {"--replay",
+         {"FILE"},
+         "play a recorded level run (in the window, or headless)",
+         [](CommandLine& line, Values v) { return ReadReplayFile("--replay", v[0], line); }},
+        {"--verify-replay",
+         {"FILE"},
+         "play a recorded level run headless and check it bit for bit (exit 1 when it differs)",
+         [](CommandLine& line, Values v)
+         {
+             line.verifyReplay = true;
+             line.headless = true;
+             return ReadReplayFile("--verify-replay", v[0], line);
+         }},
         Flag("--help", "this text", &CommandLine::help),
     };
 }
@@ -289,6 +312,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = option->apply(line, std::span<const std::string>(args).subspan(i + 1, count));
         if (!error.empty()) return std::nullopt;
         i += count;
+    }
+    if (!line.replayFile.empty() && line.automation)
+    {
+        error = "--replay and --verify-replay play a run by themselves: drop --automation";
+        return std::nullopt;
     }
     if (line.automation && !line.headless)
     {

@@ -35,6 +35,8 @@ struct CommandLine
     bool help = false;
     bool acceptConsent = false;     // headless runs: accept the privacy panel when it shows
     float frameTime = 1.0f / 60.0f; // automation: real seconds per frame
+    std::filesystem::path replayFile; // a recorded level run to play instead of the game
+    bool verifyReplay = false;        // play it headless and check it bit for bit
 };
 
 // One option of the table the parser and the usage text both read. `apply` reads the option's

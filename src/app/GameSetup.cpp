@@ -2,6 +2,7 @@
 
 #include "app/SettingsSchema.h"
 #include "frontend/StoredSettings.h"
+#include "level/LevelReplayHooks.h"
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
@@ -19,6 +20,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/replay/ReplayCommands.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/traffic/TrafficCommands.h"
 #include "platform/traffic/TrafficSeed.h"
@@ -104,6 +106,7 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
 void InstallServices(eng::Runtime& runtime)
 {
     eng::PlayerPrefs::Install(runtime);
+    game::InstallLevelReplays(runtime);
 }
 
 void ApplyCommandLine(eng::Runtime& runtime, const CommandLine& line)
@@ -158,6 +161,7 @@ void InstallAutomationCommands(eng::AutomationDriver& driver)
     eng::AddServiceCommands(driver);
     eng::InstallRenderCommands(driver);
     eng::AddTrafficCommands(driver);
+    eng::AddReplayCommands(driver);
     driver.RegisterCommand("random", &PeekRandom);
 }
 

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
+#include "app/ReplayRun.h"
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "motorbike: %s\n", refused.c_str());
             status = 2;
         }
+        else if (!line->replayFile.empty())
+            status = app::RunReplay(runtime, *line);
         else if (line->automation)
             status = RunAutomation(runtime, line->frameTime);
         else if (line->headless)

@@ -387,6 +387,8 @@ const BadValue kBadValues[] = {
     {"scene_empty", {"--scene", ""}, "--scene"},
     {"scene_unknown", {"--scene", "No Such Scene"}, "--scene"},
     {"unknown_option", {"--bogus"}, "--bogus"},
+    {"replay_missing_file", {"--replay", "/no/such/run.replay"}, "--replay"},
+    {"verify_replay_with_automation", {"--verify-replay", MB_GAME_BINARY, "--automation"}, "--automation"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Binary, CommandLineRefuses, ::testing::ValuesIn(kBadValues),

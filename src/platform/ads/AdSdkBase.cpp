@@ -1,5 +1,7 @@
 #include "platform/ads/AdSdkBase.h"
 
+#include "platform/engine/ReplayTaps.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Settings.h"
@@ -56,6 +58,8 @@ AdSdkBase::AdSdkBase(Runtime& runtime, std::string network)
 
 void AdSdkBase::SetFill(AdKind kind, bool ready, std::optional<float> latency)
 {
+    if (ReplayTaps* taps = mRuntime.FindService<ReplayTaps>(); taps != nullptr && taps->adFill)
+        taps->adFill(mNetwork, static_cast<int>(kind), ready, latency);
     AdFill& fill = mFill[Index(kind)];
     fill.ready = ready;
     fill.outcome = ready;

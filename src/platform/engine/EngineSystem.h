@@ -11,6 +11,9 @@ public:
     virtual ~EngineSystem() = default;
     virtual int Order() const { return 0; }
 
+    // Before anything else of a frame, held frames included, with the frame's real time (a
+    // replay recorder counts and times frames here).
+    virtual void OnFrameStart(float realDeltaTime) { (void)realDeltaTime; }
     // Start of the frame, after the input state took in what was injected.
     virtual void OnInputPhase() {}
     // Before the frame's fixed steps (also in a frame that runs none).

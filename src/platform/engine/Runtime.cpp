@@ -280,6 +280,8 @@ void Runtime::RunFixedSteps()
 void Runtime::Step(float realDeltaTime)
 {
     if (!(realDeltaTime >= 0.0f)) realDeltaTime = 0.0f;
+    for (EngineSystem* system : SystemsSnapshot())
+        system->OnFrameStart(realDeltaTime);
     float unscaled = std::min(realDeltaTime, TimeState::kMaxFrameTime);
     mTime.realtimeSinceStartup += realDeltaTime;
     mTime.unscaledDeltaTime = unscaled;

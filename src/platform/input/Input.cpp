@@ -114,6 +114,21 @@ void InputState::Queue(Event event, std::string_view name)
     event.nameLength = name.size();
     mEventNames.append(name);
     mQueue.push_back(event);
+    if (mTap)
+        mTap(InputEvent{event.type, event.key, event.down, std::string(name), event.value, event.held,
+                        event.pointer});
+}
+
+void InputState::Inject(const InputEvent& recorded)
+{
+    Event e;
+    e.type = recorded.type;
+    e.key = recorded.key;
+    e.down = recorded.down;
+    e.value = recorded.value;
+    e.held = recorded.held;
+    e.pointer = recorded.pointer;
+    Queue(e, recorded.name);
 }
 
 std::string_view InputState::NameOf(const Event& event) const

@@ -3,6 +3,7 @@
 #include "platform/math/Types.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,6 +122,28 @@ struct Pointer
     PointerPhase phase = PointerPhase::Began;
 };
 
+enum class InputEventType
+{
+    Key,
+    AxisOverride,
+    ButtonOverride,
+    Analog,
+    Pointer,
+};
+
+// One injected event in a self-contained form, for a recorder that captures what devices and
+// the driver inject and plays it back later through Inject.
+struct InputEvent
+{
+    InputEventType type = InputEventType::Key;
+    KeyCode key = KeyCode::None;
+    bool down = false;
+    std::string name; // the axis or button
+    std::optional<float> value;
+    std::optional<bool> held;
+    Pointer pointer;
+};
+
 // The input state of the engine core. Devices and the automation driver feed it through the
 // Inject calls; what is injected shows in the next frame's input phase (BeginFrame). The queue,
 // the names it carries and the pointer lists keep their storage from frame to frame, so a steady
@@ -145,6 +168,10 @@ public:
     void InjectPointer(int id, Vec2 position, PointerPhase phase);
     // The device back key (Escape on the desktop): a press and release within one frame.
     void InjectBack();
+    // Queues a recorded event as its own Inject call did.
+    void Inject(const InputEvent& event);
+    // Sees every event as it is queued (a replay recorder); empty: none.
+    void SetInjectionTap(std::function<void(const InputEvent&)> tap) { mTap = std::move(tap); }
 
     // For a full-screen overlay that holds the game: takes the queued key presses and drops the
     // queued key and pointer events, so nothing pressed over the overlay reaches the game.
@@ -190,14 +217,8 @@ private:
     };
     struct Event
     {
-        enum class Type
-        {
-            Key,
-            AxisOverride,
-            ButtonOverride,
-            Analog,
-            Pointer,
-        } type = Type::Key;
+        using Type = InputEventType;
+        Type type = Type::Key;
         KeyCode key = KeyCode::None;
         bool down = false;
         size_t nameStart = 0; // the axis or button name: a slice of mEventNames
@@ -238,6 +259,7 @@ private:
     std::vector<Pointer> mHeldPointers;  // pressed and not yet lifted, a handful at most
     std::vector<Pointer> mEndedPointers; // lifted this frame
     bool mWarnedTooManyPointers = false;
+    std::function<void(const InputEvent&)> mTap;
 };
 
 // Static access for scripts.

@@ -55,6 +55,22 @@ void Random::Seed(uint64_t seed)
         word = SplitMix64(s);
 }
 
+void Random::ForEachStream(const std::function<void(std::string_view name, Random& stream)>& visit)
+{
+    Streams& streams = GetStreams();
+    std::lock_guard lock(streams.mutex);
+    for (auto& [name, stream] : streams.bySubsystem)
+        visit(name, *stream);
+}
+
+void Random::SetState(const std::array<uint64_t, 4>& state)
+{
+    // An all-zero state would stick at zero; such a state is never produced, so it is refused.
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) return;
+    for (size_t i = 0; i < 4; ++i)
+        mState[i] = state[i];
+}
+
 uint64_t Random::NextU64()
 {
     uint64_t result = RotateLeft(mState[1] * 5, 7) * 9;

@@ -7,7 +7,9 @@
 
 #include "platform/math/Types.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace eng
@@ -41,6 +43,11 @@ public:
     static uint64_t GlobalSeed();
     // The stream of one subsystem, created on first use; lives for the whole process.
     static Random& For(std::string_view subsystem);
+    // Every subsystem stream, by name in sorted order (a replay checks and restores their states).
+    static void ForEachStream(const std::function<void(std::string_view name, Random& stream)>& visit);
+    // The generator's whole state, to compare or put back.
+    std::array<uint64_t, 4> State() const { return {mState[0], mState[1], mState[2], mState[3]}; }
+    void SetState(const std::array<uint64_t, 4>& state);
     // Stable 64-bit hash (FNV-1a) of a subsystem name, the same on every platform.
     static uint64_t HashName(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/engine/ReplayTaps.h"
+
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/Reachability.h"
 #include "platform/engine/Log.h"
@@ -104,6 +106,8 @@ void HttpClient::OnInputPhase()
     {
         request->Complete(std::move(result));
         Record(*request);
+        if (ReplayTaps* taps = mRuntime.FindService<ReplayTaps>(); taps != nullptr && taps->httpCompletion)
+            taps->httpCompletion(request->url(), request->status(), request->text().size());
         if (!request->onComplete) continue;
         // A failing handler must not keep the other results from being delivered.
         try
