@@ -1,3 +1,4 @@
+#include "level/BikeAnimation.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/engine/GameObject.h"
@@ -67,6 +68,8 @@ GameObject* Ground()
 GameObject* ParkedBike(const game::BikeModel& model, const Vec3& at)
 {
     GameObject* bike = game::BuildBike(model, nullptr, at);
+    // The rig alone: its tests switch the ragdoll and pin the limbs themselves.
+    Destroy(bike->GetComponent<game::BikeAnimation>());
     bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
     bike->SetActive(true);
     return bike;
