@@ -78,6 +78,7 @@ private:
 
     void PushPose();                   // a script moved the transform: teleport the body
     void PullPose();                   // the step moved the body: move the transform
+    void FollowTransform();            // after the pulls: a kinematic body takes its transform's pose
     void RestoreSteppedPose();         // before the frame's steps: the blend gives way to the true pose
     void ShowBlendedPose(float alpha); // after them: the transform shows the blend
 
@@ -92,6 +93,7 @@ private:
     bool mShowingBlend = false;
     Pose mPreviousStepPose; // true pose before the last step
     Pose mShownPose;        // what the transform was given as the blend
+    Pose mStepStartPose;    // the body's pose when the step began
 };
 
 } // namespace eng
