@@ -63,7 +63,37 @@ struct Hud
     GameObject* controls = nullptr;
 };
 
+// Notes, at every physics step, whether any bone of the rider was dynamic.
+class WatchBones : public Behaviour
+{
+public:
+    Ragdoll* ragdoll = nullptr;
+    int steps = 0;
+    bool sawDynamicBone = false;
+    void FixedUpdate() override
+    {
+        ++steps;
+        for (const Ref<Rigidbody>& bone : ragdoll->bodies())
+            sawDynamicBone = sawDynamicBone || !bone->isKinematic();
+    }
+};
+
 } // namespace
+
+TEST(BikeAnimation, SetUpNeverLetsTheRiderFallInTheFirstFrame)
+{
+    // Set-up asks for the ragdoll; the first frame's physics steps run before the first update
+    // asks for it off again, and must find every bone kinematic.
+    Runtime runtime;
+    GameObject* bike = game::BuildBike(game::BikeModels().at(0), nullptr, Vec3(0.0f, 5.0f, 0.0f));
+    bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* watch = GameObject::Create("Watch")->AddComponent<WatchBones>();
+    watch->ragdoll = bike->transform()->Find("MainBody/Rider")->gameObject()->GetComponent<Ragdoll>();
+    bike->SetActive(true);
+    runtime.StepFrames(3, biketest::kStep);
+    EXPECT_EQ(watch->steps, 3);
+    EXPECT_FALSE(watch->sawDynamicBone);
+}
 
 TEST(BikeAnimation, TheCrashProbeCountsOnlyObstaclesHitFasterThan50)
 {
