@@ -41,9 +41,9 @@ void BikeAnimation::Awake()
         mRagdoll = player->gameObject()->GetComponent<Ragdoll>();
         if (!mRagdoll) mRagdoll = player->gameObject()->AddComponent<Ragdoll>();
     }
-    // The switch takes effect in the frame's animation pass, after the first update has asked
-    // for it off again, so the rider never falls in the first frame's physics steps.
-    DisableRagdoll(true);
+    // The switch takes effect in an animation pass after the first update has asked for it off
+    // again, so the rider never falls in the first frame's physics steps.
+    if (Ragdoll* ragdoll = mRagdoll.Get()) ragdoll->SetRagdollActiveAtSetUp(true);
     if (myBike) bikeRigidbody = myBike->gameObject()->GetComponent<Rigidbody>();
     if (animator)
     {

@@ -63,13 +63,20 @@ struct Hud
     GameObject* controls = nullptr;
 };
 
-// Notes, at every physics step, whether any bone of the rider was dynamic.
+// Notes, at every physics step, whether any bone of the rider was dynamic; can wake a bike from
+// its update.
 class WatchBones : public Behaviour
 {
 public:
     Ragdoll* ragdoll = nullptr;
+    GameObject* wakeInUpdate = nullptr; // activated by this script's first update
     int steps = 0;
     bool sawDynamicBone = false;
+    void Update() override
+    {
+        if (wakeInUpdate != nullptr) wakeInUpdate->SetActive(true);
+        wakeInUpdate = nullptr;
+    }
     void FixedUpdate() override
     {
         ++steps;
@@ -82,17 +89,25 @@ public:
 
 TEST(BikeAnimation, SetUpNeverLetsTheRiderFallInTheFirstFrame)
 {
-    // Set-up asks for the ragdoll; the first frame's physics steps run before the first update
-    // asks for it off again, and must find every bone kinematic.
-    Runtime runtime;
-    GameObject* bike = game::BuildBike(game::BikeModels().at(0), nullptr, Vec3(0.0f, 5.0f, 0.0f));
-    bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
-    auto* watch = GameObject::Create("Watch")->AddComponent<WatchBones>();
-    watch->ragdoll = bike->transform()->Find("MainBody/Rider")->gameObject()->GetComponent<Ragdoll>();
-    bike->SetActive(true);
-    runtime.StepFrames(3, biketest::kStep);
-    EXPECT_EQ(watch->steps, 3);
-    EXPECT_FALSE(watch->sawDynamicBone);
+    // Set-up asks for the ragdoll; the physics steps before the first update, which asks for it
+    // off again, must find every bone kinematic: for a bike woken between frames and for one
+    // woken by another script's update (which meets that frame's animation pass first).
+    for (bool byAnUpdate : {false, true})
+    {
+        Runtime runtime;
+        GameObject* bike = game::BuildBike(game::BikeModels().at(0), nullptr, Vec3(0.0f, 5.0f, 0.0f));
+        bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
+        auto* watch = GameObject::Create("Watch")->AddComponent<WatchBones>();
+        watch->ragdoll = bike->transform()->Find("MainBody/Rider")->gameObject()->GetComponent<Ragdoll>();
+        if (byAnUpdate)
+            watch->wakeInUpdate = bike;
+        else
+            bike->SetActive(true);
+        runtime.StepFrames(4, biketest::kStep);
+        EXPECT_TRUE(bike->activeSelf());
+        EXPECT_EQ(watch->steps, 4) << byAnUpdate;
+        EXPECT_FALSE(watch->sawDynamicBone) << byAnUpdate;
+    }
 }
 
 TEST(BikeAnimation, TheCrashProbeCountsOnlyObstaclesHitFasterThan50)
