@@ -82,7 +82,7 @@ void BikeAnimation::Update()
 Vec3 BikeAnimation::ProbeDirection() const
 {
     if (BikeScript->grounded) return eventPoint->forward();
-    return glm::normalize(eventPoint->TransformDirection(kAirborneProbe));
+    return eventPoint->TransformDirection(kAirborneProbe); // the ray cast takes any length
 }
 
 bool BikeAnimation::ProbeHitsObstacle() const
