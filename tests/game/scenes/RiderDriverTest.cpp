@@ -1,5 +1,6 @@
-// The rider's animator and ragdoll through the real binary's driver, the rider script off: parameters set and
-// read by name, the state they lead to, the IK goals, a wrong value refused, and the ragdoll switched on.
+// The rider's animator and ragdoll through the real binary's driver, with the rider script off:
+// parameters set and read by name, the state they lead to, the IK goals, a wrong value refused,
+// and the ragdoll switched on.
 
 #include "app/GameProcess.h"
 
