@@ -134,6 +134,13 @@ void Rigidbody::SetMass(float mass)
     else if (mass > 0.0f)
         mDesc.mass = mass;
 }
+void Rigidbody::SetSleepThresholds(float linear, float angular)
+{
+    mDesc.sleepLinear = linear;
+    mDesc.sleepAngular = angular;
+    if (mBody) mBody->SetSleepThresholds(linear, angular);
+}
+
 float Rigidbody::drag() const
 {
     return mBody ? mBody->Drag() : mDesc.drag;

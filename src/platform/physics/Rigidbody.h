@@ -27,6 +27,9 @@ public:
     // Drag growing with the square of the speed (air): v <- v / (1 + airDrag·|v|·dt), 1/m.
     float airDrag() const;
     void SetAirDrag(float drag);
+    // Below both speeds (m/s, rad/s) for 2 s a body sleeps until something touches or moves it;
+    // 0.05 and 0.05 unless set.
+    void SetSleepThresholds(float linear, float angular);
     bool useGravity() const;
     void SetUseGravity(bool use);
     bool isKinematic() const;
