@@ -1,7 +1,9 @@
-// The animation and IK pass of one seated rider, and the physics step of a thrown rider's
-// ragdoll, with their heap allocations.
+// The rider script's frame and animation and IK pass of one seated rider, and the physics step of a thrown
+// rider's ragdoll, with their heap allocations.
 
 #include "AllocationCounter.h"
+#include "bike/BikeControl.h"
+#include "level/BikeAnimation.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
@@ -19,51 +21,29 @@ namespace
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Pins both hands and feet on the bike, as the rider script does every frame while riding.
-class PinLimbs : public eng::Behaviour, public eng::AnimatorIKListener
-{
-public:
-    eng::Transform* points[4] = {};
-    void OnAnimatorIK(eng::Animator& a, int) override
-    {
-        const eng::AvatarIKGoal goals[4] = {eng::AvatarIKGoal::LeftHand, eng::AvatarIKGoal::RightHand,
-                                            eng::AvatarIKGoal::LeftFoot, eng::AvatarIKGoal::RightFoot};
-        for (int i = 0; i < 4; ++i)
-        {
-            a.SetIKPosition(goals[i], points[i]->position());
-            a.SetIKRotation(goals[i], points[i]->rotation());
-            a.SetIKPositionWeight(goals[i], 1.0f);
-            a.SetIKRotationWeight(goals[i], 1.0f);
-        }
-    }
-};
-
+// One frame of a seated rider's animation through the rider script: its update (the crash
+// probe's ray and the three parameters) and the frame's animation pass (state machine, blend
+// trees, pose, four limbs pinned by IK). The bike is held still with its controller off, so the
+// script reads a speed and a lean that sweep through the blend trees.
 void BM_RiderAnimationAndIKPass(benchmark::State& state)
 {
     eng::Runtime runtime;
     eng::GameObject* bike = game::BuildBike(game::BikeModels().at(1), nullptr, eng::Vec3(0.0f, 0.5f, 0.0f));
     bike->GetComponent<eng::Rigidbody>()->SetIsKinematic(true);
     bike->SetActive(true);
-    auto* animator = bike->GetComponentInChildren<eng::Animator>();
-    auto* pin = bike->AddComponent<PinLimbs>();
-    eng::Transform* body = bike->transform()->Find("MainBody");
-    pin->points[0] = body->Find("Handlebar/GripLeft");
-    pin->points[1] = body->Find("Handlebar/GripRight");
-    pin->points[2] = body->Find("PegLeft");
-    pin->points[3] = body->Find("PegRight");
-    animator->AddIKListener(pin, pin);
+    auto* control = bike->GetComponent<game::BikeControl>();
+    control->SetEnabled(false);
+    auto* rider = bike->GetComponent<game::BikeAnimation>();
     runtime.StepFrames(10, kFrame);
     eng::AnimationSystem& system = eng::AnimationSystem::Get();
-    const int speed = eng::Animator::StringToHash("speed");
-    const int right = eng::Animator::StringToHash("right");
     uint64_t passes = 0;
     const uint64_t before = bench::AllocationCount();
     for (auto _ : state)
     {
-        // Riding on: speed and lean sweep through the blend trees.
         const float t = static_cast<float>(passes % 600) / 600.0f;
-        animator->SetFloat(speed, 20.0f + 120.0f * t, 0.1f, kFrame);
-        animator->SetFloat(right, 2.0f * t - 1.0f, 0.1f, kFrame);
+        control->speed = 20.0f + 120.0f * t;
+        control->steer = 2.0f * t - 1.0f;
+        rider->Update();
         system.OnAnimationPass();
         ++passes;
     }

@@ -287,6 +287,7 @@ GameObject* BuildBike(const BikeModel& model, Transform* parent, const Vec3& pos
     control->bikeSounds.LowEngine = Sound("LowEngine", sounds, "engine_mid", true, true, kLowLevel);
     control->bikeSounds.HighEngine = Sound("HighEngine", sounds, "engine_high", true, true, kHighLevel);
     control->bikeSounds.lowCrash = Sound("Crash", sounds, "impact", false, false, kCrashLevel);
+    AnimateRider(bike, rider, control->bikeSounds.lowCrash.Get());
     control->bikeSounds.nitro = Sound("Nitro", sounds, "nitro", true, false, kNitroLevel);
     control->bikeSounds.switchGear = Sound("SwitchGear", sounds, "gear_change", false, false, kGearLevel);
     control->bikeSounds.HighEngine->SetVolume(0.0f);

@@ -1,5 +1,7 @@
 #include "scenes/RiderModel.h"
 
+#include "level/BikeAnimation.h"
+
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/engine/GameObject.h"
@@ -28,6 +30,10 @@ constexpr float kGripHalfSpan = 0.30f; // m from the bar's middle to each grip
 const Vec3 kPegRight{0.2f, 0.05f, -0.3f};
 const Vec3 kSeat{0.0f, 0.55f, -0.2f};
 const Vec3 kBar{0.0f, 0.6f, 0.55f};
+// The crash probe's origin in the bike root's frame: 0.1 m inside the front of the body box at
+// 0.7 m above the ground, so its 1 m ray reaches 0.9 m past the nose and still sees a wall the
+// body already touches (a ray starting inside a collider does not hit it).
+const Vec3 kProbePoint{0.0f, 0.2f, 0.8f};
 
 Transform* Point(const char* name, Transform* parent, const Vec3& at)
 {
@@ -114,6 +120,23 @@ RiderRig BuildRider(Transform* riderRoot, const Color& suit)
     Physics::IgnoreLayerCollision(layers::Bike, layers::Rider);
     Physics::IgnoreLayerCollision(layers::Rider, layers::Rider);
     return rig;
+}
+
+void AnimateRider(GameObject* bike, Transform* riderRoot, AudioSource* crashSound)
+{
+    Transform* body = riderRoot->parent();
+    auto* script = bike->AddComponent<BikeAnimation>();
+    script->ikActive = true;
+    script->layer = layers::Mask(layers::Obstacle);
+    script->myBike = bike->transform();
+    script->player = riderRoot;
+    script->eventPoint = Point("EventPoint", bike->transform(), kProbePoint);
+    script->crashSound = crashSound;
+    if (body == nullptr) return;
+    script->IKPoints.leftHand = body->Find("Handlebar/GripLeft");
+    script->IKPoints.rightHand = body->Find("Handlebar/GripRight");
+    script->IKPoints.leftFoot = body->Find("PegLeft");
+    script->IKPoints.rightFoot = body->Find("PegRight");
 }
 
 } // namespace game

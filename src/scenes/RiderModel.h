@@ -6,6 +6,8 @@
 namespace eng
 {
 class Animator;
+class AudioSource;
+class GameObject;
 class Ragdoll;
 } // namespace eng
 
@@ -29,5 +31,10 @@ struct RiderRig
 // skeleton fitted to them, the gear, the ragdoll (kinematic, colliders off) and the animator with
 // the rider's controller and an IK chain per limb. The Bike and Rider layers stop colliding.
 RiderRig BuildRider(eng::Transform* riderRoot, const eng::Color& suit);
+
+// Puts the rider script on `bike` (the root carrying BikeControl and the rider built above under
+// `riderRoot`): IK on with the grips and pegs, the crash probe's point at the nose of the body,
+// probing the Obstacle layer alone, and `crashSound` played when the rider is thrown.
+void AnimateRider(eng::GameObject* bike, eng::Transform* riderRoot, eng::AudioSource* crashSound);
 
 } // namespace game

@@ -37,6 +37,9 @@ Rigidbody* Body(Transform* bone, float mass)
     // Limbs on the ground roll on their round colliders; damping lets the body settle.
     body->SetDrag(0.2f);
     body->SetAngularDrag(4.0f);
+    // Joint limits and ground contacts leave a lying ragdoll trembling at a few tenths of a radian
+    // a second: below these speeds for 2 s it sleeps instead of creeping over the ground.
+    body->SetSleepThresholds(0.3f, 1.0f);
     body->SetIsKinematic(true);
     return body;
 }

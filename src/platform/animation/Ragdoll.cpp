@@ -3,6 +3,7 @@
 #include "platform/animation/AnimationSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
+#include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,12 +14,20 @@ namespace eng
 void Ragdoll::SetRagdollActive(bool active, const Rigidbody* inheritVelocityFrom)
 {
     mRequested = active;
+    mHeldForSetUp = false;
     mInheritFrom = const_cast<Rigidbody*>(inheritVelocityFrom);
     if (!mPending)
     {
         mPending = true;
         AnimationSystem::Get().QueueRagdoll(this);
     }
+}
+
+void Ragdoll::SetRagdollActiveAtSetUp(bool active)
+{
+    SetRagdollActive(active);
+    mHeldForSetUp = true;
+    mSetUpFrame = Time::frameCount();
 }
 
 void Ragdoll::Refresh()
@@ -57,7 +66,13 @@ const std::vector<Ref<Collider>>& Ragdoll::colliders()
 void Ragdoll::ApplyPending()
 {
     if (!mPending) return;
+    if (mHeldForSetUp && mSetUpFrame == Time::frameCount())
+    {
+        AnimationSystem::Get().QueueRagdoll(this); // looked at again in the next frame's pass
+        return;
+    }
     mPending = false;
+    mHeldForSetUp = false;
     Gather();
     const bool active = mRequested;
     // Colliders first: a body made dynamic then has its shape (and its centre of mass) already.

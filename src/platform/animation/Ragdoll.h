@@ -4,6 +4,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng
@@ -27,6 +28,11 @@ class Ragdoll final : public Component
 {
 public:
     void SetRagdollActive(bool active, const Rigidbody* inheritVelocityFrom = nullptr);
+    // A request of a script's set-up, which its first update is expected to replace: never
+    // applied in the animation pass of the frame it was made in. An object woken by another
+    // script's update meets that pass before its own first update, and the rig would otherwise
+    // fall in the next frame's physics steps.
+    void SetRagdollActiveAtSetUp(bool active);
     bool requestedActive() const { return mRequested; }
     bool pending() const { return mPending; }
     // Gathers the bodies and colliders below this object again (the rig was rebuilt).
@@ -44,6 +50,8 @@ private:
     bool mGathered = false;
     bool mRequested = false;
     bool mPending = false;
+    bool mHeldForSetUp = false;
+    uint64_t mSetUpFrame = 0;
     Ref<Rigidbody> mInheritFrom;
     std::vector<Ref<Rigidbody>> mBodies;
     std::vector<Ref<Collider>> mColliders;

@@ -16,9 +16,16 @@ namespace
 bool Near(const Pose& a, const Pose& b)
 {
     constexpr float kEps = 1e-6f;
+    // Rotations by their components (q and -q alike): a float dot product of two equal unit
+    // quaternions is off 1 by rounding alone, which read as a move and rebuilt the body's shape
+    // (and woke it) every step.
+    constexpr float kRotationEps = 1e-5f;
     const Vec3 d = a.position - b.position;
-    return glm::dot(d, d) < kEps * kEps &&
-           std::fabs(std::fabs(glm::dot(a.rotation, b.rotation)) - 1.0f) < 1e-7f;
+    const Quat& p = a.rotation;
+    const Quat& q = b.rotation;
+    const float same = glm::length(glm::vec4(p.x - q.x, p.y - q.y, p.z - q.z, p.w - q.w));
+    const float flipped = glm::length(glm::vec4(p.x + q.x, p.y + q.y, p.z + q.z, p.w + q.w));
+    return glm::dot(d, d) < kEps * kEps && std::min(same, flipped) < kRotationEps;
 }
 
 } // namespace

@@ -294,6 +294,11 @@ void PhysicsBody::SetAngularDrag(float drag)
     mAngularDrag = std::max(drag, 0.0f);
 }
 
+void PhysicsBody::SetSleepThresholds(float linear, float angular)
+{
+    mBody->setSleepingThresholds(std::max(linear, 0.0f), std::max(angular, 0.0f));
+}
+
 void PhysicsBody::SetUseGravity(bool use)
 {
     if (use == mUseGravity) return;

@@ -27,6 +27,9 @@ struct BodyDesc
     float angularDrag = 0.05f; // 1/s: w <- w / (1 + angularDrag·dt) each step
     float airDrag = 0.0f;      // 1/m: v <- v / (1 + airDrag·|v|·dt) each step, drag rising as v²
     int layer = 0;             // layer used for contacts with other objects
+    // Speeds (m/s, rad/s) under which a body that stays there for 2 s falls asleep until touched.
+    float sleepLinear = 0.05f;
+    float sleepAngular = 0.05f;
 };
 
 // A rigid body: a compound of its solid colliders, its trigger colliders and its wheels.
@@ -47,6 +50,7 @@ public:
     void SetDrag(float drag);
     float AngularDrag() const { return mAngularDrag; }
     void SetAngularDrag(float drag);
+    void SetSleepThresholds(float linear, float angular);
     float AirDrag() const { return mAirDrag; }
     void SetAirDrag(float drag);
     bool UseGravity() const { return mUseGravity; }

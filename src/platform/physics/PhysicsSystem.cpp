@@ -98,6 +98,10 @@ void PhysicsSystem::OnFixedStep(float dt)
     mWorld.Step(dt);
     for (Rigidbody* r : mBodies)
         r->PullPose();
+    // Kinematic children of a body the step moved (a seated rider's bones on the bike) go
+    // with it in this step, not the next one.
+    for (Rigidbody* r : mBodies)
+        r->FollowTransform();
     Deliver();
 }
 

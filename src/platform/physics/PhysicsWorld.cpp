@@ -154,8 +154,8 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc)
                                                   ToBt(body->mInertia));
     info.m_friction = kDefaultFriction;
     info.m_restitution = 0.0f;
-    info.m_linearSleepingThreshold = 0.05f;
-    info.m_angularSleepingThreshold = 0.05f;
+    info.m_linearSleepingThreshold = std::max(desc.sleepLinear, 0.0f);
+    info.m_angularSleepingThreshold = std::max(desc.sleepAngular, 0.0f);
     body->mBody = std::make_unique<btRigidBody>(info);
     body->mBody->setUserPointer(body.get());
     body->mBody->setUserIndex(kObjectIsBody);

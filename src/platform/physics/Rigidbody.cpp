@@ -74,6 +74,12 @@ void Rigidbody::PushPose()
         mBody->SetPose(now);
         mSyncedPose = mPreviousStepPose = now; // a teleport is not blended across
     }
+    mStepStartPose = mBody->GetPose();
+}
+
+void Rigidbody::FollowTransform()
+{
+    if (mBody && mBody->IsKinematic()) PushPose();
 }
 
 void Rigidbody::SetInterpolate(bool interpolate)
@@ -109,6 +115,9 @@ void Rigidbody::PullPose()
     if (!mBody) return;
     mPreviousStepPose = mSyncedPose;
     const Pose p = mBody->GetPose();
+    // A kinematic body the step did not move keeps following its transform, which a dynamic
+    // parent may just have moved (FollowTransform takes it there after every pull).
+    if (mBody->IsKinematic() && Same(p, mStepStartPose)) return;
     transform()->SetPositionAndRotation(p.position, p.rotation);
     // Read back: the transform may round through its parent's space.
     mSyncedPose = PoseOf(transform());
@@ -125,6 +134,13 @@ void Rigidbody::SetMass(float mass)
     else if (mass > 0.0f)
         mDesc.mass = mass;
 }
+void Rigidbody::SetSleepThresholds(float linear, float angular)
+{
+    mDesc.sleepLinear = linear;
+    mDesc.sleepAngular = angular;
+    if (mBody) mBody->SetSleepThresholds(linear, angular);
+}
+
 float Rigidbody::drag() const
 {
     return mBody ? mBody->Drag() : mDesc.drag;

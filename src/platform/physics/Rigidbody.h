@@ -27,6 +27,9 @@ public:
     // Drag growing with the square of the speed (air): v <- v / (1 + airDrag·|v|·dt), 1/m.
     float airDrag() const;
     void SetAirDrag(float drag);
+    // Below both speeds (m/s, rad/s) for 2 s a body sleeps until something touches or moves it;
+    // 0.05 and 0.05 unless set.
+    void SetSleepThresholds(float linear, float angular);
     bool useGravity() const;
     void SetUseGravity(bool use);
     bool isKinematic() const;
@@ -78,6 +81,7 @@ private:
 
     void PushPose();                   // a script moved the transform: teleport the body
     void PullPose();                   // the step moved the body: move the transform
+    void FollowTransform();            // after the pulls: a kinematic body takes its transform's pose
     void RestoreSteppedPose();         // before the frame's steps: the blend gives way to the true pose
     void ShowBlendedPose(float alpha); // after them: the transform shows the blend
 
@@ -92,6 +96,7 @@ private:
     bool mShowingBlend = false;
     Pose mPreviousStepPose; // true pose before the last step
     Pose mShownPose;        // what the transform was given as the blend
+    Pose mStepStartPose;    // the body's pose when the step began
 };
 
 } // namespace eng

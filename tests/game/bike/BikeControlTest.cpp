@@ -2,6 +2,7 @@
 // physics step, each on a fresh catalogue bike standing on flat street.
 
 #include "BikeTestSupport.h"
+#include "level/BikeAnimation.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -211,6 +212,8 @@ TEST(BikeInput, ModesAndNeutralInput)
         b.controlMode = c.mode;
         b.activeControl = c.active;
         b.crash = c.crash;
+        // A thrown rider keeps the flag raised until the rider script's rest time is over.
+        if (c.crash) rig.bikeObject->GetComponent<game::BikeAnimation>()->timer = 50.0f;
         b.accelFwd = c.fwd;
         b.accelBack = c.back;
         b.steerAmount = c.steerTarget;

@@ -1,6 +1,7 @@
 // Ride figures of every catalogue bike on flat street, and the proving-ground scenarios.
 
 #include "BikeRideMeasure.h"
+#include "platform/engine/Transform.h"
 #include "scenes/GarageCatalogue.h"
 
 #include "bike/Skidmarks.h"
@@ -299,6 +300,6 @@ TEST(BikeRide, JumpsTheRampLandsAndHitsTheWall)
     EXPECT_GT(lowest, 0.2f) << "never sinks through the ground";
     EXPECT_TRUE(crashSound) << "the impact sound plays on hitting the wall";
     EXPECT_LT(rig.position().z, -552.0f) << "stopped by the wall";
-    const eng::Vec3 e = rig.bikeObject->transform()->eulerAngles();
-    EXPECT_LT(std::min(e.z, 360.0f - e.z), 5.0f) << "still upright";
+    EXPECT_TRUE(rig.bike->crash) << "the wall at speed throws the rider";
+    EXPECT_EQ(rig.bike->bikeSetting.bikerMan->parent(), nullptr) << "the rider left the bike";
 }

@@ -1,5 +1,6 @@
-// The rider's animator and ragdoll through the real binary's driver: parameters set and read by
-// name, the state they lead to, the IK goals, a wrong value refused, and the ragdoll switched on.
+// The rider's animator and ragdoll through the real binary's driver, with the rider script off:
+// parameters set and read by name, the state they lead to, the IK goals, a wrong value refused,
+// and the ragdoll switched on.
 
 #include "app/GameProcess.h"
 
@@ -31,27 +32,29 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
     const std::vector<Json> commands = {
         {{"cmd", "load"}, {"scene", "Game Play"}},
         {{"cmd", "advance"}, {"seconds", 1}},
-        get("state"),                 // 2: at rest the left foot is down
-        set("param.speed", 60),       // 3
-        set("param.grounded", false), // 4
+        // The rig alone: the rider script, which writes these every frame, is switched off.
+        {{"cmd", "set"}, {"component", "BikeAnimation"}, {"field", "enabled"}, {"value", false}},
+        get("state"),                 // 3: at rest the left foot is down
+        set("param.speed", 60),       // 4
+        set("param.grounded", false), // 5
         {{"cmd", "advance"}, {"frames", 1}},
-        get("state"),                // 6
-        get("inTransition"),         // 7
-        set("param.grounded", true), // 8
+        get("state"),                // 7
+        get("inTransition"),         // 8
+        set("param.grounded", true), // 9
         {{"cmd", "advance"}, {"seconds", 1}},
-        get("state"),               // 10
-        get("param"),               // 11
-        get("ik.rightHand.weight"), // 12
-        set("param.speed", "fast"), // 13: refused
-        set("param.nothing", 1),    // 14: refused
-        get("param.speed"),         // 15
-        set("enabled", false),      // 16: thrown: the animator stops
+        get("state"),               // 11
+        get("param"),               // 12
+        get("ik.rightHand.weight"), // 13
+        set("param.speed", "fast"), // 14: refused
+        set("param.nothing", 1),    // 15: refused
+        get("param.speed"),         // 16
+        set("enabled", false),      // 17: thrown: the animator stops
         {{"cmd", "set"}, {"component", "Ragdoll"}, {"field", "active"}, {"value", true}},
         {{"cmd", "advance"}, {"frames", 1}},
         {{"cmd", "get"},
          {"component", "Rigidbody"},
          {"path", "/Vehicles/Street 125/MainBody/Rider/Hips"},
-         {"field", "isKinematic"}}, // 19
+         {"field", "isKinematic"}}, // 20
     };
     apptest::GameRun run = apptest::RunGame(
         {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
@@ -60,18 +63,18 @@ TEST(RiderByBinary, AnimatorParametersStateAndGoalsThroughTheDriver)
     ASSERT_EQ(run.answers.size(), commands.size()) << run.out;
     for (size_t i = 0; i < commands.size(); ++i)
     {
-        if (i == 13 || i == 14) continue;
+        if (i == 14 || i == 15) continue;
         EXPECT_EQ(run.answers[i].value("ok", false), true)
             << commands[i].dump() << " -> " << run.answers[i].dump();
     }
-    EXPECT_EQ(run.answers[2]["value"], "Rider.Stopped");
-    EXPECT_EQ(run.answers[6]["value"], "Rider.Stopped") << "the brace fades in from the state being left";
-    EXPECT_EQ(run.answers[7]["value"], true);
-    EXPECT_EQ(run.answers[10]["value"], "Rider.Riding");
-    EXPECT_EQ(run.answers[11]["value"], (Json{{"grounded", true}, {"right", 0.0}, {"speed", 60.0}}));
-    EXPECT_EQ(run.answers[12]["value"], 0.0) << "nothing pins a limb until the rider script does";
-    EXPECT_EQ(run.answers[13]["ok"], false);
+    EXPECT_EQ(run.answers[3]["value"], "Rider.Stopped");
+    EXPECT_EQ(run.answers[7]["value"], "Rider.Stopped") << "the brace fades in from the state being left";
+    EXPECT_EQ(run.answers[8]["value"], true);
+    EXPECT_EQ(run.answers[11]["value"], "Rider.Riding");
+    EXPECT_EQ(run.answers[12]["value"], (Json{{"grounded", true}, {"right", 0.0}, {"speed", 60.0}}));
+    EXPECT_EQ(run.answers[13]["value"], 0.0) << "with the rider script off nothing pins a limb";
     EXPECT_EQ(run.answers[14]["ok"], false);
-    EXPECT_EQ(run.answers[15]["value"], 60.0);
-    EXPECT_EQ(run.answers[19]["value"], false) << "the ragdoll switch made the pelvis dynamic";
+    EXPECT_EQ(run.answers[15]["ok"], false);
+    EXPECT_EQ(run.answers[16]["value"], 60.0);
+    EXPECT_EQ(run.answers[20]["value"], false) << "the ragdoll switch made the pelvis dynamic";
 }

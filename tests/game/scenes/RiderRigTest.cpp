@@ -1,8 +1,10 @@
+#include "level/BikeAnimation.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Runtime.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/BikeCatalogue.h"
@@ -67,6 +69,8 @@ GameObject* Ground()
 GameObject* ParkedBike(const game::BikeModel& model, const Vec3& at)
 {
     GameObject* bike = game::BuildBike(model, nullptr, at);
+    // The rig alone: its tests switch the ragdoll and pin the limbs themselves.
+    Destroy(bike->GetComponent<game::BikeAnimation>());
     bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
     bike->SetActive(true);
     return bike;
@@ -167,12 +171,36 @@ TEST(RiderRig, RagdollDroppedFromTwoMetresComesToRestOnTheGround)
     {
         const Rigidbody* body = rig.ragdoll->bodies()[i].Get();
         const std::string name = body->gameObject()->name();
-        // At rest: settled for a second (the joints' solver leaves a creep of millimetres a
-        // second), not sinking, lying low.
+        // At rest: settled for a second, not sinking, lying low.
         EXPECT_LT(glm::length(body->worldCenterOfMass() - before[i]), 0.025f) << name;
         EXPECT_LT(glm::length(body->velocity()), 0.2f) << name;
         EXPECT_GT(body->worldCenterOfMass().y, 0.03f) << name;
         EXPECT_LT(body->worldCenterOfMass().y, 0.6f) << name;
+    }
+}
+
+TEST(RiderRig, ALyingRagdollStopsCreeping)
+{
+    // Dropped as a thrown rider lands: once it has lain still for a while it stays put, rather
+    // than trembling its way over the ground millimetres a second.
+    Runtime runtime;
+    Ground();
+    GameObject* rider = GameObject::Create("Rider");
+    rider->transform()->SetPosition(Vec3(0.0f, 1.5f, 0.0f));
+    rider->transform()->SetRotation(Quaternion::Euler(70.0f, 20.0f, 10.0f));
+    game::RiderRig rig = game::BuildRider(rider->transform(), Color(0.2f, 0.3f, 0.9f, 1.0f));
+    rig.animator->SetEnabled(false);
+    rig.ragdoll->SetRagdollActive(true);
+    runtime.StepFrames(360, kFrame);
+    std::vector<Vec3> before;
+    for (const Ref<Rigidbody>& body : rig.ragdoll->bodies())
+        before.push_back(body->worldCenterOfMass());
+    runtime.StepFrames(120, kFrame);
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const Rigidbody* body = rig.ragdoll->bodies()[i].Get();
+        EXPECT_LT(glm::length(body->worldCenterOfMass() - before[i]), 0.001f) << body->gameObject()->name();
+        EXPECT_EQ(glm::length(body->velocity()), 0.0f) << body->gameObject()->name() << " asleep";
     }
 }
 

@@ -88,6 +88,51 @@ TEST(PhysicsComponents, BodiesAndTransformsStayInStepBothWays)
     EXPECT_NEAR(crate->transform()->position().y, 4.0f, 1e-5f);
 }
 
+TEST(PhysicsComponents, AKinematicChildBodyFollowsItsMovingParentWithinTheSameStep)
+{
+    // A seated rider's bone bodies are kinematic children of the moving bike: after each step
+    // the bodies sit where the bike's new pose puts them, not where it was a step before. A
+    // kinematic body moved by MovePosition still carries its transform along.
+    GameObject* parent = nullptr;
+    GameObject* child = nullptr;
+    GameObject* mover = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            parent = GameObject::Create("Parent");
+            auto* body = parent->AddComponent<Rigidbody>();
+            body->SetUseGravity(false);
+            body->SetDrag(0.0f);
+            parent->AddComponent<BoxCollider>();
+            child = GameObject::Create("Child", parent->transform());
+            child->transform()->SetLocalPosition(Vec3(0, 2, 0));
+            child->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            child->AddComponent<SphereCollider>();
+            mover = GameObject::Create("Mover");
+            mover->transform()->SetPosition(Vec3(10, 0, 0));
+            mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            mover->AddComponent<BoxCollider>();
+        });
+    Rigidbody* parentBody = parent->GetComponent<Rigidbody>();
+    Rigidbody* childBody = child->GetComponent<Rigidbody>();
+    parentBody->SetVelocity(Vec3(0, 0, 10));
+    for (int step = 0; step < 5; ++step)
+    {
+        mover->GetComponent<Rigidbody>()->MovePosition(Vec3(10, 0, 0.5f * static_cast<float>(step + 1)));
+        Frames(f.runtime, 0.02f);
+        const Vec3 expected = parentBody->position() + Vec3(0, 2, 0);
+        EXPECT_LT(glm::length(childBody->position() - expected), 1e-4f) << "step " << step;
+        EXPECT_LT(glm::length(child->transform()->position() - expected), 1e-4f) << "step " << step;
+        EXPECT_NEAR(mover->transform()->position().z, 0.5f * static_cast<float>(step + 1), 1e-5f);
+    }
+    EXPECT_GT(parentBody->position().z, 0.9f);
+    // A ray finds the child body where the parent has taken it.
+    RaycastHit hit;
+    const Vec3 at = parentBody->position() + Vec3(0, 2, 0);
+    ASSERT_TRUE(Physics::Raycast(at + Vec3(-3, 0, 0), Vec3(1, 0, 0), hit, 5.0f));
+    EXPECT_EQ(hit.collider->gameObject(), child);
+}
+
 TEST(PhysicsComponents, ChildCollidersJoinTheAncestorBodyAndRaysReportTheChild)
 {
     GameObject* bike = nullptr;
