@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -107,18 +109,57 @@ std::string ComputeBuildId(const std::string& executable, const std::string& map
     return fmt::format("{:016x}", hash.value);
 }
 
+namespace
+{
+struct HashedBuild
+{
+    std::string id;
+    double milliseconds = 0.0;
+};
+
+std::shared_future<HashedBuild>& PendingBuildId()
+{
+    static std::shared_future<HashedBuild> pending;
+    return pending;
+}
+
+std::once_flag gBuildIdStarted;
+} // namespace
+
+void StartBuildIdHash()
+{
+    std::call_once(gBuildIdStarted,
+                   []
+                   {
+                       // The map listing is read here, on the caller's thread, so the libraries
+                       // named are those mapped at this point of start-up in every run.
+                       std::string maps = ReadAll("/proc/self/maps");
+                       PendingBuildId() =
+                           std::async(std::launch::async,
+                                      [maps = std::move(maps)]
+                                      {
+                                          const auto start = std::chrono::steady_clock::now();
+                                          HashedBuild built{ComputeBuildId("/proc/self/exe", maps)};
+                                          built.milliseconds = std::chrono::duration<double, std::milli>(
+                                                                   std::chrono::steady_clock::now() - start)
+                                                                   .count();
+                                          return built;
+                                      })
+                               .share();
+                   });
+}
+
 const std::string& BuildId()
 {
+    StartBuildIdHash();
     static const std::string id = []
     {
-        const auto start = std::chrono::steady_clock::now();
-        std::string computed = ComputeBuildId("/proc/self/exe", ReadAll("/proc/self/maps"));
-        const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-        if (computed == "unknown")
+        const HashedBuild& built = PendingBuildId().get();
+        if (built.id == "unknown")
             Log::Warning("Replay: the executable cannot be read; replays name no build");
         else
-            Log::Info(fmt::format("Replay: build {} (hashed in {:.0f} ms)", computed, took.count()));
-        return computed;
+            Log::Info(fmt::format("Replay: build {} (hashed in {:.0f} ms)", built.id, built.milliseconds));
+        return built.id;
     }();
     return id;
 }

@@ -101,7 +101,7 @@ std::vector<std::string> ReplaySystem::KeptObjects(Runtime& runtime)
 
 ReplaySystem::ReplaySystem(Runtime& runtime) : mRuntime(runtime)
 {
-    BuildId(); // hashed once, at start-up, not in the middle of a run
+    StartBuildIdHash(); // hashed once, from start-up on a worker, not in the middle of a run
     mRuntime.input().SetInjectionTap(
         [this](const InputEvent& event)
         {
