@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "app/SettingsSchema.h"
+#include "autopilot/AutopilotCommand.h"
 #include "frontend/StoredSettings.h"
 #include "platform/ads/AdOverlayDrawing.h"
 #include "platform/audio/AudioSystem.h"
@@ -157,6 +158,7 @@ void InstallAutomationCommands(eng::AutomationDriver& driver)
     eng::InstallRenderCommands(driver);
     eng::AddTrafficCommands(driver);
     driver.RegisterCommand("random", &PeekRandom);
+    game::AddAutopilotCommand(driver);
 }
 
 int RunHeadless(eng::Runtime& runtime, const CommandLine& line)
