@@ -215,7 +215,7 @@ bool Autopilot::Plan(const BikeControl& bike)
         const TrafficLight* signal = lights->light(light);
         return signal != nullptr ? WaitForGreen(*signal, group, arrival) : 0.0f;
     };
-    mRoute = PlanLaneRoute(graph, JoinLane(graph, body->position(), body->forward()), NearestLane(graph, mEnd),
+    mRoute = PlanLaneRoute(graph, JoinLane(graph, body->position(), body->forward()), NearestLanes(graph, mEnd),
                            wait);
     mProgress = 0.0f;
     if (mRoute.empty())
@@ -236,7 +236,8 @@ bool Autopilot::Plan(const BikeControl& bike)
     }
     mPlanned = true;
     mNextStop = 0;
-    Log::Info(fmt::format("Autopilot: route of {:.0f} m with {} lights", mRoute.length, mRoute.stops.size()));
+    Log::Info(fmt::format("Autopilot: route of {:.0f} m with {} lights, {:.0f} s", mRoute.length, mRoute.stops.size(),
+                          mRoute.seconds));
     return true;
 }
 

@@ -75,9 +75,14 @@ float LaneSeconds(const Lane& lane, float from, float arrival, const LightWait& 
 
 // Lanes from `from` to `to` by Dijkstra on arrival times (waiting never lets a later start
 // arrive earlier, so the first arrival is the quickest); empty when unreachable.
-std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to, const LightWait& wait)
+std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to, const LightWait& wait,
+                           float& seconds)
 {
-    if (from.lane == to.lane && to.along >= from.along) return {from.lane};
+    if (from.lane == to.lane && to.along >= from.along)
+    {
+        seconds = RideSeconds(graph.lanes[static_cast<size_t>(from.lane)], to.along - from.along);
+        return {from.lane};
+    }
     const size_t count = graph.lanes.size();
     std::vector<float> cost(count, std::numeric_limits<float>::max());
     std::vector<int> previous(count, -1);
@@ -103,6 +108,7 @@ std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const L
         relax(lane, reached + LaneSeconds(graph.lanes[static_cast<size_t>(lane)], 0.0f, reached, wait));
     }
     if (previous[static_cast<size_t>(to.lane)] < 0) return {};
+    seconds = cost[static_cast<size_t>(to.lane)] + RideSeconds(graph.lanes[static_cast<size_t>(to.lane)], to.along);
     std::vector<int> chain{to.lane};
     // The start lane may also be the goal (reached again round a loop): stop at its first visit.
     for (int lane = previous[static_cast<size_t>(to.lane)];; lane = previous[static_cast<size_t>(lane)])
@@ -122,16 +128,39 @@ LaneSpot JoinLane(const LaneGraph& graph, const Vec3& position, const Vec3& forw
     return spot.lane >= 0 ? spot : NearestOn(graph, position, nullptr);
 }
 
-LaneSpot NearestLane(const LaneGraph& graph, const Vec3& position)
+std::vector<LaneSpot> NearestLanes(const LaneGraph& graph, const Vec3& position)
 {
-    return NearestOn(graph, position, nullptr);
+    std::vector<LaneSpot> spots;
+    const LaneSpot nearest = NearestOn(graph, position, nullptr);
+    if (nearest.lane < 0) return spots;
+    for (int i = 0; i < static_cast<int>(graph.lanes.size()); ++i)
+    {
+        const Lane& lane = graph.lanes[static_cast<size_t>(i)];
+        if (lane.points.size() < 2 || (lane.inJunction && i != nearest.lane)) continue;
+        const float along = NearestAlong(lane.points, lane.along, position);
+        const float distance = FlatLength(PointAlong(lane.points, lane.along, along) - position);
+        if (distance <= nearest.distance + 1.0f) spots.push_back({i, along, distance});
+    }
+    return spots;
+}
+
+LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const std::vector<LaneSpot>& goals,
+                        const LightWait& wait)
+{
+    LaneRoute best;
+    for (const LaneSpot& goal : goals)
+    {
+        LaneRoute route = PlanLaneRoute(graph, from, goal, wait);
+        if (!route.empty() && (best.empty() || route.seconds < best.seconds)) best = std::move(route);
+    }
+    return best;
 }
 
 LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to, const LightWait& wait)
 {
     LaneRoute route;
     if (from.lane < 0 || to.lane < 0) return route;
-    const std::vector<int> chain = LaneChain(graph, from, to, wait);
+    const std::vector<int> chain = LaneChain(graph, from, to, wait, route.seconds);
     for (size_t i = 0; i < chain.size(); ++i)
     {
         const Lane& lane = graph.lanes[static_cast<size_t>(chain[i])];

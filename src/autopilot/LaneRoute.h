@@ -27,6 +27,7 @@ struct LaneRoute
     std::vector<float> along; // cumulative length of `points`
     std::vector<RouteStop> stops;
     float length = 0.0f;
+    float seconds = 0.0f; // predicted at the planning pace, waits included
     bool empty() const { return points.size() < 2; }
 };
 
@@ -39,8 +40,9 @@ struct LaneSpot
     float distance = 0.0f; // horizontal distance to the lane (m)
 };
 LaneSpot JoinLane(const eng::LaneGraph& graph, const eng::Vec3& position, const eng::Vec3& forward);
-// The lane point nearest to `position`, whatever its direction.
-LaneSpot NearestLane(const eng::LaneGraph& graph, const eng::Vec3& position);
+// The lane points nearest to `position`, whatever their direction: every lane within a metre of
+// the nearest (both sides of a street for a point on its centre line), junction turns left out.
+std::vector<LaneSpot> NearestLanes(const eng::LaneGraph& graph, const eng::Vec3& position);
 
 // Seconds a rider reaching the stop line of `light` (approach `group`) `arrival` s from now
 // waits there for green.
@@ -50,6 +52,9 @@ using LightWait = std::function<float(int light, int group, float arrival)>;
 // junctions) with the waits at lights that `wait` predicts (none without it); empty when `to`
 // cannot be reached.
 LaneRoute PlanLaneRoute(const eng::LaneGraph& graph, const LaneSpot& from, const LaneSpot& to,
+                        const LightWait& wait = {});
+// The quickest of the routes to any of `goals`; empty when none can be reached.
+LaneRoute PlanLaneRoute(const eng::LaneGraph& graph, const LaneSpot& from, const std::vector<LaneSpot>& goals,
                         const LightWait& wait = {});
 
 // Curvature (1/m) of the route around `distance`, from the heading change over `window` m.
