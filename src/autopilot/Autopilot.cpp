@@ -36,10 +36,13 @@ constexpr float kWheelbase = 1.4f;          // m
 constexpr float kBrake = 4.5f;              // m/s², planned braking (the bikes manage about 9)
 constexpr float kLateralGrip = 5.0f;        // m/s² in corners
 constexpr float kCruise = 30.0f;            // m/s, the fastest it rides anywhere
-constexpr float kCarGap = 7.5f;             // m between a car's centre and the bike's when stopped
+constexpr float kCarGap = 9.0f;             // m between a car's centre and the bike's when stopped
+constexpr float kHeadway = 1.0f;            // s of gap kept behind a moving car, over kCarGap
 constexpr float kWalkerGap = 5.0f;
 constexpr float kCarLane = 2.2f;   // m off the route that counts as on it, for a car
 constexpr float kWalkerLane = 2.8f;
+constexpr float kPassBeside = 1.6f; // m off the route: room to pass a car that waits for the bike
+constexpr float kCreep = 3.0f;      // m/s
 constexpr float kStopBeforeLine = 2.5f; // m
 constexpr float kReplanOffRoute = 10.0f; // m
 constexpr float kImpactDeceleration = 25.0f; // m/s², well beyond the brakes: something was hit
@@ -401,6 +404,14 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed) const
         float offset = 0.0f;
         const float along = NearestInWindow(mRoute, at, mProgress, mProgress + horizon, offset);
         if (offset > lane || along <= mProgress + 0.5f) return;
+        // A car already stopped for the bike waits for it to pass: past one beside the line it
+        // creeps instead of waiting for ever.
+        if (!walker && agent->track().state == AgentState::BikeAhead && agent->track().speed < 0.5f &&
+            offset > kPassBeside)
+        {
+            limit = std::min(limit, kCreep);
+            return;
+        }
         float theirs = 0.0f;
         if (!walker)
         {
@@ -408,7 +419,7 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed) const
             const Vec3 heading = Flat(agent->transform()->forward());
             theirs = std::max(0.0f, agent->track().speed * (heading.x * direction.x + heading.z * direction.z));
         }
-        const float room = std::max(along - mProgress - gap, 0.0f);
+        const float room = std::max(along - mProgress - gap - (walker ? 0.0f : kHeadway * speed), 0.0f);
         limit = std::min(limit, std::sqrt(theirs * theirs + 2.0f * kBrake * room));
     };
     for (const Ref<TrafficAgent>& car : spawner->cars())
