@@ -43,6 +43,7 @@ constexpr float kCarLane = 2.2f;   // m off the route that counts as on it, for 
 constexpr float kWalkerLane = 2.8f;
 constexpr float kPassBeside = 1.6f; // m off the route: room to pass a car that waits for the bike
 constexpr float kCreep = 3.0f;      // m/s
+constexpr float kPatience = 5.0f;   // s held still by traffic before creeping on
 constexpr float kStopBeforeLine = 2.5f; // m
 constexpr float kReplanOffRoute = 10.0f; // m
 constexpr float kImpactDeceleration = 25.0f; // m/s², well beyond the brakes: something was hit
@@ -345,7 +346,7 @@ float Autopilot::CornerSpeed(float curvature) const
     return std::max(limit, 4.0f);
 }
 
-float Autopilot::SpeedTarget(const BikeControl& bike, float speed) const
+float Autopilot::SpeedTarget(const BikeControl& bike, float speed)
 {
     const float top = bike.bikeSetting.LimitForwardSpeed / kSpeedUnitsPerMetre * 0.9f;
     float limit = std::min(kCruise, top);
@@ -361,8 +362,21 @@ float Autopilot::SpeedTarget(const BikeControl& bike, float speed) const
     const float toEnd = mRoute.length - mProgress;
     limit = std::min(limit, std::sqrt(36.0f + 2.0f * kBrake * std::max(toEnd, 0.0f)));
     limit = std::min(limit, LightLimit(speed));
-    limit = std::min(limit, TrafficLimit(bike.transform()->position(), speed));
-    return limit;
+    bool waitsForBike = false;
+    const float traffic = TrafficLimit(bike.transform()->position(), speed, waitsForBike);
+    // Held at a standstill by traffic that does not move either (a car that waits for the bike,
+    // walkers stepping back to a path the bike stands on): creep on at walking pace a while.
+    const float dt = Time::deltaTime();
+    const bool held = waitsForBike && traffic < 0.5f && std::abs(speed) < 0.3f && limit > 0.5f;
+    mHeldSeconds = held ? mHeldSeconds + dt : 0.0f;
+    if (mHeldSeconds > kPatience)
+    {
+        Log::Info("Autopilot: held by traffic that does not move; creeping on");
+        mCreepSeconds = 3.0f;
+        mHeldSeconds = 0.0f;
+    }
+    mCreepSeconds = std::max(0.0f, mCreepSeconds - dt);
+    return std::min(limit, mCreepSeconds > 0.0f ? std::max(traffic, kCreep) : traffic);
 }
 
 // Stops before the stop line of a red light on the route, or of an amber one it can still stop for.
@@ -390,9 +404,10 @@ float Autopilot::LightLimit(float speed) const
 }
 
 // Keeps behind cars and pedestrians on the route ahead.
-float Autopilot::TrafficLimit(const Vec3& position, float speed) const
+float Autopilot::TrafficLimit(const Vec3& position, float speed, bool& waitsForBike) const
 {
     float limit = kCruise;
+    waitsForBike = false;
     TrafficSpawner* spawner = trafficSpawner ? trafficSpawner->GetComponent<TrafficSpawner>() : nullptr;
     if (spawner == nullptr || !trafficSpawner->activeInHierarchy()) return limit;
     const float horizon = speed * speed / (2.0f * kBrake) + 25.0f;
@@ -420,7 +435,13 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed) const
             theirs = std::max(0.0f, agent->track().speed * (heading.x * direction.x + heading.z * direction.z));
         }
         const float room = std::max(along - mProgress - gap - (walker ? 0.0f : kHeadway * speed), 0.0f);
-        limit = std::min(limit, std::sqrt(theirs * theirs + 2.0f * kBrake * room));
+        const float allowed = std::sqrt(theirs * theirs + 2.0f * kBrake * room);
+        if (allowed < limit)
+        {
+            limit = allowed;
+            const AgentState state = agent->track().state;
+            waitsForBike = state == AgentState::BikeAhead || state == AgentState::SteppingBack;
+        }
     };
     for (const Ref<TrafficAgent>& car : spawner->cars())
         consider(car.Get(), kCarLane, kCarGap, false);

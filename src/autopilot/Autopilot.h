@@ -65,8 +65,9 @@ private:
     float Progress(const eng::Vec3& position) const;
     float SteerTarget(const BikeControl& bike, float speed) const;
     float CornerSpeed(float curvature) const;
-    float SpeedTarget(const BikeControl& bike, float speed) const;
-    float TrafficLimit(const eng::Vec3& position, float speed) const;
+    float SpeedTarget(const BikeControl& bike, float speed);
+    // `waitsForBike`: what holds the bike back is itself waiting for the bike to move.
+    float TrafficLimit(const eng::Vec3& position, float speed, bool& waitsForBike) const;
     float LightLimit(float speed) const;
     bool Tipped(const BikeControl& bike);
     void Unstick(float speed, Presses& presses);
@@ -87,6 +88,8 @@ private:
     float mSlowSeconds = 0.0f;    // stuck with the throttle open
     float mReverseSeconds = 0.0f; // left of a backing-out manoeuvre
     float mTippedSeconds = 0.0f;
+    float mHeldSeconds = 0.0f;  // at a standstill for traffic
+    float mCreepSeconds = 0.0f; // left of creeping past traffic that does not move
     float mResetCooldown = 0.0f;
     float mLastSpeed = 0.0f;
     bool mEngagedThisRide = false;
