@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "profile/ProfileKeys.h"
+
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -237,6 +239,30 @@ std::vector<Option> BuildOptions()
              if (error.empty()) line.screenshotEvery = static_cast<float>(seconds);
              return error;
          }},
+        {"--level",
+         {"N"},
+         "start straight in level N (1..15)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<int> level = ParseWhole<int>(v[0]);
+             if (!level || *level < 1 || *level > game::kLevelCount)
+                 return fmt::format("--level needs a level from 1 to {}, not '{}'", game::kLevelCount, v[0]);
+             line.level = *level;
+             return std::string();
+         }},
+        {"--bike",
+         {"K"},
+         "start straight in the level on bike K (garage order, from 0)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<int> bike = ParseWhole<int>(v[0]);
+             if (!bike) return fmt::format("--bike needs a bike number from 0, not '{}'", v[0]);
+             line.bike = *bike;
+             return std::string();
+         }},
+        Flag("--autopilot", "the autopilot rides every level played", &CommandLine::autopilot),
+        Flag("--benchmark", "the autopilot rides a fixed level; prints frame and physics figures",
+             &CommandLine::benchmark),
         Flag("--help", "this text", &CommandLine::help),
     };
 }
@@ -289,6 +315,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = option->apply(line, std::span<const std::string>(args).subspan(i + 1, count));
         if (!error.empty()) return std::nullopt;
         i += count;
+    }
+    if ((line.level || line.bike) && !line.startScene.empty())
+    {
+        error = "--level and --bike start in the level: leave out --scene";
+        return std::nullopt;
     }
     if (line.automation && !line.headless)
     {

@@ -35,6 +35,10 @@ struct CommandLine
     bool help = false;
     bool acceptConsent = false;     // headless runs: accept the privacy panel when it shows
     float frameTime = 1.0f / 60.0f; // automation: real seconds per frame
+    std::optional<int> level;       // direct launch: the level played (1..15)
+    std::optional<int> bike;        // direct launch: the bike ridden (garage index, checked at set-up)
+    bool autopilot = false;         // the autopilot rides every level played
+    bool benchmark = false;         // the autopilot rides the benchmark level and the figures are printed
 };
 
 // One option of the table the parser and the usage text both read. `apply` reads the option's
