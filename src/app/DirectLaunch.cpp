@@ -46,7 +46,13 @@ std::string PrepareDirectLaunch(eng::Runtime& runtime, const CommandLine& line)
     const int level = line.level.value_or(StoredOr(game::kLevel, 1, game::kLevelCount));
     const int bike = line.bike.value_or(StoredOr(game::kVehicle, 0, bikes - 1));
     game::PlaySession& session = game::PlaySession::Of(runtime);
-    if (PlayerPrefs::GetInt(game::kPrivacyPanel, 0) != 1)
+    if (line.benchmark)
+    {
+        // A measurement, not a game: no ads, no analytics, nothing written.
+        session.HoldServices(true);
+        session.PlayOnCopy();
+    }
+    else if (PlayerPrefs::GetInt(game::kPrivacyPanel, 0) != 1)
     {
         session.HoldServices(true);
         eng::Log::Info("Direct launch: no consent is stored; ads and analytics stay off");
