@@ -168,3 +168,22 @@ TEST(DirectLaunch, TheAutopilotRidesFromTheCommandLineAndByTheDriver)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(DirectLaunch, TheBenchmarkRidesAndPrintsItsFiguresWithoutWritingTheProfile)
+{
+    Profile profile("benchmark");
+    profile.Store({{"PrivacyPanel", 1}, {"Level", 2}});
+    const Json before = profile.Prefs();
+    apptest::GameRun run = apptest::RunGame(
+        {"--benchmark", "--seconds", "1", "--size", "160x90", "--data-dir", profile.dir.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* figure : {"benchmark: level 6, bike 0, traffic seed 1, 160x90", "frames: 60 ",
+                               "real-time factor", "frame time: p50", "physics step: p50", "heap allocations per frame"})
+        EXPECT_NE(run.out.find(figure), std::string::npos) << figure << " in " << run.out;
+    EXPECT_EQ(profile.Prefs(), before) << "a benchmark writes nothing";
+}
+
+} // namespace
