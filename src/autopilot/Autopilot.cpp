@@ -114,6 +114,11 @@ float WaitForGreen(const TrafficLight& light, int group, float arrival)
 }
 } // namespace
 
+bool Autopilot::OwnsPointer(int id)
+{
+    return id >= kFingerBase && id <= kResetFinger;
+}
+
 BikeControl* Autopilot::Bike() const
 {
     return bikeCamera ? bikeCamera->bikeScript.Get() : nullptr;

@@ -40,6 +40,9 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
 
+    // The pointer ids the autopilot presses with, apart from every device's.
+    static bool OwnsPointer(int id);
+
     static void Bind(eng::Binder<Autopilot>& b);
 
 private:
