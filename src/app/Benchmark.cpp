@@ -58,7 +58,8 @@ double Percentile(std::vector<double> values, double share)
 {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    const size_t at =
+        std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
     return values[at];
 }
 
@@ -115,14 +116,15 @@ int RunBenchmark(eng::Runtime& runtime, const CommandLine& line)
         rides.empty() ? std::string("not finished")
                       : fmt::format("{} with {:.1f} s left", rides.back().outcome, rides.back().timeLeft);
     std::printf("benchmark: level %d, bike %d, traffic seed %llu, %dx%d: %s\n", line.level.value_or(0),
-                line.bike.value_or(0), static_cast<unsigned long long>(line.trafficSeed.value_or(0)), line.width,
-                line.height, outcome.c_str());
-    std::printf("frames: %zu (%.1f s of game time) in %.1f s: real-time factor %.2f\n", frames.size(), gameSeconds,
-                wall, wall > 0.0 ? gameSeconds / wall : 0.0);
+                line.bike.value_or(0), static_cast<unsigned long long>(line.trafficSeed.value_or(0)),
+                line.width, line.height, outcome.c_str());
+    std::printf("frames: %zu (%.1f s of game time) in %.1f s: real-time factor %.2f\n", frames.size(),
+                gameSeconds, wall, wall > 0.0 ? gameSeconds / wall : 0.0);
     std::printf("frame time: %s (simulation %s; drawing %s)\n", Percentiles(frames, "ms").c_str(),
                 Percentiles(simulation, "ms").c_str(), Percentiles(drawing, "ms").c_str());
     std::printf("physics step: %s, %.2f steps a frame\n", Percentiles(physics, "us").c_str(),
-                frames.empty() ? 0.0 : static_cast<double>(physics.size()) / static_cast<double>(frames.size()));
+                frames.empty() ? 0.0
+                               : static_cast<double>(physics.size()) / static_cast<double>(frames.size()));
     if (allocations.empty())
         std::printf("heap allocations per frame: not counted in this build\n");
     else
@@ -130,8 +132,8 @@ int RunBenchmark(eng::Runtime& runtime, const CommandLine& line)
         double total = 0.0;
         for (double count : allocations)
             total += count;
-        std::printf("heap allocations per frame: mean %.2f, %s\n", total / static_cast<double>(allocations.size()),
-                    Percentiles(allocations, "").c_str());
+        std::printf("heap allocations per frame: mean %.2f, %s\n",
+                    total / static_cast<double>(allocations.size()), Percentiles(allocations, "").c_str());
     }
     std::fflush(stdout);
     return rides.empty() && !line.runSeconds ? 1 : 0;

@@ -59,9 +59,9 @@ std::string PrepareDirectLaunch(eng::Runtime& runtime, const CommandLine& line)
     }
     if (!LevelOpen(level) || !BikeOwned(bike))
     {
-        eng::Log::Info(fmt::format("Direct launch: level {} is {} and bike {} is {}; the profile is not written",
-                                   level, LevelOpen(level) ? "open" : "locked", bike,
-                                   BikeOwned(bike) ? "owned" : "not owned"));
+        eng::Log::Info(
+            fmt::format("Direct launch: level {} is {} and bike {} is {}; the profile is not written", level,
+                        LevelOpen(level) ? "open" : "locked", bike, BikeOwned(bike) ? "owned" : "not owned"));
         session.PlayOnCopy();
     }
     PlayerPrefs::SetInt(game::kLevel, level);

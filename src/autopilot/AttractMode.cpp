@@ -76,7 +76,8 @@ void AttractRide::Stop(const char* why)
 
 bool AttractMode::MenuIsIdle() const
 {
-    if (PlayerPrefs::GetInt(kPrivacyPanel, 0) != 1 || PlayerPrefs::GetInt(kIsLanguageSelected, 0) != 1) return false;
+    if (PlayerPrefs::GetInt(kPrivacyPanel, 0) != 1 || PlayerPrefs::GetInt(kIsLanguageSelected, 0) != 1)
+        return false;
     for (const Ref<GameObject>& overlay : overlays)
         if (overlay && overlay->activeInHierarchy()) return false;
     return !Runtime::Current().gameBlocked();

@@ -39,13 +39,13 @@ constexpr float kCruise = 30.0f;            // m/s, the fastest it rides anywher
 constexpr float kCarGap = 9.0f;             // m between a car's centre and the bike's when stopped
 constexpr float kHeadway = 1.0f;            // s of gap kept behind a moving car, over kCarGap
 constexpr float kWalkerGap = 5.0f;
-constexpr float kCarLane = 2.2f;   // m off the route that counts as on it, for a car
+constexpr float kCarLane = 2.2f; // m off the route that counts as on it, for a car
 constexpr float kWalkerLane = 2.8f;
-constexpr float kPassBeside = 1.6f; // m off the route: room to pass a car that waits for the bike
-constexpr float kCreep = 3.0f;      // m/s
-constexpr float kPatience = 5.0f;   // s held still by traffic before creeping on
-constexpr float kStopBeforeLine = 2.5f; // m
-constexpr float kReplanOffRoute = 10.0f; // m
+constexpr float kPassBeside = 1.6f;          // m off the route: room to pass a car that waits for the bike
+constexpr float kCreep = 3.0f;               // m/s
+constexpr float kPatience = 5.0f;            // s held still by traffic before creeping on
+constexpr float kStopBeforeLine = 2.5f;      // m
+constexpr float kReplanOffRoute = 10.0f;     // m
 constexpr float kImpactDeceleration = 25.0f; // m/s², well beyond the brakes: something was hit
 
 Vec3 Flat(const Vec3& v)
@@ -224,8 +224,8 @@ bool Autopilot::Plan(const BikeControl& bike)
         const TrafficLight* signal = lights->light(light);
         return signal != nullptr ? WaitForGreen(*signal, group, arrival) : 0.0f;
     };
-    mRoute = PlanLaneRoute(graph, JoinLane(graph, body->position(), body->forward()), NearestLanes(graph, mEnd),
-                           wait);
+    mRoute = PlanLaneRoute(graph, JoinLane(graph, body->position(), body->forward()),
+                           NearestLanes(graph, mEnd), wait);
     mProgress = 0.0f;
     if (mRoute.empty())
     {
@@ -245,8 +245,8 @@ bool Autopilot::Plan(const BikeControl& bike)
     }
     mPlanned = true;
     mNextStop = 0;
-    Log::Info(fmt::format("Autopilot: route of {:.0f} m with {} lights, {:.0f} s", mRoute.length, mRoute.stops.size(),
-                          mRoute.seconds));
+    Log::Info(fmt::format("Autopilot: route of {:.0f} m with {} lights, {:.0f} s", mRoute.length,
+                          mRoute.stops.size(), mRoute.seconds));
     return true;
 }
 
@@ -263,7 +263,8 @@ void Autopilot::Drive(BikeControl& bike)
     const Rigidbody* body = bike.myRigidbody.Get();
     const Vec3 velocity = body != nullptr ? body->velocity() : Vec3(0.0f);
     const float speed = velocity.x * forward.x + velocity.z * forward.z;
-    TrackImpacts(FlatLength(velocity));
+    // A body held still by the end point (kinematic) has not hit anything.
+    if (body == nullptr || !body->isKinematic()) TrackImpacts(FlatLength(velocity));
     mResetCooldown = std::max(0.0f, mResetCooldown - Time::deltaTime());
 
     if (Tipped(bike))
@@ -323,11 +324,14 @@ float Autopilot::SteerTarget(const BikeControl& bike, float speed) const
     const float distance = std::max(FlatLength(toAim), 1.0f);
     const Vec3 forward = Flat(body->forward());
     const Vec3 right = Flat(body->right());
-    const float alpha = std::atan2(toAim.x * right.x + toAim.z * right.z, toAim.x * forward.x + toAim.z * forward.z);
+    const float alpha =
+        std::atan2(toAim.x * right.x + toAim.z * right.z, toAim.x * forward.x + toAim.z * forward.z);
     const float wheelDegrees = std::atan(2.0f * kWheelbase * std::sin(alpha) / distance) * 57.2958f;
-    const float maxSteer = bike.wheels.empty() || bike.wheels[0].maxSteer <= 0.0f ? 30.0f : bike.wheels[0].maxSteer;
+    const float maxSteer =
+        bike.wheels.empty() || bike.wheels[0].maxSteer <= 0.0f ? 30.0f : bike.wheels[0].maxSteer;
     const float lockScale = bike.bikeSetting.maxSteerAngle;
-    const float lock = maxSteer / std::clamp(std::abs(speed) * kSpeedUnitsPerMetre / lockScale, 1.0f, lockScale);
+    const float lock =
+        maxSteer / std::clamp(std::abs(speed) * kSpeedUnitsPerMetre / lockScale, 1.0f, lockScale);
     const float wanted = std::clamp(wheelDegrees / lock, -1.0f, 1.0f);
     // Backing out turns the other way round.
     return reversing ? -wanted : wanted;
@@ -344,7 +348,8 @@ float Autopilot::CornerSpeed(float curvature) const
     const float lockScale = bike != nullptr ? bike->bikeSetting.maxSteerAngle : 30.0f;
     const float needed = std::atan(kWheelbase * curvature) * 57.2958f;
     // The lock narrows as speed (units) passes lockScale: 0.8 of it must still be left.
-    const float lockLimit = needed > 0.0f ? lockScale / kSpeedUnitsPerMetre * (0.8f * maxSteer / needed) : kCruise;
+    const float lockLimit =
+        needed > 0.0f ? lockScale / kSpeedUnitsPerMetre * (0.8f * maxSteer / needed) : kCruise;
     const float fullLockSpeed = lockScale / kSpeedUnitsPerMetre;
     float limit = std::min(kCruise, std::sqrt(kLateralGrip / curvature));
     limit = std::min(limit, needed <= 0.8f * maxSteer ? std::max(lockLimit, fullLockSpeed) : 4.0f);
@@ -437,7 +442,8 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed, bool& waitsForB
         {
             const Vec3 direction = DirectionAlong(mRoute.points, mRoute.along, along);
             const Vec3 heading = Flat(agent->transform()->forward());
-            theirs = std::max(0.0f, agent->track().speed * (heading.x * direction.x + heading.z * direction.z));
+            theirs =
+                std::max(0.0f, agent->track().speed * (heading.x * direction.x + heading.z * direction.z));
         }
         const float room = std::max(along - mProgress - gap - (walker ? 0.0f : kHeadway * speed), 0.0f);
         const float allowed = std::sqrt(theirs * theirs + 2.0f * kBrake * room);
@@ -562,7 +568,11 @@ void Autopilot::OnDisable()
 
 void Autopilot::Bind(Binder<Autopilot>& b)
 {
-    b.MB_FIELD(bikeCamera).MB_FIELD(controls).MB_FIELD(resetButton).MB_FIELD(network).MB_FIELD(trafficSpawner);
+    b.MB_FIELD(bikeCamera)
+        .MB_FIELD(controls)
+        .MB_FIELD(resetButton)
+        .MB_FIELD(network)
+        .MB_FIELD(trafficSpawner);
 }
 
 REGISTER_CLASS(Autopilot, eng::Behaviour);

@@ -2,8 +2,8 @@
 
 #include "autopilot/AutopilotSwitch.h"
 #include "platform/automation/AutomationDriver.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Errors.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 
 namespace game
@@ -13,10 +13,14 @@ namespace
 {
 nlohmann::json RideJson(const AutopilotRide& ride)
 {
-    return {{"level", ride.level},         {"bike", ride.bike},
-            {"outcome", ride.outcome},     {"timeLeft", ride.timeLeft},
-            {"tier", ride.tier},           {"seconds", ride.seconds},
-            {"hardestImpact", ride.hardestImpact}, {"resets", ride.resets}};
+    return {{"level", ride.level},
+            {"bike", ride.bike},
+            {"outcome", ride.outcome},
+            {"timeLeft", ride.timeLeft},
+            {"tier", ride.tier},
+            {"seconds", ride.seconds},
+            {"hardestImpact", ride.hardestImpact},
+            {"resets", ride.resets}};
 }
 } // namespace
 

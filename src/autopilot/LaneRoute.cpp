@@ -12,7 +12,7 @@ using namespace eng;
 
 namespace
 {
-constexpr float kJoinCosine = 0.5f; // within 60 degrees of the rider's heading
+constexpr float kJoinCosine = 0.5f;  // within 60 degrees of the rider's heading
 constexpr float kStreetPace = 16.0f; // m/s
 constexpr float kJunctionPace = 8.0f;
 
@@ -75,8 +75,8 @@ float LaneSeconds(const Lane& lane, float from, float arrival, const LightWait& 
 
 // Lanes from `from` to `to` by Dijkstra on arrival times (waiting never lets a later start
 // arrive earlier, so the first arrival is the quickest); empty when unreachable.
-std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to, const LightWait& wait,
-                           float& seconds)
+std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to,
+                           const LightWait& wait, float& seconds)
 {
     if (from.lane == to.lane && to.along >= from.along)
     {
@@ -92,7 +92,8 @@ std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const L
     {
         for (int next : graph.lanes[static_cast<size_t>(lane)].next)
         {
-            if (next < 0 || static_cast<size_t>(next) >= count || leave >= cost[static_cast<size_t>(next)]) continue;
+            if (next < 0 || static_cast<size_t>(next) >= count || leave >= cost[static_cast<size_t>(next)])
+                continue;
             cost[static_cast<size_t>(next)] = leave;
             previous[static_cast<size_t>(next)] = lane;
             open.push({leave, next});
@@ -108,7 +109,8 @@ std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const L
         relax(lane, reached + LaneSeconds(graph.lanes[static_cast<size_t>(lane)], 0.0f, reached, wait));
     }
     if (previous[static_cast<size_t>(to.lane)] < 0) return {};
-    seconds = cost[static_cast<size_t>(to.lane)] + RideSeconds(graph.lanes[static_cast<size_t>(to.lane)], to.along);
+    seconds =
+        cost[static_cast<size_t>(to.lane)] + RideSeconds(graph.lanes[static_cast<size_t>(to.lane)], to.along);
     std::vector<int> chain{to.lane};
     // The start lane may also be the goal (reached again round a loop): stop at its first visit.
     for (int lane = previous[static_cast<size_t>(to.lane)];; lane = previous[static_cast<size_t>(lane)])
@@ -156,7 +158,8 @@ LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const std:
     return best;
 }
 
-LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to, const LightWait& wait)
+LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const LaneSpot& to,
+                        const LightWait& wait)
 {
     LaneRoute route;
     if (from.lane < 0 || to.lane < 0) return route;
@@ -171,7 +174,8 @@ LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const Lane
         for (size_t k = 1; k < route.points.size(); ++k)
             route.along[k] = route.along[k - 1] + FlatLength(route.points[k] - route.points[k - 1]);
         if (lane.light >= 0 && i + 1 < chain.size())
-            route.stops.push_back({route.along.empty() ? 0.0f : route.along.back(), lane.light, lane.lightGroup});
+            route.stops.push_back(
+                {route.along.empty() ? 0.0f : route.along.back(), lane.light, lane.lightGroup});
     }
     route.length = route.along.empty() ? 0.0f : route.along.back();
     return route;

@@ -101,7 +101,8 @@ void AddAutopilot(GamePlayLayout& layout)
     auto* autopilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
     autopilot->bikeCamera = layout.camera;
     autopilot->trafficSpawner = layout.trafficSpawner;
-    auto* spawner = layout.trafficSpawner != nullptr ? layout.trafficSpawner->GetComponent<TrafficSpawner>() : nullptr;
+    auto* spawner =
+        layout.trafficSpawner != nullptr ? layout.trafficSpawner->GetComponent<TrafficSpawner>() : nullptr;
     if (spawner != nullptr) autopilot->network = spawner->network;
     if (!autopilot->bikeCamera || !autopilot->network)
         Log::Error("Autopilot: the level lacks its follow camera or lane graph; it cannot ride here");

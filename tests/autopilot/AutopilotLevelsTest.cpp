@@ -36,7 +36,8 @@ struct Rides
 // waits on the results screen for the rest of it).
 Rides RideLevels(int levels, int bike, const std::string& name)
 {
-    const auto dir = std::filesystem::temp_directory_path() / fmt::format("mb-autopilot-{}-{}", name, ::getpid());
+    const auto dir =
+        std::filesystem::temp_directory_path() / fmt::format("mb-autopilot-{}-{}", name, ::getpid());
     std::filesystem::remove_all(dir);
     std::vector<Json> commands = {
         {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
@@ -65,12 +66,13 @@ Rides RideLevels(int levels, int bike, const std::string& name)
 
 std::string Table(const std::vector<Json>& rides)
 {
-    std::string table = "level | outcome        | time left (s) | ridden (s) | tier | hardest impact | resets\n";
+    std::string table =
+        "level | outcome        | time left (s) | ridden (s) | tier | hardest impact | resets\n";
     for (const Json& ride : rides)
-        table += fmt::format("{:>5} | {:<14} | {:>13.1f} | {:>10.1f} | {:>4} | {:>14.0f} | {}\n",
-                             ride["level"].get<int>(), ride["outcome"].get<std::string>(),
-                             ride["timeLeft"].get<double>(), ride["seconds"].get<double>(), ride["tier"].get<int>(),
-                             ride["hardestImpact"].get<double>(), ride["resets"].get<int>());
+        table += fmt::format(
+            "{:>5} | {:<14} | {:>13.1f} | {:>10.1f} | {:>4} | {:>14.0f} | {}\n", ride["level"].get<int>(),
+            ride["outcome"].get<std::string>(), ride["timeLeft"].get<double>(), ride["seconds"].get<double>(),
+            ride["tier"].get<int>(), ride["hardestImpact"].get<double>(), ride["resets"].get<int>());
     return table;
 }
 

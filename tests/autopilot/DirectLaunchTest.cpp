@@ -51,12 +51,9 @@ TEST(DirectLaunch, RefusesALevelOrBikeOutOfRangeWithExitCodeTwo)
         std::vector<std::string> args;
         const char* names;
     } cases[] = {
-        {{"--level", "0"}, "--level"},
-        {{"--level", "16"}, "--level"},
-        {{"--level", "two"}, "--level"},
-        {{"--bike", "4"}, "--bike"},
-        {{"--bike", "-1"}, "--bike"},
-        {{"--level", "2", "--scene", "Splash"}, "--scene"},
+        {{"--level", "0"}, "--level"},   {{"--level", "16"}, "--level"},
+        {{"--level", "two"}, "--level"}, {{"--bike", "4"}, "--bike"},
+        {{"--bike", "-1"}, "--bike"},    {{"--level", "2", "--scene", "Splash"}, "--scene"},
     };
     Profile profile("refused");
     for (const auto& c : cases)
@@ -85,7 +82,7 @@ TEST(DirectLaunch, WritesTheChoiceOnlyForAnOpenLevelOnAnOwnedBike)
         bool written;
     } cases[] = {
         {{"--level", "3", "--bike", "1"}, 3, "/Vehicles/Trail 450", true},
-        {{"--level", "9"}, 9, "/Vehicles/Trail 450", false},             // locked level
+        {{"--level", "9"}, 9, "/Vehicles/Trail 450", false},                     // locked level
         {{"--level", "2", "--bike", "3"}, 2, "/Vehicles/Superbike 1000", false}, // a bike not bought
     };
     for (const auto& c : cases)
@@ -180,8 +177,9 @@ TEST(DirectLaunch, TheBenchmarkRidesAndPrintsItsFiguresWithoutWritingTheProfile)
     apptest::GameRun run = apptest::RunGame(
         {"--benchmark", "--seconds", "1", "--size", "160x90", "--data-dir", profile.dir.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* figure : {"benchmark: level 6, bike 0, traffic seed 1, 160x90", "frames: 60 ",
-                               "real-time factor", "frame time: p50", "physics step: p50", "heap allocations per frame"})
+    for (const char* figure :
+         {"benchmark: level 6, bike 0, traffic seed 1, 160x90", "frames: 60 ", "real-time factor",
+          "frame time: p50", "physics step: p50", "heap allocations per frame"})
         EXPECT_NE(run.out.find(figure), std::string::npos) << figure << " in " << run.out;
     EXPECT_EQ(profile.Prefs(), before) << "a benchmark writes nothing";
 }
