@@ -94,6 +94,38 @@ TEST(AutopilotLevels, TheStarterBikeWinsEveryLevelInTraffic)
     ExpectEveryLevelWon(RideLevels(kLevelsRidden, 0, "starter"), kLevelsRidden);
 }
 
+// What the proof holds the autopilot to is measured: a bike thrown into the town's wall at
+// 25 m/s records an impact of about 67 speed units.
+TEST(AutopilotLevels, ARideRecordsItsHardestImpact)
+{
+    const auto dir = std::filesystem::temp_directory_path() / fmt::format("mb-autopilot-wall-{}", ::getpid());
+    std::filesystem::remove_all(dir);
+    const std::vector<Json> commands = {
+        {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
+        {{"cmd", "setpref"}, {"key", "Level"}, {"int", 2}},
+        {{"cmd", "load"}, {"scene", "Game Play"}},
+        {{"cmd", "advance"}, {"seconds", 0.5}},
+        {{"cmd", "autopilot"}, {"on", true}},
+        {{"cmd", "place"},
+         {"path", "/Vehicles/Street 125"},
+         {"position", {0.0, 1.0, 830.0}},
+         {"rotation", {0.0, 0.0, 0.0, 1.0}},
+         {"velocity", {0.0, 0.0, 25.0}}},
+        {{"cmd", "advance"}, {"seconds", 2}},
+        {{"cmd", "set"}, {"component", "UIManager"}, {"field", "mytime"}, {"value", 0.5}},
+        {{"cmd", "advance"}, {"seconds", 1}},
+        {{"cmd", "autopilot"}},
+    };
+    apptest::GameRun run = apptest::RunGame(
+        {"--headless", "--automation", "--data-dir", (dir / "data").string()}, apptest::Commands(commands));
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
+    const Json rides = run.answers.back()["rides"];
+    ASSERT_EQ(rides.size(), 1u) << run.answers.back().dump();
+    EXPECT_EQ(rides[0]["outcome"], "TimeUp");
+    EXPECT_GT(rides[0]["hardestImpact"].get<double>(), kHardestAllowedImpact) << rides.dump();
+}
+
 // The measurement behind the README's per-level times for the fastest bike; run with
 // --gtest_also_run_disabled_tests (scripts/level-times does).
 TEST(AutopilotLevels, DISABLED_TheFastestBikeWinsEveryLevelInTraffic)
