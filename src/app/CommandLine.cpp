@@ -321,6 +321,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--level and --bike start in the level: leave out --scene";
         return std::nullopt;
     }
+    if (line.benchmark && (line.automation || line.fullscreen || line.screenshotEvery > 0.0f))
+    {
+        error = "--benchmark runs its own loop off screen: leave out --automation, --fullscreen and "
+                "--screenshot-every";
+        return std::nullopt;
+    }
     if (line.automation && !line.headless)
     {
         error = "--automation runs headless: add --headless";

@@ -44,22 +44,27 @@ struct Profile
     fs::path dir;
 };
 
-TEST(DirectLaunch, RefusesALevelOrBikeOutOfRangeWithExitCodeTwo)
+TEST(DirectLaunch, RefusesALevelOrBikeOutOfRangeAndABenchmarkWithALoopOfItsOwnWithExitCodeTwo)
 {
     const struct
     {
         std::vector<std::string> args;
         const char* names;
     } cases[] = {
-        {{"--level", "0"}, "--level"},   {{"--level", "16"}, "--level"},
-        {{"--level", "two"}, "--level"}, {{"--bike", "4"}, "--bike"},
-        {{"--bike", "-1"}, "--bike"},    {{"--level", "2", "--scene", "Splash"}, "--scene"},
+        {{"--level", "0"}, "--level"},
+        {{"--level", "16"}, "--level"},
+        {{"--level", "two"}, "--level"},
+        {{"--bike", "4"}, "--bike"},
+        {{"--bike", "-1"}, "--bike"},
+        {{"--level", "2", "--scene", "Splash"}, "--scene"},
+        {{"--benchmark", "--headless", "--automation"}, "--benchmark"},
+        {{"--benchmark", "--fullscreen"}, "--benchmark"},
     };
     Profile profile("refused");
     for (const auto& c : cases)
     {
         apptest::GameRun run = profile.Run(c.args);
-        EXPECT_EQ(run.exitCode, 2) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(run.exitCode, 2) << c.args[0] << " " << c.args[1] << ": " << run.err.substr(0, 300);
         EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
     }
     EXPECT_TRUE(profile.Prefs().empty()) << "a refused launch writes nothing";
