@@ -1,7 +1,8 @@
 // A fresh profile driven through the front end by taps alone, as the automation driver drives the
 // game: consent, the language chooser, the daily rewards, the menu, the garage (buying the second
 // bike once the cash is there), the level list, level 1 won by the autopilot through the on-screen
-// controls, the results and the next level unlocked on the list.
+// controls, the results and the next level unlocked on the list, then the bar's settings saved and
+// its free-cash video watched.
 
 #include "autopilot/AutopilotCommand.h"
 #include "platform/automation/AutomationDriver.h"
@@ -116,4 +117,27 @@ TEST(FrontEndJourney, AFreshProfileFromConsentToLevelTwoBuyingTheSecondBikeAndWi
     EXPECT_EQ(d.Tap("Canvas/LoadingWindow/Continue", 0.2), "Level Selection");
     EXPECT_EQ(d.Text("Canvas/Levels/Level1/Status"), "Completed");
     EXPECT_EQ(d.Text("Canvas/Levels/Level2/Status"), "New");
+
+    // The bar's settings: one step of graphics quality, saved and applied.
+    const int quality = d.Send({{"cmd", "device"}})["quality"].get<int>();
+    d.Tap("Canvas/CurrencyBar/Settings", 1.1);
+    const bool up =
+        d.Send({{"cmd", "find"}, {"path", "Canvas/SettingDialoge/Panel/Graphics/Right"}})["interactable"];
+    d.Tap(up ? "Canvas/SettingDialoge/Panel/Graphics/Right" : "Canvas/SettingDialoge/Panel/Graphics/Left");
+    d.Tap("Canvas/SettingDialoge/Panel/Save", 1.1);
+    const Json saved = d.Send({{"cmd", "prefs"}})["prefs"]["Graphics"];
+    ASSERT_TRUE(saved.is_number_integer());
+    EXPECT_NE(saved, quality);
+    EXPECT_EQ(d.Send({{"cmd", "device"}})["quality"], saved);
+
+    // The bar's free cash: a rewarded video watched to its end pays.
+    const int before = d.Send({{"cmd", "prefs"}})["prefs"]["Earning"].get<int>();
+    for (const char* network : {"admob", "applovin", "video", "ironsource"})
+        d.Send({{"cmd", "ads"}, {"network", network}, {"kind", "rewarded"}, {"ready", true}, {"latency", 0}});
+    d.Tap("Canvas/CurrencyBar/FreeCash", 1.1);
+    d.Tap("Canvas/WatchVideo/Panel/Watch", 0.1);
+    EXPECT_EQ(d.Send({{"cmd", "adstate"}})["showing"], true);
+    d.Send({{"cmd", "adfinish"}, {"result", "finished"}});
+    d.Advance(1.0);
+    EXPECT_GT(d.Send({{"cmd", "prefs"}})["prefs"]["Earning"].get<int>(), before);
 }
