@@ -7,6 +7,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/services/SocialSdk.h"
+#include "profile/PlaySession.h"
 
 namespace game
 {
@@ -24,6 +25,8 @@ T& Get()
 
 bool IsPhonePlatform()
 {
+    // Without consent (a direct launch, the attract ride) no ad network is reached.
+    if (PlaySession::ServicesHeld()) return false;
     return Get<eng::DeviceInfo>().isPhone();
 }
 
@@ -56,6 +59,7 @@ int RemoteInt(const std::string& key, int fallback)
 
 void SendCustomEvent(const std::string& name)
 {
+    if (PlaySession::ServicesHeld()) return;
     Get<eng::AnalyticsService>().CustomEvent(name);
 }
 
@@ -77,6 +81,7 @@ bool SocialIsInitialized()
 void SocialLogAppEvent(const std::string& name, float valueToSum,
                        const std::map<std::string, std::string>& parameters)
 {
+    if (PlaySession::ServicesHeld()) return;
     Get<eng::SocialSdk>().LogAppEvent(name, valueToSum, parameters);
 }
 

@@ -12,7 +12,7 @@
 namespace game
 {
 
-bool IsPhonePlatform(); // ads reach an adapter only on Android or iOS
+bool IsPhonePlatform(); // ads reach an adapter only on Android or iOS, and only with consent
 bool IsNetworkReachable();
 void ShowToast(const std::string& text);
 void KeepScreenAwake();
@@ -21,7 +21,7 @@ void KeepScreenAwake();
 std::optional<std::string> RemoteString(const std::string& key);
 int RemoteInt(const std::string& key, int fallback);
 
-// A custom event made of a name only.
+// A custom event made of a name only (none while the run holds analytics back).
 void SendCustomEvent(const std::string& name);
 
 void SocialInit(std::function<void()> onInitComplete, std::function<void(bool)> onHideGame);

@@ -3,6 +3,7 @@
 #include "ads/AdsPlatform.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Time.h"
+#include "profile/PlaySession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,8 @@ std::string FormatPlayTime(float seconds)
 
 void UAnalytical::LateUpdate()
 {
+    // Rides the player does not play (the menu's attract ride) are not play time.
+    if (PlaySession::ServicesHeld()) return;
     TotalGamePlayTime += eng::Time::deltaTime();
 }
 

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "profile/ProfileKeys.h"
+
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
@@ -174,7 +176,8 @@ std::vector<Option> BuildOptions()
          [](CommandLine& line, Values v)
          {
              std::optional<uint64_t> seed = ParseWhole<uint64_t>(v[0]);
-             if (!seed) return fmt::format("--traffic-seed needs a whole number from 0 to 2^64-1, not '{}'", v[0]);
+             if (!seed)
+                 return fmt::format("--traffic-seed needs a whole number from 0 to 2^64-1, not '{}'", v[0]);
              line.trafficSeed = *seed;
              return std::string();
          }},
@@ -260,6 +263,30 @@ std::vector<Option> BuildOptions()
              line.headless = true;
              return ReadReplayFile("--verify-replay", v[0], line);
          }},
+        {"--level",
+         {"N"},
+         "start straight in level N (1..15)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<int> level = ParseWhole<int>(v[0]);
+             if (!level || *level < 1 || *level > game::kLevelCount)
+                 return fmt::format("--level needs a level from 1 to {}, not '{}'", game::kLevelCount, v[0]);
+             line.level = *level;
+             return std::string();
+         }},
+        {"--bike",
+         {"K"},
+         "start straight in the level on bike K (garage order, from 0)",
+         [](CommandLine& line, Values v)
+         {
+             std::optional<int> bike = ParseWhole<int>(v[0]);
+             if (!bike) return fmt::format("--bike needs a bike number from 0, not '{}'", v[0]);
+             line.bike = *bike;
+             return std::string();
+         }},
+        Flag("--autopilot", "the autopilot rides every level played", &CommandLine::autopilot),
+        Flag("--benchmark", "the autopilot rides a fixed level; prints frame and physics figures",
+             &CommandLine::benchmark),
         Flag("--help", "this text", &CommandLine::help),
     };
 }
@@ -313,9 +340,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (!error.empty()) return std::nullopt;
         i += count;
     }
-    if (!line.replayFile.empty() && line.automation)
+    if (!line.replayFile.empty() &&
+        (line.automation || line.autopilot || line.benchmark || line.level || line.bike))
     {
-        error = "--replay and --verify-replay play a run by themselves: drop --automation";
+        error = "--replay and --verify-replay play a run by themselves: drop --automation, --autopilot, "
+                "--benchmark, --level and --bike";
+        return std::nullopt;
+    }
+    if ((line.level || line.bike) && !line.startScene.empty())
+    {
+        error = "--level and --bike start in the level: leave out --scene";
+        return std::nullopt;
+    }
+    if (line.benchmark && (line.automation || line.fullscreen || line.screenshotEvery > 0.0f))
+    {
+        error = "--benchmark runs its own loop off screen: leave out --automation, --fullscreen and "
+                "--screenshot-every";
         return std::nullopt;
     }
     if (line.automation && !line.headless)

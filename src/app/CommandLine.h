@@ -37,6 +37,10 @@ struct CommandLine
     float frameTime = 1.0f / 60.0f; // automation: real seconds per frame
     std::filesystem::path replayFile; // a recorded level run to play instead of the game
     bool verifyReplay = false;        // play it headless and check it bit for bit
+    std::optional<int> level;       // direct launch: the level played (1..15)
+    std::optional<int> bike;        // direct launch: the bike ridden (garage index, checked at set-up)
+    bool autopilot = false;         // the autopilot rides every level played
+    bool benchmark = false;         // the autopilot rides the benchmark level and the figures are printed
 };
 
 // One option of the table the parser and the usage text both read. `apply` reads the option's

@@ -1,6 +1,9 @@
 #include "app/GameSetup.h"
 
+#include "app/DirectLaunch.h"
 #include "app/SettingsSchema.h"
+#include "autopilot/AutopilotCommand.h"
+#include "flow/SceneNames.h"
 #include "frontend/StoredSettings.h"
 #include "level/LevelReplayHooks.h"
 #include "platform/ads/AdOverlayDrawing.h"
@@ -138,6 +141,7 @@ std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
         return fmt::format("--scene: there is no scene '{}' (the build has: {})", line.startScene,
                            fmt::join(names, ", "));
     }
+    if (std::string refused = PrepareDirectLaunch(runtime, line); !refused.empty()) return refused;
     ConfigureSound(runtime, line);
     game::ApplyStoredQuality();
     game::ApplyStoredLanguage();
@@ -149,7 +153,9 @@ std::string SetUpGame(eng::Runtime& runtime, const CommandLine& line)
         eng::Log::Info("motorbike: the build list is empty");
         return "";
     }
-    if (!line.startScene.empty())
+    if (line.level || line.bike)
+        scenes.LoadScene(game::kSceneGamePlay);
+    else if (!line.startScene.empty())
         scenes.LoadScene(line.startScene);
     else
         scenes.LoadScene(0);
@@ -163,6 +169,7 @@ void InstallAutomationCommands(eng::AutomationDriver& driver)
     eng::AddTrafficCommands(driver);
     eng::AddReplayCommands(driver);
     driver.RegisterCommand("random", &PeekRandom);
+    game::AddAutopilotCommand(driver);
 }
 
 int RunHeadless(eng::Runtime& runtime, const CommandLine& line)

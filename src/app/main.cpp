@@ -1,3 +1,4 @@
+#include "app/Benchmark.h"
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/ReplayRun.h"
@@ -68,12 +69,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", app::UsageText().c_str());
         return 0;
     }
+    app::ChooseBenchmarkRide(*line);
 
     eng::RuntimeOptions options;
     options.settingsFile = line->settingsFile;
     options.dataDir = line->dataDir.empty() ? DefaultDataDir(PackageIdOf(line->settingsFile)) : line->dataDir;
     options.seed = line->seed;
-    options.headless = line->headless;
+    options.headless = line->headless || line->benchmark; // the benchmark draws off screen
     options.automation = line->automation;
     options.width = line->width;
     options.height = line->height;
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
         }
         else if (!line->replayFile.empty())
             status = app::RunReplay(runtime, *line);
+        else if (line->benchmark)
+            status = app::RunBenchmark(runtime, *line);
         else if (line->automation)
             status = RunAutomation(runtime, line->frameTime);
         else if (line->headless)

@@ -1,5 +1,6 @@
 #include "scenes/GamePlayScene.h"
 
+#include "autopilot/Autopilot.h"
 #include "bike/BikeControl.h"
 #include "level/BikeCamera.h"
 #include "level/Game_Manager.h"
@@ -13,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MotionBlur.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/traffic/TrafficSpawner.h"
 #include "scenes/BikeCatalogue.h"
 #include "scenes/BuildList.h"
 #include "scenes/LevelHud.h"
@@ -95,6 +97,19 @@ void PrepareBikes(GamePlayLayout& layout)
     }
 }
 
+// The rider that plays the level through the on-screen controls when the run's switch is on.
+void AddAutopilot(GamePlayLayout& layout)
+{
+    auto* autopilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
+    autopilot->bikeCamera = layout.camera;
+    autopilot->trafficSpawner = layout.trafficSpawner;
+    auto* spawner =
+        layout.trafficSpawner != nullptr ? layout.trafficSpawner->GetComponent<TrafficSpawner>() : nullptr;
+    if (spawner != nullptr) autopilot->network = spawner->network;
+    if (!autopilot->bikeCamera || !autopilot->network)
+        Log::Error("Autopilot: the level lacks its follow camera or lane graph; it cannot ride here");
+}
+
 } // namespace
 
 void BuildLevelScene(SceneBuild& build, LevelGround ground, bool testTrack)
@@ -106,6 +121,7 @@ void BuildLevelScene(SceneBuild& build, LevelGround ground, bool testTrack)
     build.Slice([layout] { BuildDaylightAndCamera(*layout); });
     build.Slice(&BuildLevelOverview);
     build.Slice([layout] { BuildLevelHud(*layout); });
+    build.Slice([layout] { AddAutopilot(*layout); });
 }
 
 void BuildGamePlay(SceneBuild& build)

@@ -3,6 +3,7 @@
 // (modal at the first start) and the bar's dialogs above them.
 
 #include "ads/DailyRewardDoubleWork.h"
+#include "autopilot/AttractMode.h"
 #include "flow/LoadingManager.h"
 #include "frontend/CalendarCaptions.h"
 #include "frontend/Captions.h"
@@ -159,6 +160,11 @@ void BuildMainMenu(SceneBuild& build)
             BuildBarDialogs(bar, canvas, players);
             LoadingManager* loader = kit::LoadingWindow(canvas);
             menu->Loading = loader->LoadingWindow.Get();
+            // The menu counts as idle only while every overlay built hidden stays hidden.
+            auto* attract = menu->gameObject()->AddComponent<AttractMode>();
+            for (int i = 0; i < canvas->childCount(); ++i)
+                if (!canvas->GetChild(i)->gameObject()->activeSelf())
+                    attract->overlays.push_back(canvas->GetChild(i)->gameObject());
         });
     BuildHomeCrossPromotion(build);
 }

@@ -97,11 +97,21 @@ private:
                     mPlan.roundabouts.push_back(JunctionCentre(i, j));
                     continue;
                 }
-                NodeKind kind = Arms(i, j) >= 3 ? NodeKind::Signal : NodeKind::Plain;
+                NodeKind kind = Arms(i, j) < 3    ? NodeKind::Plain
+                                : Signalled(i, j) ? NodeKind::Signal
+                                                  : NodeKind::GiveWay;
                 int node =
                     AddNode(JunctionCentre(i, j), kind, std::max(RowKerb(j), ColumnKerb(i)) + kStopBack);
                 arms = {node, node, node, node};
             }
+    }
+
+    // Lights stand on the avenues and at every other crossing of two streets; between them the
+    // rows have priority and the columns give way, so a ride meets a light about every 260 m
+    // instead of at every block.
+    static bool Signalled(int i, int j)
+    {
+        return i == kAvenueColumn || j == kAvenueRow || (i % 2 == 0 && j % 2 == 0);
     }
 
     Road Street(int from, int to, bool avenue) const
@@ -141,8 +151,13 @@ private:
             {
                 const auto& here = mArmNode[static_cast<size_t>(Index(i, j))];
                 if (i + 1 < kJunctions)
-                    mRowRoad[static_cast<size_t>(Index(i, j))] = AddRoad(
-                        Street(here[0], mArmNode[static_cast<size_t>(Index(i + 1, j))][2], j == kAvenueRow));
+                {
+                    Road row =
+                        Street(here[0], mArmNode[static_cast<size_t>(Index(i + 1, j))][2], j == kAvenueRow);
+                    // A row entering a roundabout gives way there like every entry.
+                    row.priority = !IsRoundabout(i, j) && !IsRoundabout(i + 1, j);
+                    mRowRoad[static_cast<size_t>(Index(i, j))] = AddRoad(std::move(row));
+                }
                 if (j + 1 < kJunctions)
                     mColumnRoad[static_cast<size_t>(Index(i, j))] = AddRoad(Street(
                         here[1], mArmNode[static_cast<size_t>(Index(i, j + 1))][3], i == kAvenueColumn));

@@ -20,6 +20,8 @@ namespace eng
 
 namespace
 {
+constexpr float kBikeInJunction = 5.0f; // m from a turn's middle: the bike is in the junction
+
 Vec3 Flat(const Vec3& v)
 {
     return Vec3(v.x, 0.0f, v.z);
@@ -151,6 +153,8 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
 {
     if (mNetwork == nullptr || !(dt > 0.0f)) return;
     mNetwork->AdvanceLights(dt);
+    mBikeVelocity = bike && mBike ? (*bike - *mBike) / dt : Vec3(0.0f);
+    mBike = bike;
     TakeSnapshots();
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
@@ -213,6 +217,24 @@ bool TrafficSimulation::PriorityClear(const Lane& turn, int approach) const
     return true;
 }
 
+bool TrafficSimulation::BikeNearJunction(const Lane& turn) const
+{
+    if (!mBike || turn.points.empty()) return false;
+    const Vec3 d = Flat(turn.points[turn.points.size() / 2] - *mBike);
+    const float distance = Vector3::Magnitude(d);
+    if (distance < kBikeInJunction) return true;
+    const float closing = Vector3::Dot(Flat(mBikeVelocity), d) / std::max(distance, 1e-3f);
+    return closing > 1.0f && distance / closing < tuning.acceptedGap;
+}
+
+bool TrafficSimulation::GiveWayClear(int turnLane, int approach) const
+{
+    if (mNetwork == nullptr || turnLane < 0 || turnLane >= static_cast<int>(mNetwork->graph().lanes.size()))
+        return true;
+    const Lane& turn = LaneAt(turnLane);
+    return !turn.giveWay || PriorityClear(turn, approach);
+}
+
 bool TrafficSimulation::GivesWayTo(int turn, int approach) const
 {
     if (turn < 0) return false;
@@ -238,7 +260,8 @@ bool TrafficSimulation::MustStopAtLine(const AgentTrack& track, AgentState& why)
             return true;
         }
     }
-    if (const Lane& turn = LaneAt(track.nextLane); turn.giveWay && !PriorityClear(turn, track.lane))
+    if (const Lane& turn = LaneAt(track.nextLane);
+        turn.giveWay && (!PriorityClear(turn, track.lane) || BikeNearJunction(turn)))
     {
         why = AgentState::StopLine;
         return true;

@@ -53,6 +53,9 @@ public:
     bool PlaceCar(TrafficAgent& car, int lane, float along);
     bool PlacePedestrian(TrafficAgent& walker, int sidewalk, float along);
     Vec3 CarPosition(const AgentTrack& track) const;
+    // Whether a rider on `approach` may take the turn lane `turnLane` that gives way, by the rule
+    // the cars keep (true for a turn that gives way to nobody or a lane out of range).
+    bool GiveWayClear(int turnLane, int approach) const;
     Vec3 LanePoint(int lane, float along) const;
 
 private:
@@ -68,6 +71,9 @@ private:
     // enough from the conflict point, or bound for a turn that gives way to `approach` itself.
     bool PriorityClear(const Lane& turn, int approach) const;
     bool GivesWayTo(int turn, int approach) const;
+    // Whether the player's bike is in the junction of `turn` or reaches it within the accepted
+    // gap: a car that gives way there waits for it as for a car with priority.
+    bool BikeNearJunction(const Lane& turn) const;
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
@@ -91,6 +97,8 @@ private:
     void TakeSnapshots();
 
     std::vector<CarSnapshot> mCarSnapshots;
+    std::optional<Vec3> mBike; // the bike's position this step
+    Vec3 mBikeVelocity{0.0f};  // from its last two positions
     std::vector<Vec3> mWalkerPositions;
     TrafficNetwork* mNetwork = nullptr;
     std::vector<Ref<TrafficAgent>>* mCars = nullptr;
