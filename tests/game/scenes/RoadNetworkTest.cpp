@@ -100,11 +100,15 @@ struct Rig
         return car;
     }
 
-    void Run(float seconds, const std::function<void()>& eachStep = {})
+    // `bike` (when given) is the player's position at each step's game time.
+    void Run(float seconds, const std::function<void()>& eachStep = {},
+             const std::function<Vec3(float)>& bike = {})
     {
         for (int s = 0; s < static_cast<int>(seconds / kDt + 0.5f); ++s)
         {
-            simulation.Step(kDt, std::nullopt);
+            std::optional<Vec3> at;
+            if (bike) at = bike(static_cast<float>(s) * kDt);
+            simulation.Step(kDt, at);
             runtime.Step(kDt);
             if (eachStep) eachStep();
         }
@@ -270,6 +274,34 @@ TEST(RoadNetwork, ALeftTurnOffThePriorityRoadWaitsForTheOncomingCar)
             });
     ASSERT_GT(passed, 0.0f);
     EXPECT_GT(went, passed) << "the left turn went before the oncoming car had passed";
+}
+
+// A car off the minor road waits for the player's bike coming along the priority road as for a
+// car with priority, and goes once the bike is through.
+TEST(RoadNetwork, AGiveWayWaitsForTheBikeOnThePriorityRoad)
+{
+    PriorityCrossing x;
+    Rig rig(x.lanes.graph);
+    const Vec3 north(0.0f, 0.0f, 1.0f);
+    const float line = rig.lane(x.Into(3)).length - rig.simulation.tuning.carHalfLength - 0.3f;
+    TrafficAgent* car = rig.AddCar(x.Into(3), line, 0.0f);
+    car->track().nextLane = x.TurnTo(3, north);
+    // Eastbound at 12 m/s along the priority road, 30 m out: inside the accepted gap.
+    const Vec3 end = rig.lane(x.Into(0)).points.back();
+    const Vec3 start(-30.0f, end.y, end.z);
+    auto bike = [start](float t) { return start + Vec3(12.0f * t, 0.0f, 0.0f); };
+    float went = -1.0f, now = 0.0f;
+    rig.Run(
+        8.0f,
+        [&]
+        {
+            now += kDt;
+            if (went < 0.0f && car->track().lane != x.Into(3)) went = now;
+        },
+        bike);
+    const float bikeThrough = 30.0f / 12.0f; // s until the bike is past the middle
+    ASSERT_GT(went, 0.0f) << "the car never went";
+    EXPECT_GT(went, bikeThrough) << "the car pulled out in front of the bike";
 }
 
 // Two left turns off the priority road facing each other both go: neither waits for the other.
