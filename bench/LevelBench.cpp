@@ -24,6 +24,9 @@ struct RidingLevel
         eng::PlayerPrefs::Install(runtime);
         game::RegisterBuildList(runtime.scenes());
         eng::PlayerPrefs::SetInt(game::kIsTutorial, 1);
+        // A returning player: the reminders were scheduled on an earlier launch, so their one-off
+        // set-up (a routine of several seconds) is not in the steady frames measured.
+        eng::PlayerPrefs::SetInt(game::kNotificationsSent, 1);
         eng::PlayerPrefs::SetInt(game::kLevel, 15); // the longest ride: no arrival while measured
         runtime.scenes().LoadScene("Game Play");
         runtime.Step(kFrame);
