@@ -1,5 +1,5 @@
 // A fresh profile driven through the front end by taps alone, as the automation driver drives the
-// game: consent, the language chooser, the daily rewards, the menu, the garage (buying the second
+// game: consent, the language chooser, the day's reward claimed, the menu, the garage (buying the second
 // bike once the cash is there), the level list, level 1 won by the autopilot through the on-screen
 // controls, the results and the next level unlocked on the list, then the bar's settings saved and
 // its free-cash video watched.
@@ -71,8 +71,12 @@ TEST(FrontEndJourney, AFreshProfileFromConsentToLevelTwoBuyingTheSecondBikeAndWi
     EXPECT_EQ(d.Send({{"cmd", "device"}})["language"], "German");
     EXPECT_EQ(d.Text("Canvas/Menu/Play/Text"), "Spielen");
     d.Tap("Canvas/LanguageChooser/Panel/Close");
-    d.Tap("Canvas/DailyRewardsWindow/Panel/Close");
+    // The calendar offers the first day's reward: claimed, it pays at once.
     EXPECT_EQ(d.Text("Canvas/Menu/Cash/EarningText"), "0 Xp's");
+    d.Tap("Canvas/DailyRewardsWindow/Panel/DailyRewards/Claim");
+    EXPECT_EQ(d.Send({{"cmd", "prefs"}})["prefs"]["Earning"], 100);
+    d.Tap("Canvas/DailyRewardsWindow/Panel/Close");
+    EXPECT_EQ(d.Text("Canvas/Menu/Cash/EarningText"), "100 Xp's");
 
     d.Tap("Canvas/Menu/Play", 2.0);
     EXPECT_EQ(d.Tap("Canvas/LoadingWindow/Continue", 0.2), "Vehicle Selection");
