@@ -12,7 +12,20 @@ namespace game
 namespace
 {
 constexpr float kDegreesPerSteer = 45.0f; // full steering asks for a 45° turn
+constexpr float kNear = 40.0f;            // m: posed every frame when seen this close
+constexpr float kMiddle = 100.0f;         // m: every second frame when seen this close
+constexpr int kFarFrames = 4;             // seen farther off
+constexpr int kUnseenFrames = 8;          // out of the camera's view
+
+int PoseInterval(const eng::AgentTrack& track)
+{
+    if (!track.inView) return kUnseenFrames;
+    if (track.playerDistance < kNear) return 1;
+    return track.playerDistance < kMiddle ? 2 : kFarFrames;
 }
+
+int sNextPosePhase = 0;
+} // namespace
 
 void PedestrianController::Start()
 {
@@ -20,6 +33,8 @@ void PedestrianController::Start()
     animator = GetComponent<eng::Animator>();
     locomotion = std::make_unique<Locomotion>(animator.Get());
     auto* agent = GetComponent<eng::TrafficAgent>();
+    mAgent = agent;
+    mPosePhase = sNextPosePhase++;
     if (agent == nullptr) return;
     // The agent may outlive this script: its callbacks hold a weak reference.
     eng::Ref<PedestrianController> self(this);
@@ -50,10 +65,19 @@ void PedestrianController::KeepRotationFrozen()
     if (b->constraints() != wanted) b->SetConstraints(wanted);
 }
 
+// Walkers the player cannot see, or sees far off, are posed at a lower rate; their state
+// machine keeps its time, so they are where they should be in the walk when next seen.
+void PedestrianController::ChoosePoseRate()
+{
+    if (const eng::TrafficAgent* agent = mAgent.Get())
+        animator->SetUpdateInterval(PoseInterval(agent->track()), mPosePhase);
+}
+
 void PedestrianController::Update()
 {
     if (animator.Get() == nullptr || locomotion == nullptr) return;
     KeepRotationFrozen();
+    ChoosePoseRate();
     locomotion->Do(speed, direction * kDegreesPerSteer);
 }
 

@@ -10,6 +10,7 @@ namespace eng
 {
 class Animator;
 class Rigidbody;
+class TrafficAgent;
 } // namespace eng
 
 namespace game
@@ -38,6 +39,10 @@ public:
 
 private:
     void KeepRotationFrozen();
+    void ChoosePoseRate();
+
+    eng::Ref<eng::TrafficAgent> mAgent;
+    int mPosePhase = 0; // which frames of a slower pose rate this walker takes
 };
 
 } // namespace game

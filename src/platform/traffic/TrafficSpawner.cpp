@@ -238,6 +238,8 @@ void TrafficSpawner::Recycle()
             bool outOfView = !InView(at);
             bool far = distance > radius * kFarRecycleFactor;
             bool stuck = t.stuckSeconds >= stuckRecycleSeconds || t.deadEnd;
+            agent->track().inView = !outOfView;
+            agent->track().playerDistance = distance;
             if (gone || (outOfView && (far || stuck))) agent->track().inUse = false;
         }
     };

@@ -181,8 +181,8 @@ TEST(PedestrianController, ShovedByTheBikeItStepsBackOntoItsSidewalkAndWalksOn)
     auto* bike = eng::GameObject::Create("Bike");
     bike->SetLayer(eng::layers::Bike);
     eng::Vec3 side = rig.agent->transform()->rotation() * eng::Vec3(1.0f, 0.0f, 0.0f);
-    bike->transform()->SetPosition(at - side * 4.0f + eng::Vec3(0.0f, 0.9f, 0.0f));
-    bike->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(0.8f, 1.2f, 0.8f));
+    bike->transform()->SetPosition(at - side * 5.0f + eng::Vec3(0.0f, 0.9f, 0.0f));
+    bike->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(4.0f, 1.2f, 4.0f)); // wide enough to meet it walking
     auto* body = bike->AddComponent<eng::Rigidbody>();
     body->SetMass(10000.0f);
     body->SetUseGravity(false);
