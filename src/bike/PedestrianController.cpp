@@ -69,8 +69,9 @@ void PedestrianController::KeepRotationFrozen()
 // machine keeps its time, so they are where they should be in the walk when next seen.
 void PedestrianController::ChoosePoseRate()
 {
-    if (const eng::TrafficAgent* agent = mAgent.Get())
-        animator->SetUpdateInterval(PoseInterval(agent->track()), mPosePhase);
+    const eng::TrafficAgent* agent = mAgent.Get();
+    animator->SetUpdateInterval(agent != nullptr && lowerPoseRateWhenUnseen ? PoseInterval(agent->track()) : 1,
+                                mPosePhase);
 }
 
 void PedestrianController::Update()
@@ -83,7 +84,7 @@ void PedestrianController::Update()
 
 void PedestrianController::Bind(eng::Binder<PedestrianController>& b)
 {
-    b.MB_FIELD(animator).MB_FIELD(speed).MB_FIELD(direction).MB_FIELD(body);
+    b.MB_FIELD(animator).MB_FIELD(speed).MB_FIELD(direction).MB_FIELD(body).MB_FIELD(lowerPoseRateWhenUnseen);
 }
 
 REGISTER_CLASS(PedestrianController, eng::Behaviour);

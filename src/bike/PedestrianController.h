@@ -28,6 +28,9 @@ public:
     float direction = 0.0f; // −1..1: steering
     std::unique_ptr<Locomotion> locomotion;
     eng::Ref<eng::Rigidbody> body;
+    // Pose walkers out of the camera's view every 8th frame, and those seen beyond 40 m every
+    // 2nd (beyond 100 m every 4th), as the traffic spawner last saw them.
+    bool lowerPoseRateWhenUnseen = true;
 
     void Start() override;
     void Update() override;

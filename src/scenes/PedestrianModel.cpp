@@ -54,10 +54,26 @@ PedestrianLook DrawLook(Random& r)
     return look;
 }
 
+// Standing upright: legs all but straight under the hips, arms hanging by the sides with the
+// elbows a little back.
+HumanFit StandingFit()
+{
+    HumanFit fit;
+    fit.hips = Vec3(0.0f, 0.99f, 0.0f);
+    fit.leftWrist = Vec3(-0.23f, 0.74f, 0.03f);
+    fit.rightWrist = Vec3(0.23f, 0.74f, 0.03f);
+    fit.leftAnkle = Vec3(-0.1f, 0.08f, -0.02f);
+    fit.rightAnkle = Vec3(0.1f, 0.08f, -0.02f);
+    fit.elbowPole = Vec3(0.3f, 0.0f, -1.0f);
+    fit.kneePole = Vec3(0.0f, 0.0f, 1.0f);
+    return fit;
+}
+
 // One skeleton and controller serve every pedestrian: the animators share them.
 const std::shared_ptr<AnimatorController>& SharedController()
 {
-    static const std::shared_ptr<AnimatorController> controller = MakePedestrianController(MakeHumanSkeleton(HumanFit{}));
+    static const std::shared_ptr<AnimatorController> controller =
+        MakePedestrianController(MakeHumanSkeleton(StandingFit()));
     return controller;
 }
 
@@ -82,11 +98,10 @@ GameObject* BuildPedestrian(int index, Transform* parent, Random& looks)
     controller->skeleton()->Instantiate(rig->transform());
     DressPedestrian(rig->transform(), DrawLook(looks));
 
-    auto* capsule = walker->AddComponent<CapsuleCollider>();
-    capsule->SetRadius(0.3f);
+    TrafficSpawner::AddPedestrianParts(walker);
+    auto* capsule = walker->GetComponent<CapsuleCollider>();
     capsule->SetHeight(height);
     capsule->SetCenter(Vec3(0.0f, 0.5f * height, 0.0f));
-    TrafficSpawner::AddPedestrianParts(walker);
     walker->AddComponent<Animator>()->SetController(controller);
     walker->AddComponent<PedestrianController>();
     return walker;

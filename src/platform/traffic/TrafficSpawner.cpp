@@ -11,6 +11,7 @@
 #include "platform/math/VectorMath.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/traffic/TrafficLight.h"
@@ -62,6 +63,11 @@ void TrafficSpawner::AddCarParts(GameObject* car)
 
 void TrafficSpawner::AddPedestrianParts(GameObject* walker)
 {
+    // Held at their height, walkers need no ground under them; touching it, a capsule sank into a
+    // road surface laid a little proud of the pavement and its friction held the walker at the
+    // kerb. Nor does Bullet then work through a contact per walker and ground shape each step.
+    // Set before the walker's collider joins the world: a pair already made is not dropped.
+    Physics::IgnoreLayerCollision(layers::Pedestrian, layers::Ground);
     walker->SetLayer(layers::Pedestrian);
     if (walker->GetComponent<CapsuleCollider>() == nullptr)
     {

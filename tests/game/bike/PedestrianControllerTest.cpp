@@ -206,3 +206,24 @@ TEST(PedestrianController, ShovedByTheBikeItStepsBackOntoItsSidewalkAndWalksOn)
     EXPECT_LT(OffSidewalk(grid, *rig.agent), 0.6f);
     EXPECT_EQ(rig.State(), "Locomotion.WalkRun");
 }
+
+TEST(PedestrianController, PosesWalkersUnseenOrFarOffAtALowerRate)
+{
+    WalkerRig rig;
+    struct Case
+    {
+        bool inView;
+        float distance;
+        bool lower;
+        int interval;
+    };
+    for (const Case& c : {Case{true, 10.0f, true, 1}, Case{true, 60.0f, true, 2}, Case{true, 150.0f, true, 4},
+                          Case{false, 10.0f, true, 8}, Case{false, 10.0f, false, 1}})
+    {
+        rig.controller->lowerPoseRateWhenUnseen = c.lower;
+        rig.agent->track().inView = c.inView;
+        rig.agent->track().playerDistance = c.distance;
+        rig.Feed(0.0f, 0.0f, 0.5f, kDt);
+        EXPECT_EQ(rig.animator->updateInterval(), c.interval) << c.inView << " " << c.distance;
+    }
+}

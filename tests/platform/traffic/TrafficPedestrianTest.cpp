@@ -1,5 +1,6 @@
 #include "TrafficRig.h"
 
+#include "platform/engine/Layers.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
@@ -89,6 +90,28 @@ TEST(TrafficPedestrians, CrossOnlyWhenTheLanesAreClearAndReachTheOtherSidewalk)
     bool crossed = false;
     rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
     EXPECT_TRUE(crossed);
+}
+
+TEST(TrafficPedestrians, CrossAStreetWhoseSurfaceStandsProudOfTheSidewalk)
+{
+    // A street surface on the Ground layer over the whole grid, 2 cm above the walkers' feet,
+    // as the scenes lay their asphalt: a walker stepping onto it must not stick at the kerb.
+    GridRig rig({},
+                []
+                {
+                    auto* street = eng::GameObject::Create("Street");
+                    street->SetLayer(eng::layers::Ground);
+                    street->transform()->SetPosition(eng::Vec3(60.0f, 0.01f, 60.0f));
+                    street->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(400.0f, 0.02f, 400.0f));
+                });
+    rig.simulation.tuning.crossChance = 1.0f;
+    const eng::Crossing& crossing = rig.graph().crossings.front();
+    eng::TrafficAgent* walker = rig.AddWalker(crossing.sidewalkA, crossing.alongA - 1.0f);
+    walker->track().walkDirection = 1;
+    bool crossed = false;
+    rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
+    EXPECT_TRUE(crossed) << "stuck at " << walker->transform()->position().x << ", "
+                         << walker->transform()->position().z << " in state " << int(walker->track().state);
 }
 
 TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)
