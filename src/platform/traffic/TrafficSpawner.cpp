@@ -66,8 +66,11 @@ void TrafficSpawner::AddPedestrianParts(GameObject* walker)
     // Held at their height, walkers need no ground under them; touching it, a capsule sank into a
     // road surface laid a little proud of the pavement and its friction held the walker at the
     // kerb. Nor does Bullet then work through a contact per walker and ground shape each step.
-    // Set before the walker's collider joins the world: a pair already made is not dropped.
+    // Walkers pass through each other too: two meeting head-on on a sidewalk's line pushed
+    // against each other for good, and everyone behind them queued. Both rules are set before the
+    // walker's collider joins the world: a pair already made is not dropped.
     Physics::IgnoreLayerCollision(layers::Pedestrian, layers::Ground);
+    Physics::IgnoreLayerCollision(layers::Pedestrian, layers::Pedestrian);
     walker->SetLayer(layers::Pedestrian);
     if (walker->GetComponent<CapsuleCollider>() == nullptr)
     {

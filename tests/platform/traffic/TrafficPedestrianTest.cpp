@@ -114,6 +114,38 @@ TEST(TrafficPedestrians, CrossAStreetWhoseSurfaceStandsProudOfTheSidewalk)
                          << walker->transform()->position().z << " in state " << int(walker->track().state);
 }
 
+TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    struct Start
+    {
+        float along;
+        int direction;
+        float pace;
+    };
+    // Two meeting head-on, and a quick one catching up with a slow one.
+    const Start starts[] = {{10.0f, 1, 1.3f}, {14.0f, -1, 1.3f}, {30.0f, 1, 0.8f}, {27.0f, 1, 1.6f}};
+    std::vector<eng::TrafficAgent*> walkers;
+    for (const Start& s : starts)
+    {
+        eng::TrafficAgent* w = rig.AddWalker(1, s.along);
+        w->track().walkDirection = s.direction;
+        w->track().cruiseFactor = s.pace;
+        walkers.push_back(w);
+    }
+    float worstOff = 0.0f;
+    rig.Run(8.0f,
+            [&]
+            {
+                for (const eng::TrafficAgent* w : walkers)
+                    worstOff = std::max(worstOff, OffSidewalk(rig, *w));
+            });
+    EXPECT_LT(worstOff, 0.6f);
+    for (const eng::TrafficAgent* w : walkers)
+        EXPECT_EQ(w->track().state, eng::AgentState::Walking);
+}
+
 TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)
 {
     GridRig rig;
