@@ -65,7 +65,8 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // The level scene headless, its traffic running (40 cars, 20 pedestrians) or not (the HUD has
 // not activated it): game seconds simulated per wall-clock second, frames of 1/60 s (built,
 // not drawn, as headless runs do). `lean:0` undoes the savings for walkers, to compare in one
-// run: every walker posed every frame, and walkers touching the ground shapes as they used to.
+// run: every walker posed every frame, and walkers touching the ground and each other as they
+// used to (the transforms' kept world poses stay in both).
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
@@ -85,6 +86,7 @@ void BM_HeadlessLevel(benchmark::State& state)
     if (!lean)
     {
         eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Ground, false);
+        eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Pedestrian, false);
         for (const eng::Ref<eng::TrafficAgent>& walker : spawner->pedestrians())
             if (auto* c = walker->GetComponent<game::PedestrianController>()) c->lowerPoseRateWhenUnseen = false;
     }

@@ -45,6 +45,13 @@ void Transform::UpdateWorld() const
         mWorldScale = mParent->lossyScale() * mLocalScale;
     }
     mWorldDirty = false;
+    ++mWorldRevision;
+}
+
+uint64_t Transform::worldRevision() const
+{
+    if (mWorldDirty) UpdateWorld();
+    return mWorldRevision;
 }
 
 void Transform::SetLocalRotation(const Quat& rotation)

@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Types.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     Vec3 eulerAngles() const;
     void SetEulerAngles(const Vec3& degrees);
     Vec3 lossyScale() const;
+    // Changes whenever the world pose may have changed: equal numbers mean an unchanged pose.
+    uint64_t worldRevision() const;
 
     Vec3 forward() const;
     Vec3 right() const;
@@ -107,6 +110,7 @@ private:
     mutable Quat mWorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 mWorldScale{1.0f};
     mutable bool mWorldDirty = true;
+    mutable uint64_t mWorldRevision = 0;
 };
 
 } // namespace eng
