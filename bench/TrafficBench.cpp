@@ -88,7 +88,8 @@ void BM_HeadlessLevel(benchmark::State& state)
         eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Ground, false);
         eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Pedestrian, false);
         for (const eng::Ref<eng::TrafficAgent>& walker : spawner->pedestrians())
-            if (auto* c = walker->GetComponent<game::PedestrianController>()) c->lowerPoseRateWhenUnseen = false;
+            if (auto* c = walker->GetComponent<game::PedestrianController>())
+                c->lowerPoseRateWhenUnseen = false;
     }
     runtime.StepFrames(300, kFrame);
     double gameSeconds = 0.0, wallSeconds = 0.0;

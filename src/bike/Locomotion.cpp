@@ -27,7 +27,8 @@ Locomotion::Damping Locomotion::CurrentDamping() const
 {
     const eng::AnimatorStateInfo state = m_Animator->GetCurrentAnimatorStateInfo(0);
     const bool inTransition = m_Animator->IsInTransition(0);
-    const bool turning = InState(state, "Locomotion.TurnOnSpot") || InState(state, "Locomotion.PlantNTurnLeft") ||
+    const bool turning = InState(state, "Locomotion.TurnOnSpot") ||
+                         InState(state, "Locomotion.PlantNTurnLeft") ||
                          InState(state, "Locomotion.PlantNTurnRight");
     Damping d{};
     d.speed = InState(state, "Locomotion.Idle") ? 0.0f : m_SpeedDampTime;

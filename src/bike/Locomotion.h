@@ -16,12 +16,12 @@ class Locomotion
 {
 public:
     eng::Animator* m_Animator = nullptr;
-    int m_SpeedId = 0;                     // "Speed"
-    int m_AgularSpeedId = 0;               // "AngularSpeed"
-    int m_DirectionId = 0;                 // "Direction"
-    float m_SpeedDampTime = 0.1f;          // s
-    float m_AnguarSpeedDampTime = 0.25f;   // s
-    float m_DirectionResponseTime = 0.2f;  // s to turn through the direction
+    int m_SpeedId = 0;                    // "Speed"
+    int m_AgularSpeedId = 0;              // "AngularSpeed"
+    int m_DirectionId = 0;                // "Direction"
+    float m_SpeedDampTime = 0.1f;         // s
+    float m_AnguarSpeedDampTime = 0.25f;  // s
+    float m_DirectionResponseTime = 0.2f; // s to turn through the direction
 
     explicit Locomotion(eng::Animator* animator);
 

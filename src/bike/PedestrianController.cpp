@@ -38,9 +38,16 @@ void PedestrianController::Start()
     if (agent == nullptr) return;
     // The agent may outlive this script: its callbacks hold a weak reference.
     eng::Ref<PedestrianController> self(this);
-    agent->SetAIUpdate([self](float steering, float brake, float throttle, bool upsideDown)
-                       { if (PedestrianController* c = self.Get()) c->OnAIUpdate(steering, brake, throttle, upsideDown); });
-    agent->SetSpeedQuery([self](float& carSpeed) { if (PedestrianController* c = self.Get()) c->UpdateSpeed(carSpeed); });
+    agent->SetAIUpdate(
+        [self](float steering, float brake, float throttle, bool upsideDown)
+        {
+            if (PedestrianController* c = self.Get()) c->OnAIUpdate(steering, brake, throttle, upsideDown);
+        });
+    agent->SetSpeedQuery(
+        [self](float& carSpeed)
+        {
+            if (PedestrianController* c = self.Get()) c->UpdateSpeed(carSpeed);
+        });
 }
 
 void PedestrianController::OnAIUpdate(float steering, float brake, float throttle, bool /*isUpSideDown*/)
@@ -70,8 +77,8 @@ void PedestrianController::KeepRotationFrozen()
 void PedestrianController::ChoosePoseRate()
 {
     const eng::TrafficAgent* agent = mAgent.Get();
-    animator->SetUpdateInterval(agent != nullptr && lowerPoseRateWhenUnseen ? PoseInterval(agent->track()) : 1,
-                                mPosePhase);
+    animator->SetUpdateInterval(
+        agent != nullptr && lowerPoseRateWhenUnseen ? PoseInterval(agent->track()) : 1, mPosePhase);
 }
 
 void PedestrianController::Update()

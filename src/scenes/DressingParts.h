@@ -30,8 +30,8 @@ eng::GameObject* Painted(eng::GameObject* part, const eng::Color& colour, eng::T
 void Segment(eng::Transform* bone, const char* child, float r0, float r1, const eng::Color& colour,
              eng::Vec2 girth = eng::Vec2(1.0f));
 
-eng::GameObject* Shape(eng::PrimitiveType type, const char* name, eng::Transform* bone, const eng::Color& colour,
-                       const eng::Vec3& at, const eng::Vec3& scale,
+eng::GameObject* Shape(eng::PrimitiveType type, const char* name, eng::Transform* bone,
+                       const eng::Color& colour, const eng::Vec3& at, const eng::Vec3& scale,
                        const eng::Quat& turn = eng::Quaternion::Identity());
 
 // The bone of that name anywhere below (or at) `root`.

@@ -190,7 +190,8 @@ std::shared_ptr<AnimatorController> MakePedestrianController(std::shared_ptr<con
     const int idle = c->AddState(layer, "Idle", Motion::Clip(Idle(make)));
     const int walkRun = c->AddState(layer, "WalkRun", std::move(gaits));
     const int turnOnSpot = c->AddState(layer, "TurnOnSpot", std::move(turns));
-    const int plantLeft = c->AddState(layer, "PlantNTurnLeft", Motion::Clip(PlantAndTurn(make, "PlantLeft", -1.0f)));
+    const int plantLeft =
+        c->AddState(layer, "PlantNTurnLeft", Motion::Clip(PlantAndTurn(make, "PlantLeft", -1.0f)));
     const int plantRight =
         c->AddState(layer, "PlantNTurnRight", Motion::Clip(PlantAndTurn(make, "PlantRight", 1.0f)));
     c->SetDefaultState(layer, idle);

@@ -20,19 +20,24 @@ void DressTorso(Transform* root, const PedestrianLook& look)
     Transform* neck = Bone(root, bones::Neck);
     Transform* head = Bone(root, bones::Head);
     if (!hips || !spine || !chest || !neck || !head) return;
-    Shape(PrimitiveType::Sphere, "Pelvis", hips, look.trousers, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.32f, 0.22f, 0.22f));
+    Shape(PrimitiveType::Sphere, "Pelvis", hips, look.trousers, Vec3(0.0f, -0.02f, 0.0f),
+          Vec3(0.32f, 0.22f, 0.22f));
     Segment(spine, bones::Chest, 0.12f, 0.13f, look.top, Vec2(1.2f, 0.8f));
     Segment(chest, bones::Neck, 0.13f, 0.14f, look.top, Vec2(1.25f, 0.75f));
     Segment(neck, bones::Head, 0.045f, 0.045f, look.skin);
-    Shape(PrimitiveType::Sphere, "Face", head, look.skin, Vec3(0.0f, 0.07f, 0.01f), Vec3(0.19f, 0.24f, 0.21f));
-    Shape(PrimitiveType::Sphere, "Nose", head, look.skin, Vec3(0.0f, 0.06f, 0.11f), Vec3(0.035f, 0.05f, 0.04f));
-    Shape(PrimitiveType::Sphere, "Hair", head, look.hair, Vec3(0.0f, 0.11f, -0.015f), Vec3(0.205f, 0.19f, 0.22f));
+    Shape(PrimitiveType::Sphere, "Face", head, look.skin, Vec3(0.0f, 0.07f, 0.01f),
+          Vec3(0.19f, 0.24f, 0.21f));
+    Shape(PrimitiveType::Sphere, "Nose", head, look.skin, Vec3(0.0f, 0.06f, 0.11f),
+          Vec3(0.035f, 0.05f, 0.04f));
+    Shape(PrimitiveType::Sphere, "Hair", head, look.hair, Vec3(0.0f, 0.11f, -0.015f),
+          Vec3(0.205f, 0.19f, 0.22f));
     if (look.longHair)
         Shape(PrimitiveType::Sphere, "HairBack", head, look.hair, Vec3(0.0f, 0.0f, -0.07f),
               Vec3(0.19f, 0.26f, 0.1f));
 }
 
-void DressArm(Transform* root, const char* upper, const char* lower, const char* hand, const PedestrianLook& look)
+void DressArm(Transform* root, const char* upper, const char* lower, const char* hand,
+              const PedestrianLook& look)
 {
     Transform* u = Bone(root, upper);
     Transform* l = Bone(root, lower);
@@ -43,7 +48,8 @@ void DressArm(Transform* root, const char* upper, const char* lower, const char*
     Shape(PrimitiveType::Sphere, "Hand", h, look.skin, Vec3(0.0f, -0.05f, 0.0f), Vec3(0.06f, 0.11f, 0.08f));
 }
 
-void DressLeg(Transform* root, const char* upper, const char* lower, const char* foot, const PedestrianLook& look)
+void DressLeg(Transform* root, const char* upper, const char* lower, const char* foot,
+              const PedestrianLook& look)
 {
     Transform* u = Bone(root, upper);
     Transform* l = Bone(root, lower);

@@ -140,14 +140,15 @@ const OptionCase kOptionCases[] = {
          Json settings = DefaultSettings();
          settings["traffic"] = {{"cars", 5}, {"pedestrians", 3}, {"radius", 150}};
          WriteJson(dir / "settings.json", settings);
-         GameRun run = RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
-                               Commands({{{"cmd", "advance"}, {"seconds", 3}},
-                                         {{"cmd", "traffic"}},
-                                         {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}},
-                                         {{"cmd", "get"},
-                                          {"path", "/TrafficeSpawner/Pedestrian 2"},
-                                          {"component", "Animator"},
-                                          {"field", "state"}}}));
+         GameRun run =
+             RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
+                     Commands({{{"cmd", "advance"}, {"seconds", 3}},
+                               {{"cmd", "traffic"}},
+                               {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}},
+                               {{"cmd", "get"},
+                                {"path", "/TrafficeSpawner/Pedestrian 2"},
+                                {"component", "Animator"},
+                                {"field", "state"}}}));
          ExpectRan(run);
          ASSERT_EQ(run.answers.size(), 4u);
          EXPECT_EQ(run.answers[1]["cars"].size(), 5u);

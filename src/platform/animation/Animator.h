@@ -146,8 +146,8 @@ private:
     std::vector<Listener> mListeners;
     mutable std::vector<int> mWarnedIds; // parameters already logged as unknown or mistyped
     int mUpdateInterval = 1;
-    int mFramesWaited = 0;      // frames since the last step
-    float mPendingTime = 0.0f;  // s of those frames
+    int mFramesWaited = 0;     // frames since the last step
+    float mPendingTime = 0.0f; // s of those frames
     bool mPosedThisFrame = true;
 
     // Reused every frame.

@@ -1,5 +1,5 @@
-#include "bike/Locomotion.h"
 #include "bike/PedestrianController.h"
+#include "bike/Locomotion.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/Layers.h"
 #include "platform/math/Quaternion.h"
@@ -71,8 +71,9 @@ TEST(PedestrianController, SpeedIsThrottleLessBrakeClampedAndDirectionIsTheSteer
     {
         float steering, brake, throttle, speed;
     };
-    for (const Case& c : {Case{0.2f, 0.5f, 0.3f, 0.0f}, Case{-0.4f, 0.2f, 0.8f, 0.6f}, Case{1.0f, 0.0f, 1.0f, 1.0f},
-                          Case{0.0f, 0.0f, 3.0f, 1.0f}, Case{0.0f, 1.0f, 0.0f, 0.0f}})
+    for (const Case& c :
+         {Case{0.2f, 0.5f, 0.3f, 0.0f}, Case{-0.4f, 0.2f, 0.8f, 0.6f}, Case{1.0f, 0.0f, 1.0f, 1.0f},
+          Case{0.0f, 0.0f, 3.0f, 1.0f}, Case{0.0f, 1.0f, 0.0f, 0.0f}})
     {
         rig.agent->SendAIUpdate(c.steering, c.brake, c.throttle, false);
         EXPECT_FLOAT_EQ(rig.controller->speed, c.speed) << c.throttle << " − " << c.brake;
@@ -112,11 +113,11 @@ TEST(PedestrianController, TheWalkingAnimationReachesEachStateForItsInputs)
         float steering, brake, throttle;
         const char* state;
     };
-    for (const Case& c : {Case{0.0f, 1.0f, 0.0f, "Locomotion.Idle"}, Case{0.0f, 0.0f, 0.7f, "Locomotion.WalkRun"},
-                          Case{1.0f, 1.0f, 0.0f, "Locomotion.TurnOnSpot"},
-                          Case{-1.0f, 1.0f, 0.0f, "Locomotion.TurnOnSpot"},
-                          Case{-1.0f, 0.0f, 0.7f, "Locomotion.PlantNTurnLeft"},
-                          Case{1.0f, 0.0f, 0.7f, "Locomotion.PlantNTurnRight"}})
+    for (const Case& c :
+         {Case{0.0f, 1.0f, 0.0f, "Locomotion.Idle"}, Case{0.0f, 0.0f, 0.7f, "Locomotion.WalkRun"},
+          Case{1.0f, 1.0f, 0.0f, "Locomotion.TurnOnSpot"}, Case{-1.0f, 1.0f, 0.0f, "Locomotion.TurnOnSpot"},
+          Case{-1.0f, 0.0f, 0.7f, "Locomotion.PlantNTurnLeft"},
+          Case{1.0f, 0.0f, 0.7f, "Locomotion.PlantNTurnRight"}})
     {
         WalkerRig rig;
         rig.Feed(0.0f, 1.0f, 0.0f, 0.5f);
@@ -182,7 +183,8 @@ TEST(PedestrianController, ShovedByTheBikeItStepsBackOntoItsSidewalkAndWalksOn)
     bike->SetLayer(eng::layers::Bike);
     eng::Vec3 side = rig.agent->transform()->rotation() * eng::Vec3(1.0f, 0.0f, 0.0f);
     bike->transform()->SetPosition(at - side * 5.0f + eng::Vec3(0.0f, 0.9f, 0.0f));
-    bike->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(4.0f, 1.2f, 4.0f)); // wide enough to meet it walking
+    bike->AddComponent<eng::BoxCollider>()->SetSize(
+        eng::Vec3(4.0f, 1.2f, 4.0f)); // wide enough to meet it walking
     auto* body = bike->AddComponent<eng::Rigidbody>();
     body->SetMass(10000.0f);
     body->SetUseGravity(false);

@@ -310,7 +310,7 @@ TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCe
         Frames(runtime, 0.04f);
         RaycastHit hit;
         return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
-                                                                                              : -1000.0f;
+                                                                                               : -1000.0f;
     };
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f); // at rest
