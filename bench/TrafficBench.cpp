@@ -1,10 +1,13 @@
 #include "AllocationCounter.h"
 
+#include "bike/PedestrianController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/traffic/GridLaneGraph.h"
@@ -61,10 +64,13 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 
 // The level scene headless, its traffic running (40 cars, 20 pedestrians) or not (the HUD has
 // not activated it): game seconds simulated per wall-clock second, frames of 1/60 s (built,
-// not drawn, as headless runs do).
+// not drawn, as headless runs do). `lean:0` undoes the savings for walkers, to compare in one
+// run: every walker posed every frame, and walkers touching the ground and each other as they
+// used to (the transforms' kept world poses stay in both).
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
+    const bool lean = state.range(1) != 0;
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::PlayerPrefs::Install(runtime);
@@ -76,6 +82,15 @@ void BM_HeadlessLevel(benchmark::State& state)
     spawner->carCount = 40;
     spawner->pedestrianCount = 20;
     spawnerObject->SetActive(traffic);
+    runtime.Step(kFrame); // the pool is made
+    if (!lean)
+    {
+        eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Ground, false);
+        eng::Physics::IgnoreLayerCollision(eng::layers::Pedestrian, eng::layers::Pedestrian, false);
+        for (const eng::Ref<eng::TrafficAgent>& walker : spawner->pedestrians())
+            if (auto* c = walker->GetComponent<game::PedestrianController>())
+                c->lowerPoseRateWhenUnseen = false;
+    }
     runtime.StepFrames(300, kFrame);
     double gameSeconds = 0.0, wallSeconds = 0.0;
     for (auto _ : state)
@@ -87,7 +102,13 @@ void BM_HeadlessLevel(benchmark::State& state)
     }
     state.counters["gameSecondsPerWallSecond"] = gameSeconds / std::max(wallSeconds, 1e-9);
     state.counters["carsInUse"] = spawner->CarsInUse();
+    state.counters["pedestriansInUse"] = spawner->PedestriansInUse();
 }
-BENCHMARK(BM_HeadlessLevel)->Arg(0)->Arg(1)->ArgName("traffic")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessLevel)
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"traffic", "lean"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/traffic/TrafficSpawner.h"
 #include "scenes/CarModels.h"
 #include "scenes/LampLook.h"
+#include "scenes/PedestrianModel.h"
 #include "scenes/PoliceCar.h"
 #include "scenes/RoadNetwork.h"
 #include "scenes/TownSounds.h"
@@ -31,8 +32,6 @@ const Color kPavement{0.62f, 0.61f, 0.58f, 1.0f};
 const Color kCarPaints[] = {{0.75f, 0.1f, 0.1f, 1.0f}, {0.15f, 0.3f, 0.7f, 1.0f},
                             {0.9f, 0.8f, 0.2f, 1.0f},  {0.2f, 0.55f, 0.3f, 1.0f},
                             {0.3f, 0.3f, 0.32f, 1.0f}, {0.85f, 0.85f, 0.85f, 1.0f}};
-const Color kClothes[] = {
-    {0.8f, 0.3f, 0.2f, 1.0f}, {0.2f, 0.4f, 0.7f, 1.0f}, {0.3f, 0.6f, 0.3f, 1.0f}, {0.5f, 0.3f, 0.6f, 1.0f}};
 
 GameObject* Box(const std::string& name, Transform* parent, const Vec3& at, const Vec3& size,
                 const Color& colour)
@@ -109,17 +108,8 @@ GameObject* MakeCar(int index, Transform* parent)
 
 GameObject* MakePedestrian(int index, Transform* parent)
 {
-    GameObject* walker = GameObject::Create(fmt::format("Pedestrian {}", index), parent);
-    GameObject* body = CreatePrimitive(PrimitiveType::Capsule, "Body", walker->transform());
-    body->transform()->SetLocalPosition(Vec3(0.0f, 0.9f, 0.0f));
-    body->transform()->SetLocalScale(Vec3(0.55f, 0.9f, 0.4f));
-    body->GetComponent<MeshRenderer>()->material().color = kClothes[size_t(index) % std::size(kClothes)];
-    GameObject* head = CreatePrimitive(PrimitiveType::Sphere, "Head", walker->transform());
-    head->transform()->SetLocalPosition(Vec3(0.0f, 1.65f, 0.08f));
-    head->transform()->SetLocalScale(Vec3(0.28f));
-    head->GetComponent<MeshRenderer>()->material().color = Color{0.85f, 0.7f, 0.55f, 1.0f};
-    TrafficSpawner::AddPedestrianParts(walker);
-    return walker;
+    Random looks = PedestrianLooks(index);
+    return BuildPedestrian(index, parent, looks);
 }
 } // namespace
 

@@ -140,15 +140,22 @@ const OptionCase kOptionCases[] = {
          Json settings = DefaultSettings();
          settings["traffic"] = {{"cars", 5}, {"pedestrians", 3}, {"radius", 150}};
          WriteJson(dir / "settings.json", settings);
-         GameRun run = RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
-                               Commands({{{"cmd", "advance"}, {"seconds", 3}},
-                                         {{"cmd", "traffic"}},
-                                         {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}}}));
+         GameRun run =
+             RunGame(Automation({"--settings", (dir / "settings.json").string(), "--scene", "Bike Switch"}),
+                     Commands({{{"cmd", "advance"}, {"seconds", 3}},
+                               {{"cmd", "traffic"}},
+                               {{"cmd", "get"}, {"component", "TrafficSpawner"}, {"field", "radius"}},
+                               {{"cmd", "get"},
+                                {"path", "/TrafficeSpawner/Pedestrian 2"},
+                                {"component", "Animator"},
+                                {"field", "state"}}}));
          ExpectRan(run);
-         ASSERT_EQ(run.answers.size(), 3u);
+         ASSERT_EQ(run.answers.size(), 4u);
          EXPECT_EQ(run.answers[1]["cars"].size(), 5u);
          EXPECT_EQ(run.answers[1]["pedestrians"].size(), 3u);
          EXPECT_EQ(run.answers[2]["value"], 150.0);
+         // The third pedestrian of the pool exists and walks by the walking controller.
+         EXPECT_EQ(run.answers[3]["value"].get<std::string>().rfind("Locomotion.", 0), 0u) << run.answers[3];
      }},
     {"scene_starts_there",
      [](const fs::path&)

@@ -378,12 +378,29 @@ void Animator::WritePose()
     }
 }
 
+void Animator::SetUpdateInterval(int frames, int phase)
+{
+    frames = std::max(frames, 1);
+    if (frames == mUpdateInterval) return;
+    // A longer wait starts at the animator's own phase; a shorter one is over within it.
+    const int spread = ((phase % frames) + frames) % frames;
+    mFramesWaited = frames > mUpdateInterval ? spread : std::min(mFramesWaited, frames - 1);
+    mUpdateInterval = frames;
+}
+
 void Animator::UpdatePass(float deltaTime)
 {
+    mPosedThisFrame = false;
     if (!mController || mBones.empty()) return;
+    mPendingTime += deltaTime;
+    if (++mFramesWaited < mUpdateInterval) return;
+    const float elapsed = mPendingTime;
+    mPendingTime = 0.0f;
+    mFramesWaited = 0;
+    mPosedThisFrame = true;
     for (int layer = 0; layer < static_cast<int>(mLayers.size()); ++layer)
     {
-        StepLayer(layer, deltaTime);
+        StepLayer(layer, elapsed);
         EvaluateLayer(layer);
     }
     WritePose();
@@ -580,7 +597,7 @@ void Animator::SolveScaledGoal(const IKGoalState& goal, const IKChain& chain, Tr
 
 void Animator::IKPass()
 {
-    if (!mController || mBones.empty()) return;
+    if (!mController || mBones.empty() || !mPosedThisFrame) return;
     ResetGoals();
     mListenerSnapshot.assign(mListeners.begin(), mListeners.end());
     for (const Listener& l : mListenerSnapshot)

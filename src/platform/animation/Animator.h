@@ -61,6 +61,13 @@ public:
     // How much of a clip the layer's last pose holds, 0..1 (cross-fade times blend weights).
     float ClipWeight(std::string_view clip, int layer = 0) const;
 
+    // Steps and poses only every `frames` frames (1, the default: every frame), with the time of
+    // the frames between, so a character far off or out of view costs a fraction of a pass; its
+    // IK waits with it. `phase` spreads animators with the same interval over different frames.
+    // Parameters still change at once when set.
+    void SetUpdateInterval(int frames, int phase = 0);
+    int updateInterval() const { return mUpdateInterval; }
+
     // IK goals for this frame: set from an IK listener; reset every pass to the limb's animated
     // end with weight 0. Weights are clamped to 0..1.
     void SetIKPosition(AvatarIKGoal goal, const Vec3& position);
@@ -138,6 +145,10 @@ private:
     IKChain mChains[kIKGoalCount];
     std::vector<Listener> mListeners;
     mutable std::vector<int> mWarnedIds; // parameters already logged as unknown or mistyped
+    int mUpdateInterval = 1;
+    int mFramesWaited = 0;     // frames since the last step
+    float mPendingTime = 0.0f; // s of those frames
+    bool mPosedThisFrame = true;
 
     // Reused every frame.
     std::vector<BonePose> mPose;

@@ -223,6 +223,7 @@ void Lifecycle::DestroyObject(GameObject* object)
         auto& siblings = parent->mChildren;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &object->mTransform));
         object->mTransform.mParent = nullptr;
+        object->mTransform.MarkWorldDirty();
     }
     else if (object->mScene != nullptr)
     {

@@ -30,6 +30,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent)
     if (parent != nullptr && parent->gameObject()->scene() == this)
     {
         object->mTransform.mParent = parent;
+        object->mTransform.MarkWorldDirty();
         parent->mChildren.push_back(&object->mTransform);
     }
     else

@@ -21,9 +21,43 @@ Vec3 SafeDivide(const Vec3& a, const Vec3& b)
 }
 } // namespace
 
+void Transform::MarkWorldDirty()
+{
+    if (mWorldDirty) return;
+    mWorldDirty = true;
+    for (Transform* child : mChildren)
+        child->MarkWorldDirty();
+}
+
+// The same arithmetic as walking the chain on every read: a kept value equals a fresh one.
+void Transform::UpdateWorld() const
+{
+    if (mParent == nullptr)
+    {
+        mWorldPosition = mLocalPosition;
+        mWorldRotation = mLocalRotation;
+        mWorldScale = mLocalScale;
+    }
+    else
+    {
+        mWorldPosition = mParent->TransformPoint(mLocalPosition);
+        mWorldRotation = glm::normalize(mParent->rotation() * mLocalRotation);
+        mWorldScale = mParent->lossyScale() * mLocalScale;
+    }
+    mWorldDirty = false;
+    ++mWorldRevision;
+}
+
+uint64_t Transform::worldRevision() const
+{
+    if (mWorldDirty) UpdateWorld();
+    return mWorldRevision;
+}
+
 void Transform::SetLocalRotation(const Quat& rotation)
 {
     mLocalRotation = glm::normalize(rotation);
+    MarkWorldDirty();
 }
 
 Vec3 Transform::localEulerAngles() const
@@ -33,27 +67,32 @@ Vec3 Transform::localEulerAngles() const
 void Transform::SetLocalEulerAngles(const Vec3& degrees)
 {
     mLocalRotation = Quaternion::Euler(degrees);
+    MarkWorldDirty();
 }
 
 Vec3 Transform::position() const
 {
-    return mParent == nullptr ? mLocalPosition : mParent->TransformPoint(mLocalPosition);
+    if (mWorldDirty) UpdateWorld();
+    return mWorldPosition;
 }
 
 void Transform::SetPosition(const Vec3& position)
 {
     mLocalPosition = mParent == nullptr ? position : mParent->InverseTransformPoint(position);
+    MarkWorldDirty();
 }
 
 Quat Transform::rotation() const
 {
-    return mParent == nullptr ? mLocalRotation : glm::normalize(mParent->rotation() * mLocalRotation);
+    if (mWorldDirty) UpdateWorld();
+    return mWorldRotation;
 }
 
 void Transform::SetRotation(const Quat& rotation)
 {
     Quat world = glm::normalize(rotation);
     mLocalRotation = mParent == nullptr ? world : glm::normalize(glm::inverse(mParent->rotation()) * world);
+    MarkWorldDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation)
@@ -73,7 +112,8 @@ void Transform::SetEulerAngles(const Vec3& degrees)
 
 Vec3 Transform::lossyScale() const
 {
-    return mParent == nullptr ? mLocalScale : mParent->lossyScale() * mLocalScale;
+    if (mWorldDirty) UpdateWorld();
+    return mWorldScale;
 }
 
 Vec3 Transform::forward() const
@@ -196,6 +236,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         oldScene->RemoveRoot(object);
     }
     mParent = parent;
+    MarkWorldDirty();
     if (parent != nullptr)
     {
         parent->mChildren.push_back(this);
@@ -215,6 +256,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         mLocalScale = mParent == nullptr ? worldScale : SafeDivide(worldScale, mParent->lossyScale());
+        MarkWorldDirty();
     }
     Lifecycle::RefreshHierarchy(object);
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/math/Types.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,17 +17,26 @@ enum class Space
 };
 
 // Position, rotation and scale of a scene object relative to its parent, with the parent and
-// the ordered children. World values are computed through the parent chain on request.
+// the ordered children. World values are computed through the parent chain on request and kept
+// until this transform or one above it changes, so reading a resting object's pose is cheap.
 class Transform : public Component
 {
 public:
     // Local pose.
     const Vec3& localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(const Vec3& position) { mLocalPosition = position; }
+    void SetLocalPosition(const Vec3& position)
+    {
+        mLocalPosition = position;
+        MarkWorldDirty();
+    }
     const Quat& localRotation() const { return mLocalRotation; }
     void SetLocalRotation(const Quat& rotation);
     const Vec3& localScale() const { return mLocalScale; }
-    void SetLocalScale(const Vec3& scale) { mLocalScale = scale; }
+    void SetLocalScale(const Vec3& scale)
+    {
+        mLocalScale = scale;
+        MarkWorldDirty();
+    }
     Vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
 
@@ -39,6 +49,8 @@ public:
     Vec3 eulerAngles() const;
     void SetEulerAngles(const Vec3& degrees);
     Vec3 lossyScale() const;
+    // Changes whenever the world pose may have changed: equal numbers mean an unchanged pose.
+    uint64_t worldRevision() const;
 
     Vec3 forward() const;
     Vec3 right() const;
@@ -83,11 +95,22 @@ private:
     friend class Scene;
     Transform() = default;
 
+    // Marks this transform's world pose and every one below it as to be worked out again. A
+    // transform marked already has its whole subtree marked (only a read clears a mark, and a
+    // read clears the parent's first), so the walk stops there.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
+
     Vec3 mLocalPosition{0.0f};
     Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 mLocalScale{1.0f};
     Transform* mParent = nullptr;
     std::vector<Transform*> mChildren;
+    mutable Vec3 mWorldPosition{0.0f};
+    mutable Quat mWorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 mWorldScale{1.0f};
+    mutable bool mWorldDirty = true;
+    mutable uint64_t mWorldRevision = 0;
 };
 
 } // namespace eng

@@ -54,6 +54,7 @@ void Collider::SetIsTrigger(bool trigger)
 void Collider::SetCenter(const Vec3& center)
 {
     mCenter = center;
+    mSyncedRevision = ~uint64_t(0);
     if (mHandle) SyncBeforeStep();
 }
 
@@ -99,6 +100,7 @@ void Collider::CreateHandle()
     desc.isTrigger = mIsTrigger;
     desc.layer = gameObject()->layer();
     mSyncedPose = PoseInOwner();
+    mSyncedRevision = ~uint64_t(0);
     mSyncedLayer = desc.layer;
     mHandle = system->World().CreateCollider(desc, mOwner ? mOwner->body() : nullptr, mSyncedPose);
     mHandle->userData = this;
@@ -118,6 +120,7 @@ void Collider::Rehome()
     if (!mHandle || owner == mOwner) return;
     mOwner = owner;
     mSyncedPose = PoseInOwner();
+    mSyncedRevision = ~uint64_t(0);
     PhysicsSystem::Get().World().AttachCollider(mHandle, mOwner ? mOwner->body() : nullptr, mSyncedPose);
 }
 
@@ -129,6 +132,11 @@ void Collider::SyncBeforeStep()
         mSyncedLayer = gameObject()->layer();
         mHandle->SetLayer(mSyncedLayer);
     }
+    const uint64_t revision = transform()->worldRevision();
+    const uint64_t ownerRevision = mOwner ? mOwner->transform()->worldRevision() : 0;
+    if (revision == mSyncedRevision && ownerRevision == mSyncedOwnerRevision) return;
+    mSyncedRevision = revision;
+    mSyncedOwnerRevision = ownerRevision;
     // Only a real move of the object relative to its body (or in the world, when static)
     // touches the simulation: a compound rebuild is not free.
     const Pose pose = PoseInOwner();

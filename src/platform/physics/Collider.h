@@ -70,6 +70,10 @@ private:
     Vec3 mCenter{0.0f};
     Pose mSyncedPose;
     int mSyncedLayer = 0;
+    // World revisions of this transform and its body's at the last sync: while both stand, the
+    // pose in the body (or the world) has not changed and the sync reads nothing more.
+    uint64_t mSyncedRevision = ~uint64_t(0);
+    uint64_t mSyncedOwnerRevision = ~uint64_t(0);
 };
 
 } // namespace eng

@@ -70,6 +70,10 @@ struct AgentTrack
     AgentState state = AgentState::Parked;
     Vec3 spawnPosition{0.0f};
     bool inViewAtSpawn = false;
+    // Where the spawner saw it last step, for scripts that spend less on what is not seen;
+    // without a spawner it counts as seen close by.
+    bool inView = true;
+    float playerDistance = 0.0f; // m, horizontal
 };
 
 // The AI component a car or pedestrian carries. A script on the same object registers its

@@ -11,6 +11,7 @@
 #include "platform/math/VectorMath.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/traffic/TrafficLight.h"
@@ -62,6 +63,14 @@ void TrafficSpawner::AddCarParts(GameObject* car)
 
 void TrafficSpawner::AddPedestrianParts(GameObject* walker)
 {
+    // Held at their height, walkers need no ground under them; touching it, a capsule sank into a
+    // road surface laid a little proud of the pavement and its friction held the walker at the
+    // kerb. Nor does Bullet then work through a contact per walker and ground shape each step.
+    // Walkers pass through each other too: two meeting head-on on a sidewalk's line pushed
+    // against each other for good, and everyone behind them queued. Both rules are set before the
+    // walker's collider joins the world: a pair already made is not dropped.
+    Physics::IgnoreLayerCollision(layers::Pedestrian, layers::Ground);
+    Physics::IgnoreLayerCollision(layers::Pedestrian, layers::Pedestrian);
     walker->SetLayer(layers::Pedestrian);
     if (walker->GetComponent<CapsuleCollider>() == nullptr)
     {
@@ -238,6 +247,8 @@ void TrafficSpawner::Recycle()
             bool outOfView = !InView(at);
             bool far = distance > radius * kFarRecycleFactor;
             bool stuck = t.stuckSeconds >= stuckRecycleSeconds || t.deadEnd;
+            agent->track().inView = !outOfView;
+            agent->track().playerDistance = distance;
             if (gone || (outOfView && (far || stuck))) agent->track().inUse = false;
         }
     };

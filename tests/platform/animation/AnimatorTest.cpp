@@ -261,3 +261,37 @@ TEST(Animator, EachIKPassStartsFromTheAnimatedPoseWithNoWeight)
     rig.Frames(1);
     EXPECT_NEAR(rig.ElbowDegrees(), 10.0f, 1e-3f);
 }
+
+TEST(Animator, ALowerUpdateRatePosesEveryFewFramesWithTheTimeBetween)
+{
+    Rig rig;
+    rig.Frames(1);
+    auto* hook = rig.root->AddComponent<IKHook>();
+    int ikPasses = 0;
+    hook->body = [&](Animator&) { ++ikPasses; };
+    rig.animator->AddIKListener(hook, hook);
+    rig.animator->SetUpdateInterval(4);
+    rig.animator->SetFloat("speed", 10.0f);
+    rig.Frames(3);
+    // Not stepped yet: still posed as at rest, the fade not begun, no IK.
+    EXPECT_NEAR(rig.ElbowDegrees(), 330.0f, 0.05f);
+    EXPECT_FALSE(rig.animator->IsInTransition(0));
+    EXPECT_EQ(ikPasses, 0);
+    rig.Frames(1);
+    EXPECT_TRUE(rig.animator->IsInTransition(0));
+    EXPECT_EQ(ikPasses, 1);
+    // Four frames a step, each carrying their time: the 0.5 s fade ends after 30 frames as at
+    // full rate, so at the step after them.
+    rig.Frames(28);
+    EXPECT_TRUE(rig.animator->IsInTransition(0));
+    EXPECT_EQ(ikPasses, 8);
+    rig.Frames(4);
+    EXPECT_FALSE(rig.animator->IsInTransition(0));
+    EXPECT_EQ(ikPasses, 9);
+    // Back to every frame: the next frame poses.
+    rig.animator->SetUpdateInterval(1);
+    rig.animator->SetFloat("speed", 0.0f);
+    rig.Frames(1);
+    EXPECT_TRUE(rig.animator->IsInTransition(0));
+    EXPECT_EQ(ikPasses, 10);
+}

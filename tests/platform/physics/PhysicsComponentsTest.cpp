@@ -341,3 +341,28 @@ TEST(PhysicsComponents, InterpolatedBodyMovesSmoothlyAndStepsFromItsTruePose)
     f.runtime.StepFrames(2, 1.0f / 60.0f);
     EXPECT_LT(rb->position().x, -19.0f) << "a script's move wins over the blend";
 }
+
+// A resting static collider skips its per-step pose work; whatever moves it, or the object
+// above it, or its centre, must still reach the simulation.
+TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCentre)
+{
+    Runtime runtime;
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
+    wall->transform()->SetParent(holder->transform());
+    auto hitZ = [&]
+    {
+        Frames(runtime, 0.04f);
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
+                                                                                               : -1000.0f;
+    };
+    EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
+    EXPECT_NEAR(hitZ(), 4.9f, 1e-3f); // at rest
+    wall->transform()->SetLocalPosition(Vec3(0.0f, 0.0f, 7.0f));
+    EXPECT_NEAR(hitZ(), 6.9f, 1e-3f);
+    holder->transform()->SetPosition(Vec3(0.0f, 0.0f, -3.0f));
+    EXPECT_NEAR(hitZ(), 3.9f, 1e-3f);
+    wall->GetComponent<BoxCollider>()->SetCenter(Vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
+}

@@ -1,5 +1,6 @@
 #include "TrafficRig.h"
 
+#include "platform/engine/Layers.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
@@ -89,6 +90,60 @@ TEST(TrafficPedestrians, CrossOnlyWhenTheLanesAreClearAndReachTheOtherSidewalk)
     bool crossed = false;
     rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
     EXPECT_TRUE(crossed);
+}
+
+TEST(TrafficPedestrians, CrossAStreetWhoseSurfaceStandsProudOfTheSidewalk)
+{
+    // A street surface on the Ground layer over the whole grid, 2 cm above the walkers' feet,
+    // as the scenes lay their asphalt: a walker stepping onto it must not stick at the kerb.
+    GridRig rig({},
+                []
+                {
+                    auto* street = eng::GameObject::Create("Street");
+                    street->SetLayer(eng::layers::Ground);
+                    street->transform()->SetPosition(eng::Vec3(60.0f, 0.01f, 60.0f));
+                    street->AddComponent<eng::BoxCollider>()->SetSize(eng::Vec3(400.0f, 0.02f, 400.0f));
+                });
+    rig.simulation.tuning.crossChance = 1.0f;
+    const eng::Crossing& crossing = rig.graph().crossings.front();
+    eng::TrafficAgent* walker = rig.AddWalker(crossing.sidewalkA, crossing.alongA - 1.0f);
+    walker->track().walkDirection = 1;
+    bool crossed = false;
+    rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
+    EXPECT_TRUE(crossed) << "stuck at " << walker->transform()->position().x << ", "
+                         << walker->transform()->position().z << " in state " << int(walker->track().state);
+}
+
+TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    struct Start
+    {
+        float along;
+        int direction;
+        float pace;
+    };
+    // Two meeting head-on, and a quick one catching up with a slow one.
+    const Start starts[] = {{10.0f, 1, 1.3f}, {14.0f, -1, 1.3f}, {30.0f, 1, 0.8f}, {27.0f, 1, 1.6f}};
+    std::vector<eng::TrafficAgent*> walkers;
+    for (const Start& s : starts)
+    {
+        eng::TrafficAgent* w = rig.AddWalker(1, s.along);
+        w->track().walkDirection = s.direction;
+        w->track().cruiseFactor = s.pace;
+        walkers.push_back(w);
+    }
+    float worstOff = 0.0f;
+    rig.Run(8.0f,
+            [&]
+            {
+                for (const eng::TrafficAgent* w : walkers)
+                    worstOff = std::max(worstOff, OffSidewalk(rig, *w));
+            });
+    EXPECT_LT(worstOff, 0.6f);
+    for (const eng::TrafficAgent* w : walkers)
+        EXPECT_EQ(w->track().state, eng::AgentState::Walking);
 }
 
 TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)

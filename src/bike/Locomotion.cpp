@@ -1,0 +1,50 @@
+#include "bike/Locomotion.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/engine/Time.h"
+
+namespace game
+{
+
+namespace
+{
+constexpr float kHeld = 1000000.0f; // a damping time so long the value stays where it is
+
+bool InState(const eng::AnimatorStateInfo& state, const char* fullName)
+{
+    return state.fullPathHash == eng::Animator::StringToHash(fullName);
+}
+} // namespace
+
+Locomotion::Locomotion(eng::Animator* animator)
+    : m_Animator(animator), m_SpeedId(eng::Animator::StringToHash("Speed")),
+      m_AgularSpeedId(eng::Animator::StringToHash("AngularSpeed")),
+      m_DirectionId(eng::Animator::StringToHash("Direction"))
+{
+}
+
+Locomotion::Damping Locomotion::CurrentDamping() const
+{
+    const eng::AnimatorStateInfo state = m_Animator->GetCurrentAnimatorStateInfo(0);
+    const bool inTransition = m_Animator->IsInTransition(0);
+    const bool turning = InState(state, "Locomotion.TurnOnSpot") ||
+                         InState(state, "Locomotion.PlantNTurnLeft") ||
+                         InState(state, "Locomotion.PlantNTurnRight");
+    Damping d{};
+    d.speed = InState(state, "Locomotion.Idle") ? 0.0f : m_SpeedDampTime;
+    d.angularSpeed = inTransition || InState(state, "Locomotion.WalkRun") ? m_AnguarSpeedDampTime : 0.0f;
+    d.direction = inTransition || turning ? kHeld : 0.0f;
+    return d;
+}
+
+void Locomotion::Do(float speed, float direction)
+{
+    if (m_Animator == nullptr) return;
+    const Damping d = CurrentDamping();
+    const float dt = eng::Time::deltaTime();
+    m_Animator->SetFloat(m_SpeedId, speed, d.speed, dt);
+    m_Animator->SetFloat(m_AgularSpeedId, direction / m_DirectionResponseTime, d.angularSpeed, dt);
+    m_Animator->SetFloat(m_DirectionId, direction, d.direction, dt);
+}
+
+} // namespace game
