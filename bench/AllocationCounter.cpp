@@ -1,48 +1,13 @@
 #include "AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// GCC pairs its own inlined operator new with these deletes and warns; the pair here is malloc/free
-// on both sides.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace
-{
-std::atomic<uint64_t> gAllocations{0};
-}
+#include "app/AllocationCount.h"
 
 namespace bench
 {
+// The game's own counting allocation functions (src/app/AllocationCount.cpp, compiled into the
+// benchmarks too) count every operator new of the process.
 uint64_t AllocationCount()
 {
-    return gAllocations.load(std::memory_order_relaxed);
+    return app::AllocationCount().value_or(0);
 }
 } // namespace bench
-
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}

@@ -5,9 +5,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 using Json = nlohmann::json;
@@ -27,10 +28,15 @@ std::string Output(const std::string& command)
     return out;
 }
 
-double Number(const std::string& text, const std::string& pattern)
+// The number right after the first `label` in `text`; 1e9 when there is none.
+double NumberAfter(const std::string& text, const std::string& label)
 {
-    std::smatch m;
-    return std::regex_search(text, m, std::regex(pattern)) ? std::stod(m[1]) : 1e9;
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return 1e9;
+    const char* start = text.c_str() + at + label.size();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    return end == start ? 1e9 : value;
 }
 } // namespace
 
@@ -51,14 +57,18 @@ TEST(AudioReportByBinary, TheMenuMusicIsRecordedAtItsLoudness)
     ASSERT_TRUE(std::filesystem::exists(tool)) << tool;
     const std::string report = Output(tool.string() + " '" + wav + "' --window 2");
     std::filesystem::remove_all(dir);
-    EXPECT_NEAR(Number(report, R"(channel\(s\), ([0-9.]+) s)"), 6.0, 0.2) << report;
-    EXPECT_NEAR(Number(report, R"(loudness (-?[0-9.]+) LUFS)"), -16.0, 1.5) << report;
-    EXPECT_LT(Number(report, R"(peak (-?[0-9.]+) dBFS)"), -0.5) << report;
+    EXPECT_NEAR(NumberAfter(report, "channel(s), "), 6.0, 0.2) << report;
+    EXPECT_NEAR(NumberAfter(report, "loudness "), -16.0, 1.5) << report;
+    EXPECT_LT(NumberAfter(report, "peak "), -0.5) << report;
     // One line per 2 s stretch, each of them music.
-    const std::regex stretch(R"(s: (-?[0-9.]+) LUFS)");
     int stretches = 0;
-    for (std::sregex_iterator it(report.begin(), report.end(), stretch), end; it != end; ++it, ++stretches)
-        EXPECT_GT(std::stod((*it)[1]), -24.0) << report;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("s: ") == std::string::npos || line.find(" LUFS") == std::string::npos) continue;
+        ++stretches;
+        EXPECT_GT(NumberAfter(line, "s: "), -24.0) << report;
+    }
     EXPECT_EQ(stretches, 3) << report;
     EXPECT_NE(Output(tool.string() + " /nonexistent.wav 2>&1").find("is not a 16-bit PCM WAV file"),
               std::string::npos);
