@@ -98,7 +98,8 @@ void ConfigureSound(eng::Runtime& runtime, const CommandLine& line)
     {
         sound.output = line.headless ? eng::AudioOutput::None : eng::AudioOutput::Device;
     }
-    eng::ClipLibrary::PrepareBuiltin();
+    eng::ClipLibrary::PrepareBuiltin(
+        sound.output == eng::AudioOutput::None ? eng::ClipLibrary::kSilentSampleRate : 44100);
     auto& audio = runtime.Service<eng::AudioSystem>();
     audio.Configure(sound);
     if (!line.recordAudio.empty() && !audio.backend().IsRecording())

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fmt/format.h>
 #include <mutex>
 #include <system_error>
@@ -58,19 +59,25 @@ ClipLibrary ClipLibrary::CreateBuiltin(int sampleRate)
     return library;
 }
 
+namespace
+{
+std::atomic<int> gBuiltinSampleRate{44100};
+}
+
 const ClipLibrary& ClipLibrary::Builtin()
 {
-    static const ClipLibrary library = CreateBuiltin();
+    static const ClipLibrary library = CreateBuiltin(gBuiltinSampleRate.load());
     return library;
 }
 
-void ClipLibrary::PrepareBuiltin()
+void ClipLibrary::PrepareBuiltin(int sampleRate)
 {
     static std::once_flag once;
     static std::future<void> preparing;
     std::call_once(once,
-                   []
+                   [sampleRate]
                    {
+                       gBuiltinSampleRate.store(sampleRate > 0 ? sampleRate : 44100);
                        try
                        {
                            preparing = std::async(std::launch::async, [] { Builtin(); });

@@ -31,11 +31,15 @@ public:
     // dearest to make, are rendered on worker threads while the rest are made here; a Get of one
     // waits for it, so nobody ever sees a half-made clip, and the samples do not depend on timing.
     static ClipLibrary CreateBuiltin(int sampleRate = 44100);
-    // The built-in clips at 44100 Hz, synthesised on first use and shared for the life of the process.
+    // The built-in clips, synthesised on first use and shared for the life of the process: at
+    // 44100 Hz, or at the rate the first PrepareBuiltin asked for.
     static const ClipLibrary& Builtin();
-    // Starts making Builtin() on a worker thread (once; later calls do nothing), so the first screen
-    // finds the clips ready; a Builtin() call before it is done waits for it.
-    static void PrepareBuiltin();
+    // Starts making Builtin() at `sampleRate` on a worker thread (once; later calls do nothing), so
+    // the first screen finds the clips ready; a Builtin() call before it is done waits for it.
+    // Output that nobody hears (a headless run that records nothing) asks for kSilentSampleRate:
+    // the clips keep their names, lengths and loops at a quarter of the synthesis.
+    static constexpr int kSilentSampleRate = 11025;
+    static void PrepareBuiltin(int sampleRate = 44100);
 
     // The clip called `name`, or nullptr (with a warning in the log) when there is none.
     ClipPtr Get(std::string_view name) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -130,15 +131,25 @@ TEST(ClipLibrary, SynthesisIsDeterministicAndFollowsTheSampleRate)
     for (const std::string& name : Library().Names())
         EXPECT_EQ(again.Get(name)->Samples(), Library().Get(name)->Samples()) << name;
 
-    ClipLibrary at48k = ClipLibrary::CreateBuiltin(48000);
-    for (const std::string& name : Library().Names())
+    // Another device's rate, and the rate of output nobody hears: the same clips, lengths and
+    // loops, every sample finite and in range.
+    for (int rate : {48000, ClipLibrary::kSilentSampleRate})
     {
-        ClipPtr clip = at48k.Get(name);
-        EXPECT_EQ(clip->SampleRate(), 48000);
-        EXPECT_NEAR(clip->Length(), Library().Get(name)->Length(), 1e-3) << name;
-        if (clip->IsLoopable())
+        ClipLibrary other = ClipLibrary::CreateBuiltin(rate);
+        for (const std::string& name : Library().Names())
         {
-            EXPECT_LT(audiotest::SeamScore(clip->Samples()), 5.0) << name;
+            SCOPED_TRACE(fmt::format("{} at {} Hz", name, rate));
+            ClipPtr clip = other.Get(name);
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->SampleRate(), rate);
+            EXPECT_NEAR(clip->Length(), Library().Get(name)->Length(), 1e-3);
+            EXPECT_EQ(clip->IsLoopable(), Library().Get(name)->IsLoopable());
+            for (float sample : clip->Samples())
+                ASSERT_TRUE(std::isfinite(sample) && std::fabs(sample) <= 1.0f);
+            if (clip->IsLoopable() && rate == 48000)
+            {
+                EXPECT_LT(audiotest::SeamScore(clip->Samples()), 5.0);
+            }
         }
     }
 }
