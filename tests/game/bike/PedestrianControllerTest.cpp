@@ -54,13 +54,6 @@ struct WalkerRig
     eng::Animator* animator = nullptr;
 };
 
-float OffSidewalk(const GridRig& rig, const eng::TrafficAgent& walker)
-{
-    const eng::Sidewalk& s = rig.graph().sidewalks[size_t(walker.track().sidewalk)];
-    eng::Vec3 at = walker.transform()->position();
-    eng::Vec3 on = eng::PointAlong(s.points, s.along, eng::NearestAlong(s.points, s.along, at));
-    return std::hypot(at.x - on.x, at.z - on.z);
-}
 
 } // namespace
 
@@ -196,7 +189,7 @@ TEST(PedestrianController, ShovedByTheBikeItStepsBackOntoItsSidewalkAndWalksOn)
     grid.Run(1.0f,
              [&]
              {
-                 worst = std::max(worst, OffSidewalk(grid, *rig.agent));
+                 worst = std::max(worst, grid.OffSidewalk(*rig.agent));
                  steppedBack |= rig.agent->track().state == eng::AgentState::SteppingBack;
              });
     body->SetVelocity(eng::Vec3(0.0f));
@@ -205,7 +198,7 @@ TEST(PedestrianController, ShovedByTheBikeItStepsBackOntoItsSidewalkAndWalksOn)
     EXPECT_GT(worst, 1.0f) << "the bike shoved the walker";
     EXPECT_TRUE(steppedBack);
     EXPECT_EQ(rig.agent->track().state, eng::AgentState::Walking);
-    EXPECT_LT(OffSidewalk(grid, *rig.agent), 0.6f);
+    EXPECT_LT(grid.OffSidewalk(*rig.agent), 0.6f);
     EXPECT_EQ(rig.State(), "Locomotion.WalkRun");
 }
 

@@ -13,13 +13,6 @@ using traffictest::GridRig;
 
 namespace
 {
-float OffSidewalk(const GridRig& rig, const eng::TrafficAgent& walker)
-{
-    const eng::Sidewalk& s = rig.graph().sidewalks[size_t(walker.track().sidewalk)];
-    eng::Vec3 at = walker.transform()->position();
-    eng::Vec3 on = eng::PointAlong(s.points, s.along, eng::NearestAlong(s.points, s.along, at));
-    return std::hypot(at.x - on.x, at.z - on.z);
-}
 } // namespace
 
 TEST(TrafficPedestrians, WalkTheSidewalkFacingWhereTheyGoAndReportForwardSpeed)
@@ -41,7 +34,7 @@ TEST(TrafficPedestrians, WalkTheSidewalkFacingWhereTheyGoAndReportForwardSpeed)
     rig.Run(40.0f,
             [&]
             {
-                worstOff = std::max(worstOff, OffSidewalk(rig, *walker));
+                worstOff = std::max(worstOff, rig.OffSidewalk(*walker));
                 eng::Vec3 v = walker->body()->velocity();
                 if (std::hypot(v.x, v.z) > 0.5f)
                 {
@@ -139,7 +132,7 @@ TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
             [&]
             {
                 for (const eng::TrafficAgent* w : walkers)
-                    worstOff = std::max(worstOff, OffSidewalk(rig, *w));
+                    worstOff = std::max(worstOff, rig.OffSidewalk(*w));
             });
     EXPECT_LT(worstOff, 0.6f);
     for (const eng::TrafficAgent* w : walkers)
@@ -160,7 +153,7 @@ TEST(TrafficPedestrians, PushedOffTheSidewalkTheyStepBackOntoIt)
     EXPECT_EQ(walker->track().state, eng::AgentState::SteppingBack);
     rig.Run(4.0f);
     EXPECT_EQ(walker->track().state, eng::AgentState::Walking);
-    EXPECT_LT(OffSidewalk(rig, *walker), 0.6f);
+    EXPECT_LT(rig.OffSidewalk(*walker), 0.6f);
 }
 
 TEST(TrafficPedestrians, TheBikeHitsCarsAsSolidsAndPushesWalkersAside)

@@ -15,6 +15,7 @@
 #include "platform/traffic/TrafficSimulation.h"
 #include "platform/traffic/TrafficSpawner.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,6 +49,14 @@ struct GridRig
 
     const eng::LaneGraph& graph() const { return network->graph(); }
     const eng::Lane& lane(int i) const { return graph().lanes[static_cast<size_t>(i)]; }
+    // How far a walker stands off the line of the sidewalk it walks (m, horizontal).
+    float OffSidewalk(const eng::TrafficAgent& walker) const
+    {
+        const eng::Sidewalk& s = graph().sidewalks[static_cast<size_t>(walker.track().sidewalk)];
+        eng::Vec3 at = walker.transform()->position();
+        eng::Vec3 on = eng::PointAlong(s.points, s.along, eng::NearestAlong(s.points, s.along, at));
+        return std::hypot(at.x - on.x, at.z - on.z);
+    }
 
     // The street lane leaving junction (i, j) in grid direction d.
     int StreetLane(int i, int j, int d) const
