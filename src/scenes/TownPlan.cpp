@@ -193,7 +193,8 @@ private:
         float middle = 0.5f * (south + north);
         float span = north - south + 1.0f;
         // The walkways reach on over the banks to the streets there, where the walkers cross.
-        float walkSpan = (Junction(kRiverRow + 1) - RowKerb(kRiverRow + 1)) - (Junction(kRiverRow) + RowKerb(kRiverRow));
+        float walkSpan =
+            (Junction(kRiverRow + 1) - RowKerb(kRiverRow + 1)) - (Junction(kRiverRow) + RowKerb(kRiverRow));
         for (float side : {-1.0f, 1.0f})
         {
             float walk = x + side * (halfWidth + 0.5f * kPavement);

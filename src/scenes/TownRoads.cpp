@@ -296,7 +296,8 @@ private:
         for (int s = 0; s <= kSteps; ++s)
         {
             float a = a0 + (a1 - a0) * float(s) / float(kSteps);
-            arc.push_back(Vec3(centre.x + std::cos(a) * radius, kPavementTop, centre.z + std::sin(a) * radius));
+            arc.push_back(
+                Vec3(centre.x + std::cos(a) * radius, kPavementTop, centre.z + std::sin(a) * radius));
         }
         walk.erase(walk.begin() + static_cast<std::ptrdiff_t>(corner));
         walk.insert(walk.begin() + static_cast<std::ptrdiff_t>(corner), arc.begin(), arc.end());
@@ -415,8 +416,8 @@ private:
                 if (!HasBlock(blockColumn, blockRow)) continue;
                 const int road = mRowRoad[static_cast<size_t>(Index(blockColumn, bank))];
                 if (road < 0) continue;
-                AddCrossingAt(mBlockWalk[static_cast<size_t>(Index(blockColumn, blockRow))], bridge.walk, road,
-                              Vec3(x, kPavementTop, Junction(bank)));
+                AddCrossingAt(mBlockWalk[static_cast<size_t>(Index(blockColumn, blockRow))], bridge.walk,
+                              road, Vec3(x, kPavementTop, Junction(bank)));
             }
         }
     }

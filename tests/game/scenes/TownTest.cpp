@@ -2,11 +2,11 @@
 #include "level/Game_Manager.h"
 #include "level/LevelClock.h"
 #include "platform/engine/Layers.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "profile/ProfileKeys.h"
-#include "platform/math/Quaternion.h"
 #include "scenes/RoadNetwork.h"
 #include "scenes/TownLayout.h"
 #include "scenes/TownLevels.h"
@@ -296,8 +296,10 @@ TEST(Town, WalkersCrossEveryBridgeOnItsWalkwaysAtTheirHeight)
             for (size_t w = 0; w < graph.sidewalks.size() && found < 0; ++w)
             {
                 const auto& points = graph.sidewalks[w].points;
-                bool onWalkway = std::all_of(points.begin(), points.end(), [&](const Vec3& p)
-                                             { return side * (outer - p.x) >= 0.0f && side * (outer - p.x) <= 3.0f; });
+                bool onWalkway =
+                    std::all_of(points.begin(), points.end(),
+                                [&](const Vec3& p)
+                                { return side * (outer - p.x) >= 0.0f && side * (outer - p.x) <= 3.0f; });
                 auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
                                                     [](const Vec3& a, const Vec3& b) { return a.z < b.z; });
                 if (onWalkway && lo->z < south && hi->z > north) found = static_cast<int>(w);
