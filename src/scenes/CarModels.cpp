@@ -1,8 +1,11 @@
 #include "scenes/CarModels.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshBuilder.h"
+#include "scenes/CarWheels.h"
 
 namespace game
 {
@@ -76,15 +79,32 @@ Shape ShapeOf(CarStyle style)
             .rearRake = 0.05f};
 }
 
+// A wheel round `at` on its axle (along X), with two dark spokes across the rim so that its turn
+// shows.
 void Wheel(MeshBuilder& m, const Vec3& at, float radius)
 {
     m.Ring(at, radius - 0.08f, 0.08f, 0.22f, kRubber, 16);
     const float side = at.x > 0.0f ? 1.0f : -1.0f;
     m.Tube(at + Vec3(side * 0.02f, 0.0f, 0.0f), at + Vec3(side * 0.1f, 0.0f, 0.0f), radius - 0.13f, kRim, 16);
     m.Tube(at + Vec3(side * 0.1f, 0.0f, 0.0f), at + Vec3(side * 0.115f, 0.0f, 0.0f), 0.06f, kTrim, 8);
+    const float spoke = 2.0f * (radius - 0.14f);
+    const Vec3 face = at + Vec3(side * 0.105f, 0.0f, 0.0f);
+    m.Box(face, Vec3(0.012f, spoke, 0.05f), kTrim);
+    m.Box(face, Vec3(0.012f, 0.05f, spoke), kTrim);
 }
 
-// Lower body, bumpers, lamps, plates and the four wheels.
+// One axle's pair of wheels, turned together by CarWheels.
+Transform* Axle(GameObject* car, const char* name, const Shape& s, float z)
+{
+    MeshBuilder m;
+    for (float x : {kHalfWidth - 0.12f, -kHalfWidth + 0.12f})
+        Wheel(m, Vec3(x, 0.0f, 0.0f), s.wheelRadius);
+    GameObject* axle = CreateMeshObject(name, car->transform(), m);
+    axle->transform()->SetLocalPosition(Vec3(0.0f, kGround + s.wheelRadius, z));
+    return axle->transform();
+}
+
+// Lower body, bumpers, lamps and plates.
 void Body(MeshBuilder& m, const Shape& s, const Color& paint)
 {
     const float sill = kGround + 0.28f;
@@ -110,9 +130,6 @@ void Body(MeshBuilder& m, const Shape& s, const Color& paint)
         }
     }
     m.Box(Vec3(0.0f, s.bodyTop - 0.2f, half - 0.03f), Vec3(0.7f, 0.16f, 0.05f), kTrim); // grille
-    for (float z : {s.axleZ, -s.axleZ})
-        for (float x : {kHalfWidth - 0.12f, -kHalfWidth + 0.12f})
-            Wheel(m, Vec3(x, kGround + s.wheelRadius, z), s.wheelRadius);
 }
 
 // Glass from the waist to the roof between `front` and `rear`, raked at each end, and the roof.
@@ -229,6 +246,27 @@ void AddCarLook(GameObject* car, CarStyle style, const Color& paint, bool police
     }
     if (police) Livery(m, shape);
     CreateMeshObject("CarLook", car->transform(), m);
+    auto* wheels = car->AddComponent<CarWheels>();
+    wheels->frontAxle = Axle(car, "Front Wheels", shape, shape.axleZ);
+    wheels->rearAxle = Axle(car, "Rear Wheels", shape, -shape.axleZ);
+    wheels->radius = shape.wheelRadius;
+}
+
+CarBox CarBodyBox(CarStyle style)
+{
+    // From the road to the roof, bumper to bumper and across the bumpers, which stand widest.
+    const Shape shape = ShapeOf(style);
+    const float width = 2.0f * kHalfWidth + 0.04f;
+    return {.centre = Vec3(0.0f, 0.5f * (kGround + shape.roof), 0.0f),
+            .size = Vec3(width, shape.roof - kGround, shape.length)};
+}
+
+void AddCarCollider(GameObject* car, CarStyle style)
+{
+    const CarBox box = CarBodyBox(style);
+    auto* collider = car->AddComponent<BoxCollider>();
+    collider->SetCenter(box.centre);
+    collider->SetSize(box.size);
 }
 
 } // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 
 // The look of the town's cars: one merged, vertex-coloured mesh per car with its body, cabin and
-// glass, bumpers, lights and four wheels, in the car's space (origin at the middle of its
-// collider, the road 0.75 m below, +Z forward). Meshes only: the traffic adds the collider.
+// glass, bumpers and lights, and one per axle with its two wheels, turned as the car rolls; in
+// the car's space (the road 0.75 m below the origin, +Z forward). The collider that fits each
+// body is a separate call, for the cars that need one.
 
 #include "platform/math/Types.h"
 
@@ -28,7 +29,19 @@ enum class CarStyle : uint8_t
 // stream so that neighbouring cars differ in shape as well as paint.
 CarStyle CarStyleFor(int index, bool police);
 
-// Adds the "CarLook" object to `car`; a patrol car gets its livery stripe.
+// Adds the "CarLook" object to `car`, its "Front Wheels" and "Rear Wheels" and the CarWheels
+// that turns them; a patrol car gets its livery stripe.
 void AddCarLook(eng::GameObject* car, CarStyle style, const eng::Color& paint, bool police);
+
+// The box round a style's body in the car's space: road to roof, bumper to bumper.
+struct CarBox
+{
+    eng::Vec3 centre{0.0f};
+    eng::Vec3 size{0.0f};
+};
+CarBox CarBodyBox(CarStyle style);
+
+// A box collider on `car` that fits the body of `style`.
+void AddCarCollider(eng::GameObject* car, CarStyle style);
 
 } // namespace game

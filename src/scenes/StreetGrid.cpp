@@ -96,6 +96,7 @@ GameObject* MakeCar(int index, Transform* parent)
     Color paint =
         police ? Color{0.92f, 0.93f, 0.95f, 1.0f} : kCarPaints[size_t(index) % std::size(kCarPaints)];
     AddCarLook(car, CarStyleFor(index, police), paint, police);
+    AddCarCollider(car, CarStyleFor(index, police));
     TrafficSpawner::AddCarParts(car);
     if (police)
     {

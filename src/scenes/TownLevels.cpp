@@ -37,15 +37,18 @@ struct LevelPlan
     float length;
     uint8_t features;
     bool straight = false; // the first level: straight on from the start, no turn to find
+    // The best tier a quick bike that stops at red lights earns, where the lights on the route
+    // keep it under the clean line's (measured with the autopilot on the fast bike); 0: none do.
+    int lightsTier = 0;
 };
 constexpr uint8_t kBridge = kFeatureBridge, kAvenue = kFeatureAvenue, kRoundabout = kFeatureRoundabout,
                   kRing = kFeatureRing, kDirt = kFeatureDirtBlock;
 constexpr LevelPlan kLevelPlans[] = {
     {450.0f, 0, true},
     {600.0f, 0},
-    {700.0f, 0},
-    {800.0f, kBridge},
-    {900.0f, kAvenue},
+    {700.0f, 0, false, 350},
+    {800.0f, kBridge, false, 350},
+    {900.0f, kAvenue, false, 350},
     {1000.0f, kBridge | kAvenue},
     {1150.0f, kRoundabout},
     {1300.0f, kAvenue | kRoundabout},
@@ -54,8 +57,8 @@ constexpr LevelPlan kLevelPlans[] = {
     {1750.0f, kRing | kAvenue},
     {1900.0f, kRing | kRoundabout},
     {2050.0f, kRing | kRoundabout | kDirt},
-    {2200.0f, kRing | kAvenue | kRoundabout},
-    {2400.0f, kRing | kAvenue | kRoundabout | kBridge | kDirt},
+    {2200.0f, kRing | kAvenue | kRoundabout, false, 740},
+    {2400.0f, kRing | kAvenue | kRoundabout | kBridge | kDirt, false, 740},
 };
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -296,6 +299,7 @@ std::vector<LevelRoute> PlanLevelRoutes(const TownPlan& plan)
                                    "stay at the town's middle",
                                    wanted.length, route.level));
         route.intendedTier = BestTierFor(route.level, route.routeLength / kFastPace);
+        if (wanted.lightsTier > 0) route.intendedTier = std::min(route.intendedTier, wanted.lightsTier);
         route.longestRide = LongestRideForTier(route.level, route.intendedTier);
         routes.push_back(route);
     }

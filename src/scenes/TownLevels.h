@@ -29,7 +29,8 @@ struct LevelRoute
     float routeLength = 0.0f; // shortest way on the lane graph (m)
     std::vector<int> lanes;   // that way's lanes, the spawn's first and the end's last
     uint8_t features = 0;     // LaneFeature bits of the lanes it takes
-    int intendedTier = 0;     // the reward a quick bike on a clean line earns
+    int intendedTier = 0;     // the reward a quick bike earns: on a clean line, or stopping at the
+                              // lights where they cost it a tier
     float longestRide = 0.0f; // the longest ride that still earns that tier (s)
 };
 

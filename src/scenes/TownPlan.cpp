@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace game
 {
@@ -191,11 +192,14 @@ private:
         float north = Junction(static_cast<int>(kRiverRow) + 1) - kKerb - kPavement;
         float middle = 0.5f * (south + north);
         float span = north - south + 1.0f;
+        // The walkways reach on over the banks to the streets there, where the walkers cross.
+        float walkSpan =
+            (Junction(kRiverRow + 1) - RowKerb(kRiverRow + 1)) - (Junction(kRiverRow) + RowKerb(kRiverRow));
         for (float side : {-1.0f, 1.0f})
         {
             float walk = x + side * (halfWidth + 0.5f * kPavement);
-            Solid(batch, Vec3(walk, 0.075f, middle), Vec3(kPavement, 0.15f, span), kPavementGrey,
-                  kGroundLayer, "street");
+            Solid(batch, Vec3(walk, 0.5f * kPavementTop, middle), Vec3(kPavement, kPavementTop, walkSpan),
+                  kPavementGrey, kGroundLayer, "street");
             Solid(batch, Vec3(x + side * (halfWidth + kPavement - 0.1f), 0.7f, middle),
                   Vec3(0.2f, 1.1f, span), kConcrete, kObstacleLayer);
         }
@@ -277,9 +281,23 @@ private:
         }
     }
 
+    // The island's solid: the same ten-sided prism the cylinder is drawn as, made of five boxes
+    // through its middle, box k spanning the pair of opposite sides whose normal is at
+    // 18 + 36k degrees; together they cover the prism exactly and reach nowhere past it.
+    void IslandColliders(int batch, const Vec3& at)
+    {
+        constexpr int kSides = kTownCylinderSides;
+        const float half = std::numbers::pi_v<float> / float(kSides);
+        const float apothem = kRoundaboutIsland * std::cos(half);
+        const float halfSide = kRoundaboutIsland * std::sin(half);
+        for (int k = 0; k < kSides / 2; ++k)
+            Solid(batch, Vec3(at.x, 0.1f, at.z), Vec3(2.0f * halfSide, 0.2f, 2.0f * apothem), kConcrete,
+                  kGroundLayer, "grass")
+                .rotation = Yaw(180.0f / float(kSides) * float(2 * k + 1));
+    }
+
     // Each roundabout: a disc of road over the junction, a raised grass island with a tree and
-    // a low kerb round it (its collider the square inside the circle), and a give-way line at
-    // each entry.
+    // a low kerb round it, and a give-way line at each entry.
     void Roundabouts()
     {
         int batch = Batch("Roundabouts");
@@ -294,10 +312,7 @@ private:
             Add(batch, Vec3(at.x, 0.12f, at.z),
                 Vec3(2.0f * kRoundaboutIsland - 0.6f, 0.2f, 2.0f * kRoundaboutIsland - 0.6f), kGrass,
                 TownShape::Cylinder);
-            float inscribed = 2.0f * kRoundaboutIsland * 0.7071f;
-            Solid(batch, Vec3(at.x, 0.1f, at.z), Vec3(inscribed, 0.2f, inscribed), kConcrete, kGroundLayer,
-                  "grass")
-                .rotation = Yaw(45.0f);
+            IslandColliders(batch, at);
             Tree(batch, Vec3(at.x, 0.2f, at.z));
             for (int arm = 0; arm < 4; ++arm)
             {

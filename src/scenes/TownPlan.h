@@ -24,6 +24,10 @@ enum class TownShape : uint8_t
     Prism, // triangular section across X: base along Z on the bottom, ridge along X on top
 };
 
+// The sides a Cylinder piece is drawn with (its first corner on +Z); solids that follow a drawn
+// cylinder use the same polygon.
+inline constexpr int kTownCylinderSides = 10;
+
 // One piece: a shape sized by `size` (full extents), turned by `rotation`, drawn in `colour`
 // as part of batch `batch`. A solid piece also gets a box collider on `layer` with `tag`.
 struct TownPiece

@@ -50,8 +50,10 @@ public:
         MarkBridges();
         MarkDirtBlock();
         Sidewalks();
+        BridgeWalks();
         mPlan.lanes.Finish();
         Crossings();
+        BridgeCrossings();
     }
 
 private:
@@ -294,7 +296,8 @@ private:
         for (int s = 0; s <= kSteps; ++s)
         {
             float a = a0 + (a1 - a0) * float(s) / float(kSteps);
-            arc.push_back(centre + Vec3(std::cos(a), 0.0f, std::sin(a)) * radius);
+            arc.push_back(
+                Vec3(centre.x + std::cos(a) * radius, kPavementTop, centre.z + std::sin(a) * radius));
         }
         walk.erase(walk.begin() + static_cast<std::ptrdiff_t>(corner));
         walk.insert(walk.begin() + static_cast<std::ptrdiff_t>(corner), arc.begin(), arc.end());
@@ -311,8 +314,9 @@ private:
                 float x1 = Junction(i + 1) - ColumnKerb(i + 1) - kSidewalkIn;
                 float z0 = Junction(j) + RowKerb(j) + kSidewalkIn;
                 float z1 = Junction(j + 1) - RowKerb(j + 1) - kSidewalkIn;
-                std::vector<Vec3> walk = {Vec3(x0, 0.0f, z0), Vec3(x1, 0.0f, z0), Vec3(x1, 0.0f, z1),
-                                          Vec3(x0, 0.0f, z1)};
+                // At the pavement's top: walkers are held at the height they are placed at.
+                std::vector<Vec3> walk = {Vec3(x0, kPavementTop, z0), Vec3(x1, kPavementTop, z0),
+                                          Vec3(x1, kPavementTop, z1), Vec3(x0, kPavementTop, z1)};
                 const GridJunction corners[] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
                 for (int c = 3; c >= 0; --c) // from the last, so earlier corners keep their place
                     if (IsRoundabout(corners[c].i, corners[c].j))
@@ -324,9 +328,14 @@ private:
 
     void AddCrossing(int walkA, int walkB, int road)
     {
-        LaneGraph& graph = mPlan.lanes;
         const Road& r = mRoads[static_cast<size_t>(road)];
-        Vec3 middle = 0.5f * (r.line.front() + r.line.back());
+        AddCrossingAt(walkA, walkB, road, 0.5f * (r.line.front() + r.line.back()));
+    }
+
+    // A crossing over `road` through `middle`, from the nearest point of walk A to that of B.
+    void AddCrossingAt(int walkA, int walkB, int road, const Vec3& middle)
+    {
+        LaneGraph& graph = mPlan.lanes;
         Crossing c;
         const Sidewalk& a = graph.sidewalks[static_cast<size_t>(walkA)];
         const Sidewalk& b = graph.sidewalks[static_cast<size_t>(walkB)];
@@ -360,7 +369,61 @@ private:
                                 mColumnRoad[static_cast<size_t>(Index(i, j))]);
     }
 
+    // A bridge's walkway, at x = `kerb` + `side` × (0 .. kPavement), from the street on one bank
+    // to the street on the other.
+    struct BridgeWalk
+    {
+        float kerb;
+        float side;
+        int column; // the grid column the bridge carries, or −1 on the ring
+        int walk;   // its sidewalk
+    };
+
+    // Each bridge's two walkways carry a walk of their own: out along the line the blocks' walks
+    // keep (a metre from the kerb) and back a metre further out, between the streets on the banks.
+    void BridgeWalks()
+    {
+        auto add = [&](float kerb, float side, int column)
+        {
+            const float z0 = Junction(kRiverRow) + RowKerb(kRiverRow) + kSidewalkIn;
+            const float z1 = Junction(kRiverRow + 1) - RowKerb(kRiverRow + 1) - kSidewalkIn;
+            const float near = kerb + side * kSidewalkIn, far = kerb + side * (kSidewalkIn + 1.0f);
+            std::vector<Vec3> walk = {Vec3(near, kPavementTop, z0), Vec3(near, kPavementTop, z1),
+                                      Vec3(far, kPavementTop, z1), Vec3(far, kPavementTop, z0)};
+            mBridgeWalks.push_back({kerb, side, column, static_cast<int>(mPlan.lanes.sidewalks.size())});
+            mPlan.lanes.sidewalks.push_back({std::move(walk), true, {}, 0.0f});
+        };
+        for (int i = 0; i < kJunctions; ++i)
+            for (float side : {-1.0f, 1.0f})
+                add(Junction(i) + side * ColumnKerb(i), side, i);
+        for (float ring : {-kRing, kRing})
+            for (float side : {-1.0f, 1.0f})
+                add(ring + side * kRingHalf, side, -1);
+    }
+
+    // A crossing over the bank's street from each bridge walk to the block beside its end, on the
+    // walk's outer line: past the stop line, so a car waiting at the junction stands behind it.
+    void BridgeCrossings()
+    {
+        for (const BridgeWalk& bridge : mBridgeWalks)
+        {
+            if (bridge.column < 0) continue;
+            const int blockColumn = bridge.side > 0.0f ? bridge.column : bridge.column - 1;
+            const float x = bridge.kerb + bridge.side * (kSidewalkIn + 1.0f);
+            for (int bank : {kRiverRow, kRiverRow + 1})
+            {
+                const int blockRow = bank == kRiverRow ? bank - 1 : bank;
+                if (!HasBlock(blockColumn, blockRow)) continue;
+                const int road = mRowRoad[static_cast<size_t>(Index(blockColumn, bank))];
+                if (road < 0) continue;
+                AddCrossingAt(mBlockWalk[static_cast<size_t>(Index(blockColumn, blockRow))], bridge.walk,
+                              road, Vec3(x, kPavementTop, Junction(bank)));
+            }
+        }
+    }
+
     std::vector<int> mBlockWalk;
+    std::vector<BridgeWalk> mBridgeWalks;
 };
 } // namespace
 

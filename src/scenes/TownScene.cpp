@@ -24,7 +24,7 @@ namespace
 const MeshData& UnitShape(TownShape shape)
 {
     static const MeshData box = Primitives::Box(Vec3(1.0f));
-    static const MeshData cylinder = Primitives::Cylinder(0.5f, 1.0f, 10);
+    static const MeshData cylinder = Primitives::Cylinder(0.5f, 1.0f, kTownCylinderSides);
     static const MeshData sphere = Primitives::Sphere(0.5f, 10, 6);
     static const MeshData prism = []
     {

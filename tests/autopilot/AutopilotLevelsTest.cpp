@@ -6,6 +6,8 @@
 #include "app/GameProcess.h"
 #include "level/LevelClock.h"
 #include "profile/ProfileKeys.h"
+#include "scenes/TownLevels.h"
+#include "scenes/TownPlan.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,11 +128,16 @@ TEST(AutopilotLevels, ARideRecordsItsHardestImpact)
     EXPECT_GT(rides[0]["hardestImpact"].get<double>(), kHardestAllowedImpact) << rides.dump();
 }
 
-// The measurement behind the README's per-level times for the fastest bike; run with
-// --gtest_also_run_disabled_tests (scripts/level-times does).
-TEST(AutopilotLevels, DISABLED_TheFastestBikeWinsEveryLevelInTraffic)
+// The measurement behind the README's per-level times for the fastest bike, which earns each
+// level's intended tier; run with --gtest_also_run_disabled_tests (scripts/level-times does).
+TEST(AutopilotLevels, DISABLED_TheFastestBikeWinsEveryLevelInTrafficAtItsIntendedTier)
 {
-    ExpectEveryLevelWon(RideLevels(game::kLevelCount, 3, "fastest"), game::kLevelCount);
+    const Rides result = RideLevels(game::kLevelCount, 3, "fastest");
+    ExpectEveryLevelWon(result, game::kLevelCount);
+    const std::vector<game::LevelRoute> routes = game::PlanLevelRoutes(game::MakeTownPlan());
+    ASSERT_EQ(routes.size(), result.rides.size());
+    for (size_t i = 0; i < routes.size(); ++i)
+        EXPECT_GE(result.rides[i]["tier"].get<int>(), routes[i].intendedTier) << "level " << i + 1;
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "scenes/BikeCatalogue.h"
 #include "scenes/CarModels.h"
+#include "scenes/CarWheels.h"
 #include "scenes/Showroom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -157,9 +161,10 @@ TEST(BikeLooks, DisplayBikesStandOnTheFloor)
     }
 }
 
-// Every style fits the traffic's collider (1.9 × 1.5 × 4.4 m about the origin, the road 0.75 m
-// below) with its tyres on the road, and the styles differ in length or height.
-TEST(CarLooks, EveryStyleFitsTheColliderWithItsTyresOnTheRoad)
+// Every style's collider fits its body: the box round the body and both axles' wheels, whose
+// tyres stand on the road, is the collider's within a few centimetres on every side; the styles
+// differ in length or height.
+TEST(CarLooks, EveryStylesColliderFitsItsBodyWithItsTyresOnTheRoad)
 {
     Runtime runtime;
     std::set<std::pair<int, int>> silhouettes;
@@ -167,17 +172,83 @@ TEST(CarLooks, EveryStyleFitsTheColliderWithItsTyresOnTheRoad)
          {game::CarStyle::Hatchback, game::CarStyle::Saloon, game::CarStyle::Van, game::CarStyle::Pickup})
         for (bool police : {false, true})
         {
+            SCOPED_TRACE(static_cast<int>(style) * 2 + police);
             GameObject* car = GameObject::Create("Car");
             game::AddCarLook(car, style, Color{0.5f, 0.5f, 0.5f, 1.0f}, police);
-            const MeshBounds& b = LookMesh(car->transform(), "CarLook").bounds();
-            const int s = static_cast<int>(style);
-            EXPECT_NEAR(b.min().y, -0.75f, 0.01f) << s;
-            EXPECT_LE(b.size.x, 1.95f) << s;
-            EXPECT_LE(b.size.z, 4.41f) << s;
-            EXPECT_GT(b.max().y, 0.2f) << s << " has no cabin";
-            silhouettes.insert({static_cast<int>(b.size.z * 100.0f), static_cast<int>(b.max().y * 100.0f)});
+            game::AddCarCollider(car, style);
+            Vec3 lo, hi;
+            WorldBounds(car->transform(), "CarLook", lo, hi);
+            float wheelsLow = 1.0f;
+            for (const char* axle : {"Front Wheels", "Rear Wheels"})
+            {
+                Vec3 axleLo, axleHi;
+                WorldBounds(car->transform(), axle, axleLo, axleHi);
+                wheelsLow = std::min(wheelsLow, axleLo.y);
+                lo = glm::min(lo, axleLo);
+                hi = glm::max(hi, axleHi);
+            }
+            EXPECT_NEAR(wheelsLow, -0.75f, 0.01f) << "tyres off the road";
+            const auto* collider = car->GetComponent<BoxCollider>();
+            ASSERT_NE(collider, nullptr);
+            const Vec3 boxLo = collider->center() - 0.5f * collider->size();
+            const Vec3 boxHi = collider->center() + 0.5f * collider->size();
+            EXPECT_NEAR(boxHi.y, hi.y, 0.03f) << "the roof and the collider's top part";
+            EXPECT_NEAR(boxLo.y, lo.y, 0.03f);
+            for (int axis : {0, 2})
+            {
+                EXPECT_NEAR(boxLo[axis], lo[axis], 0.05f) << "axis " << axis;
+                EXPECT_NEAR(boxHi[axis], hi[axis], 0.05f) << "axis " << axis;
+            }
+            EXPECT_GT(hi.y, 0.2f) << "no cabin";
+            silhouettes.insert({static_cast<int>((hi.z - lo.z) * 100.0f), static_cast<int>(hi.y * 100.0f)});
         }
     EXPECT_EQ(silhouettes.size(), 4u) << "two styles share a silhouette";
+}
+
+// A car rolling d metres along its forward turns both axles by d / r about their own X axis,
+// backwards when it reverses; a car moved tens of metres at once (put back on a lane) turns them
+// not at all.
+TEST(CarLooks, WheelsTurnByTheDistanceRolledOverTheirRadius)
+{
+    Runtime runtime;
+    GameObject* car = GameObject::Create("Car");
+    car->transform()->SetPositionAndRotation(Vec3(3.0f, 0.75f, -2.0f), Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    game::AddCarLook(car, game::CarStyle::Pickup, Color{0.5f, 0.5f, 0.5f, 1.0f}, false);
+    runtime.StepFrames(1, 1.0f / 60.0f);
+    auto* wheels = car->GetComponent<game::CarWheels>();
+    ASSERT_NE(wheels, nullptr);
+    const float r = wheels->radius;
+    EXPECT_NEAR(r, 0.37f, 1e-4f);
+    const Transform* front = car->transform()->Find("Front Wheels");
+    const Transform* rear = car->transform()->Find("Rear Wheels");
+    // The turn of an axle about +X, from where its spoke's top went.
+    auto turned = [](const Transform* axle)
+    {
+        Vec3 up = axle->localRotation() * Vec3(0.0f, 1.0f, 0.0f);
+        return std::atan2(up.z, up.y);
+    };
+    struct Step
+    {
+        float metres; // along the car's forward (+X in the world here), per frame
+        int frames;
+        float expected; // the wheels' turn after the step, radians in (-π, π]
+    };
+    const Step steps[] = {{0.05f, 10, 0.5f / 0.37f},  // 0.5 m forward
+                          {-0.02f, 10, 0.3f / 0.37f}, // 0.2 m back
+                          {40.0f, 1, 0.3f / 0.37f},   // a jump, not a roll
+                          {0.1f, 20, std::remainder(2.3f / 0.37f, 6.2831853f)}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.metres);
+        for (int f = 0; f < step.frames; ++f)
+        {
+            car->transform()->SetPosition(car->transform()->position() + Vec3(step.metres, 0.0f, 0.0f));
+            runtime.StepFrames(1, 1.0f / 60.0f);
+        }
+        EXPECT_NEAR(std::remainder(wheels->angle(), 6.2831853f), step.expected, 1e-3f);
+        EXPECT_NEAR(turned(front), step.expected, 1e-3f);
+        EXPECT_NEAR(turned(rear), step.expected, 1e-3f);
+    }
 }
 
 TEST(CarLooks, TheStreamVariesTheStyleAndPatrolCarsAreSaloons)

@@ -2,11 +2,13 @@
 #include "level/Game_Manager.h"
 #include "level/LevelClock.h"
 #include "platform/engine/Layers.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "profile/ProfileKeys.h"
 #include "scenes/RoadNetwork.h"
+#include "scenes/TownLayout.h"
 #include "scenes/TownLevels.h"
 #include "scenes/TownPlan.h"
 
@@ -44,7 +46,7 @@ float Flat(const Vec3& a, const Vec3& b)
 TEST(Town, GeometryIsFixedByTheBuildersSeed)
 {
     EXPECT_EQ(game::HashTownPlan(game::MakeTownPlan()), game::HashTownPlan(Plan()));
-    EXPECT_EQ(game::HashTownPlan(Plan()), 11895794624854750363ull) << "the town's geometry changed";
+    EXPECT_EQ(game::HashTownPlan(Plan()), 5761911102503617203ull) << "the town's geometry changed";
     EXPECT_NE(game::HashTownPlan(game::MakeTownPlan(game::kTownSeed + 1)), game::HashTownPlan(Plan()));
     EXPECT_EQ(Plan().lanes.Validate(), std::vector<std::string>{});
 }
@@ -74,7 +76,7 @@ TEST(Town, WaterTriggersSitBelowEveryBridgeDeck)
 TEST(Town, EveryLevelRouteIsReachableAndFitsItsLimit)
 {
     ASSERT_EQ(Routes().size(), 15u);
-    const int intended[] = {350, 350, 620, 620, 740, 740, 740, 740, 740, 740, 740, 740, 740, 950, 950};
+    const int intended[] = {350, 350, 350, 350, 350, 740, 740, 740, 740, 740, 740, 740, 740, 740, 740};
     float previous = 0.0f;
     for (const LevelRoute& route : Routes())
     {
@@ -229,6 +231,100 @@ bool Overlaps(const game::TownPiece& piece, const Vec3& low, const Vec3& high)
     return low.x < piece.centre.x + half.x && high.x > piece.centre.x - half.x &&
            low.y < piece.centre.y + half.y && high.y > piece.centre.y - half.y &&
            low.z < piece.centre.z + half.z && high.z > piece.centre.z - half.z;
+}
+
+// Whether `point` lies inside the box of a solid piece tagged `tag` (any solid for "*"), its
+// rotation included.
+bool InsideSolid(const Vec3& point, const std::string& tag)
+{
+    for (const game::TownPiece& piece : Plan().pieces)
+    {
+        if (!piece.solid || (tag != "*" && piece.tag != tag)) continue;
+        Vec3 local = Quaternion::Inverse(piece.rotation) * (point - piece.centre);
+        if (std::abs(local.x) <= 0.5f * piece.size.x && std::abs(local.y) <= 0.5f * piece.size.y &&
+            std::abs(local.z) <= 0.5f * piece.size.z)
+            return true;
+    }
+    return false;
+}
+
+// A roundabout's island is solid out to the kerb it is drawn with, on the diagonals too, and
+// nothing of it reaches the circulating lane.
+TEST(Town, TheRoundaboutIslandsColliderFollowsItsKerb)
+{
+    ASSERT_FALSE(Plan().roundabouts.empty());
+    for (const Vec3& centre : Plan().roundabouts)
+        for (float degrees : {0.0f, 18.0f, 45.0f, 100.0f, 225.0f, 315.0f})
+        {
+            SCOPED_TRACE(degrees);
+            float radians = degrees * 3.14159265f / 180.0f;
+            Vec3 out(std::sin(radians), 0.0f, std::cos(radians));
+            Vec3 at(centre.x, 0.1f, centre.z);
+            EXPECT_TRUE(InsideSolid(at + out * 6.5f, "grass")) << "just inside the island's edge";
+            EXPECT_FALSE(InsideSolid(at + out * 7.1f, "grass")) << "just outside it";
+            EXPECT_FALSE(InsideSolid(at + out * game::town::kRoundaboutLane, "grass")) << "the lane";
+        }
+}
+
+// Walkers are held at the height they are placed at, so every walk lies at the pavements' top;
+// each bridge carries a walk on each of its walkways from bank to bank, standing on the walkway
+// and clear of its railing, and on the grid crossings join those walks to the blocks on both banks.
+TEST(Town, WalkersCrossEveryBridgeOnItsWalkwaysAtTheirHeight)
+{
+    const eng::LaneGraph& graph = Plan().lanes;
+    for (const eng::Sidewalk& walk : graph.sidewalks)
+        for (const Vec3& p : walk.points)
+            ASSERT_NEAR(p.y, game::town::kPavementTop, 0.005f) << p.x << "," << p.z;
+    const game::TownWater& river = Plan().water.front();
+    const float south = river.centre.z - 0.5f * river.size.z, north = river.centre.z + 0.5f * river.size.z;
+    auto onBank = [&](int sidewalk, bool northBank)
+    {
+        for (const Vec3& p : graph.sidewalks[static_cast<size_t>(sidewalk)].points)
+            if (northBank ? p.z < north : p.z > south) return false;
+        return true;
+    };
+    ASSERT_FALSE(Plan().bridges.empty());
+    for (const game::TownBridge& bridge : Plan().bridges)
+    {
+        SCOPED_TRACE(bridge.centre.x);
+        bool reaches[2] = {false, false};
+        for (float side : {-1.0f, 1.0f})
+        {
+            // The walk whose points all lie on this side's walkway (the deck's outer 3 m).
+            const float outer = bridge.centre.x + side * 0.5f * bridge.size.x;
+            int found = -1;
+            for (size_t w = 0; w < graph.sidewalks.size() && found < 0; ++w)
+            {
+                const auto& points = graph.sidewalks[w].points;
+                bool onWalkway =
+                    std::all_of(points.begin(), points.end(),
+                                [&](const Vec3& p)
+                                { return side * (outer - p.x) >= 0.0f && side * (outer - p.x) <= 3.0f; });
+                auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
+                                                    [](const Vec3& a, const Vec3& b) { return a.z < b.z; });
+                if (onWalkway && lo->z < south && hi->z > north) found = static_cast<int>(w);
+            }
+            ASSERT_GE(found, 0) << "no walk over the side " << side;
+            for (const Vec3& p : graph.sidewalks[static_cast<size_t>(found)].points)
+            {
+                EXPECT_TRUE(InsideSolid(p - Vec3(0.0f, 0.02f, 0.0f), "street")) << "nothing under " << p.z;
+                EXPECT_FALSE(InsideSolid(p + Vec3(0.0f, 0.05f, 0.0f), "*")) << "in a solid at " << p.z;
+            }
+            for (const eng::Crossing& c : graph.crossings)
+            {
+                if (c.sidewalkA != found && c.sidewalkB != found) continue;
+                EXPECT_FALSE(c.lanes.empty()) << "a crossing over no road";
+                int other = c.sidewalkA == found ? c.sidewalkB : c.sidewalkA;
+                reaches[0] = reaches[0] || onBank(other, false);
+                reaches[1] = reaches[1] || onBank(other, true);
+            }
+        }
+        if (std::abs(bridge.centre.x) < game::town::kRing - 1.0f)
+        {
+            EXPECT_TRUE(reaches[0]) << "no crossing to the south bank's blocks";
+            EXPECT_TRUE(reaches[1]) << "no crossing to the north bank's blocks";
+        }
+    }
 }
 
 // A bike standing on a spawn point touches no solid and no water.
