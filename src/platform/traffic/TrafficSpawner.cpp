@@ -100,8 +100,8 @@ void TrafficSpawner::ReadSettings()
     if (physicsRadius < 0.0f) physicsRadius = settings.GetFloat("/traffic/physicsRadius", 90.0f);
     if (!(physicsRadius >= kMinPhysicsRadius))
     {
-        Log::Warning(fmt::format("TrafficSpawner: physics radius {} m is below {} m; {} m used", physicsRadius,
-                                 kMinPhysicsRadius, kMinPhysicsRadius));
+        Log::Warning(fmt::format("TrafficSpawner: physics radius {} m is below {} m; {} m used",
+                                 physicsRadius, kMinPhysicsRadius, kMinPhysicsRadius));
         physicsRadius = kMinPhysicsRadius;
     }
     mSimulation.tuning.physicsRadius = physicsRadius;

@@ -32,15 +32,15 @@ public:
     int carCount = -1;                 // cars kept round the player; −1: the setting /traffic/cars
     int pedestrianCount = -1;          // −1: the setting /traffic/pedestrians
     float radius = -1.0f;              // m round the player; −1: the setting /traffic/radius
-    // m round the bike within which agents are physics bodies; −1: the setting
-    // /traffic/physicsRadius
-    float physicsRadius = -1.0f;
     float minSpawnDistance = 60.0f;    // m from the camera (or player) an agent may appear at
     float stuckRecycleSeconds = 10.0f; // s at a standstill after which a car out of view is recycled
     int spawnTriesPerStep = 8;         // candidate places tried per step, over all waiting slots
     Ref<TrafficNetwork> network;       // the network driven on; the scene's first one while unset
     Ref<Transform> player;             // centre of the traffic; the object tagged "Player" while unset
     Ref<Camera> viewCamera;            // the view spawning hides from; the main camera while unset
+    // m round the bike within which agents are bodies in the physics world; −1: the setting
+    // /traffic/physicsRadius
+    float physicsRadius = -1.0f;
 
     void SetAgentFactory(AgentFactory factory) { mFactory = std::move(factory); }
 

@@ -223,9 +223,9 @@ TEST(TrafficSpawner, OnlyAgentsNearTheBikeAreInThePhysicsWorldAndEachKeepsItsBod
             if (!agent->track().inUse || agent->kind != eng::TrafficKind::Car) continue;
             // A ray down onto the car's roof finds it only while it is a body in the world.
             eng::RaycastHit hit;
-            const bool hitCar = eng::Physics::Raycast(at + eng::Vec3(0.0f, 5.0f, 0.0f), eng::Vec3(0, -1, 0), hit,
-                                                      10.0f) &&
-                                hit.collider->gameObject() == agent->gameObject();
+            const bool hitCar =
+                eng::Physics::Raycast(at + eng::Vec3(0.0f, 5.0f, 0.0f), eng::Vec3(0, -1, 0), hit, 10.0f) &&
+                hit.collider->gameObject() == agent->gameObject();
             EXPECT_EQ(hitCar, distance < 78.0f) << "at " << distance << " m";
             ++raysChecked;
         }
