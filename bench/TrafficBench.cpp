@@ -66,11 +66,14 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // not activated it): game seconds simulated per wall-clock second, frames of 1/60 s (built,
 // not drawn, as headless runs do). `lean:0` undoes the savings for walkers, to compare in one
 // run: every walker posed every frame, and walkers touching the ground and each other as they
-// used to (the transforms' kept world poses stay in both).
+// used to (the transforms' kept world poses stay in both). `far:0` keeps every agent a body in
+// the physics world wherever it is; `far:1` (the game's way) takes those beyond the physics
+// radius out of it.
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
     const bool lean = state.range(1) != 0;
+    const bool farAgentsLeave = state.range(2) != 0;
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::PlayerPrefs::Install(runtime);
@@ -81,6 +84,7 @@ void BM_HeadlessLevel(benchmark::State& state)
     auto* spawner = spawnerObject->GetComponent<eng::TrafficSpawner>();
     spawner->carCount = 40;
     spawner->pedestrianCount = 20;
+    if (!farAgentsLeave) spawner->physicsRadius = 5000.0f;
     spawnerObject->SetActive(traffic);
     runtime.Step(kFrame); // the pool is made
     if (!lean)
@@ -105,10 +109,11 @@ void BM_HeadlessLevel(benchmark::State& state)
     state.counters["pedestriansInUse"] = spawner->PedestriansInUse();
 }
 BENCHMARK(BM_HeadlessLevel)
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"traffic", "lean"})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->ArgNames({"traffic", "lean", "far"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

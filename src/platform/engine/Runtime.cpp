@@ -193,16 +193,22 @@ void Runtime::AddToGraveyard(std::unique_ptr<GameObject> object)
 
 void Runtime::RunStarts()
 {
-    if (mPendingStarts.empty()) return;
-    std::vector<Component*> pending;
-    pending.swap(mPendingStarts);
-    for (Component* component : pending)
+    if (mPendingStarts.empty() || mRunningStarts) return;
+    // The two lists trade places and keep their capacity, so a component enabled in steady play
+    // (a light switched on) allocates nothing; a Start may enable more, which wait for the next
+    // call.
+    mRunningStarts = true;
+    mStartsRunning.swap(mPendingStarts);
+    for (size_t i = 0; i < mStartsRunning.size(); ++i)
     {
+        Component* component = mStartsRunning[i];
         component->mStartPending = false;
         if (component->mDestroyed || component->mStarted || !component->mEnabledCalled) continue;
         component->mStarted = true;
         Lifecycle::Guard(component, "Start", [component] { component->Start(); });
     }
+    mStartsRunning.clear();
+    mRunningStarts = false;
 }
 
 void Runtime::RunList(std::vector<Component*>& list, int which)

@@ -111,6 +111,8 @@ private:
     std::vector<Component*> mFixedList;
     std::vector<Component*> mLateList;
     std::vector<Component*> mPendingStarts;
+    std::vector<Component*> mStartsRunning; // the starts of the current RunStarts
+    bool mRunningStarts = false;
     bool mListsDirty = false;
     std::vector<std::unique_ptr<Component>> mDeadComponents;
     std::vector<std::unique_ptr<GameObject>> mDeadObjects;

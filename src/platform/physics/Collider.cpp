@@ -126,7 +126,9 @@ void Collider::Rehome()
 
 void Collider::SyncBeforeStep()
 {
-    if (!mHandle) return;
+    // A body out of the simulation takes its colliders' moves when it joins again (the kept
+    // revisions then differ).
+    if (!mHandle || (mOwner != nullptr && !mOwner->simulated())) return;
     if (gameObject()->layer() != mSyncedLayer)
     {
         mSyncedLayer = gameObject()->layer();

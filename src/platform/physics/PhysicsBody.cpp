@@ -184,7 +184,7 @@ void PhysicsBody::RebuildShape()
     ApplyMassProperties();
     if (mInWorld)
         mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
-    else
+    else if (mSimulated)
     {
         mWorld->BulletWorld(PhysicsKey()).addRigidBody(mBody.get(), 1, -1);
         mInWorld = true;
@@ -252,6 +252,34 @@ void PhysicsBody::ApplyActivation()
     mBody->activate(true);
 }
 
+void PhysicsBody::SetSimulated(bool simulated)
+{
+    if (simulated == mSimulated) return;
+    if (!simulated && !mJoints.empty())
+    {
+        Log::Warning("Physics body " + std::to_string(mId) + " is held by joints; it stays simulated");
+        return;
+    }
+    mSimulated = simulated;
+    btDiscreteDynamicsWorld& world = mWorld->BulletWorld(PhysicsKey());
+    if (!simulated)
+    {
+        // Bullet keeps the body and its shape; only its place in the broadphase goes.
+        if (mInWorld) world.removeRigidBody(mBody.get());
+        mInWorld = false;
+        for (PhysicsCollider* trigger : mTriggers)
+            mWorld->RemoveStandalone(PhysicsKey(), trigger);
+        mHasMovePosition = mHasMoveRotation = false;
+        return;
+    }
+    ApplyMassProperties();
+    world.addRigidBody(mBody.get(), 1, -1);
+    mInWorld = true;
+    for (PhysicsCollider* trigger : mTriggers)
+        if (trigger->Enabled()) mWorld->AddStandalone(PhysicsKey(), trigger);
+    Wake();
+}
+
 void PhysicsBody::Wake()
 {
     if (!mKinematic) mBody->activate(true);
@@ -259,6 +287,11 @@ void PhysicsBody::Wake()
 
 void PhysicsBody::Readd()
 {
+    if (!mInWorld)
+    {
+        ApplyMassProperties();
+        return;
+    }
     // Bullet filters pairs only when they are created; leaving and re-entering the world
     // re-applies the layer matrix.
     mWorld->BulletWorld(PhysicsKey()).removeRigidBody(mBody.get());
@@ -414,7 +447,7 @@ void PhysicsBody::ApplyComChange(const Vec3& newCom)
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
     if (!mKinematic) mBody->setLinearVelocity(v);
-    mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
+    if (mInWorld) mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
 }
 
 Pose PhysicsBody::GetPose() const
@@ -431,7 +464,7 @@ void PhysicsBody::SetPose(const Pose& pose)
     mBody->setWorldTransform(t);
     mBody->setInterpolationWorldTransform(t);
     mBody->updateInertiaTensor();
-    mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
+    if (mInWorld) mWorld->BulletWorld(PhysicsKey()).updateSingleAabb(mBody.get());
     for (PhysicsCollider* trig : mTriggers)
         mWorld->PlaceStandalone(PhysicsKey(), trig);
     Wake();
@@ -546,6 +579,14 @@ void PhysicsBody::RemoveRollSpin()
 
 void PhysicsBody::PreStep(float dt)
 {
+    if (!mSimulated)
+    {
+        // Out of the world, what was asked of the body lapses with the step, as it would in it.
+        mHasMovePosition = mHasMoveRotation = false;
+        mPendingForce = mPendingImpulse = mPendingTorque = Vec3(0.0f);
+        mPendingAngularImpulse = mPendingAngularAccel = mPendingAngularDelta = Vec3(0.0f);
+        return;
+    }
     if (mComPending)
     {
         mComPending = false;

@@ -103,6 +103,12 @@ public:
     bool FreezeRoll() const { return mFreezeRoll; }
     void SetFreezeRoll(bool freeze);
 
+    // Off, the body leaves the world: nothing collides with it, rays miss it, steps pass it by
+    // and its pose and velocities stay as they were; on again, it rejoins where it was left
+    // (set its pose first to move it). A body held by joints stays in the world.
+    bool Simulated() const { return mSimulated; }
+    void SetSimulated(bool simulated);
+
     const std::vector<PhysicsCollider*>& SolidColliders() const { return mSolid; }
     const std::vector<PhysicsCollider*>& TriggerColliders() const { return mTriggers; }
     const std::vector<PhysicsWheel*>& Wheels() const { return mWheels; }
@@ -155,6 +161,7 @@ private:
     uint32_t mConstraints = 0;
     bool mFreezeRoll = false;
     bool mInWorld = false;
+    bool mSimulated = true;
 
     Vec3 mCom{0.0f};
     bool mComExplicit = false;

@@ -79,6 +79,10 @@ PhysicsWorld::PhysicsWorld() : mBackend(std::make_unique<Backend>())
     mBullet->setGravity(ToBt(mGravity));
     // Only moving objects need their bounds refreshed each step; static moves refresh their own.
     mBullet->setForceUpdateAllAabbs(false);
+    // A moving object's bounds in the broadphase reach ahead of it along its motion (by the
+    // object's half size), so a steadily moving car queries the town's static tree every few
+    // steps instead of every step. Pairs are only candidates: contacts come from the shapes.
+    mBackend->broadphase.m_prediction = 1.0f;
     mLayerMatrix.fill(kAllLayers);
     mCurrentPairs.reserve(256);
     mTrackedPairs.reserve(256);
@@ -91,7 +95,7 @@ PhysicsWorld::~PhysicsWorld()
     for (auto& c : mColliders)
         RemoveStandalone(PhysicsKey(), c.get());
     for (auto& b : mBodies)
-        mBullet->removeRigidBody(b->mBody.get());
+        if (b->mInWorld) mBullet->removeRigidBody(b->mBody.get());
 }
 
 // ---- layers -------------------------------------------------------------------------------
@@ -188,7 +192,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body)
         w->mBody = nullptr;
     body->mWheels.clear();
     body->ReleaseJoints();
-    mBullet->removeRigidBody(body->mBody.get());
+    if (body->mInWorld) mBullet->removeRigidBody(body->mBody.get());
     mBodies.erase(std::remove_if(mBodies.begin(), mBodies.end(), [body](auto& b) { return b.get() == body; }),
                   mBodies.end());
 }
@@ -311,7 +315,7 @@ void PhysicsWorld::AttachCollider(PhysicsCollider* c, PhysicsBody* body, const P
     if (body && c->IsTrigger())
     {
         body->mTriggers.insert(std::upper_bound(body->mTriggers.begin(), body->mTriggers.end(), c, byId), c);
-        if (c->mEnabled) AddStandalone(PhysicsKey(), c);
+        if (c->mEnabled && body->mSimulated) AddStandalone(PhysicsKey(), c);
     }
     else if (body)
     {
@@ -464,11 +468,12 @@ void PhysicsWorld::Step(float dt)
         for (PhysicsCollider* t : b->mTriggers)
             PlaceStandalone(PhysicsKey(), t);
     for (auto& b : mBodies)
-        if (!b->mWheels.empty()) StepWheels(*b, dt);
+        if (b->mSimulated && !b->mWheels.empty()) StepWheels(*b, dt);
     // Exactly one Bullet step of dt: no sub-steps, no interpolation.
     mBullet->stepSimulation(dt, 0, dt);
     for (auto& b : mBodies)
     {
+        if (!b->mSimulated) continue;
         ClampFastMotion(*b);
         b->RemoveRollSpin();
         for (PhysicsCollider* t : b->mTriggers)

@@ -43,6 +43,7 @@ void Rigidbody::OnEnable()
     mBody->SetConstraints(mConstraints);
     mBody->SetFreezeRoll(mFreezeRoll);
     if (mComSet) mBody->SetCenterOfMass(mCom);
+    mBody->SetSimulated(mSimulated);
     mSyncedPose = mPreviousStepPose = mDesc.pose;
     system.Add(this);
     // Colliders already live below this object now belong to it.
@@ -64,9 +65,23 @@ void Rigidbody::OnDisable()
     system->Remove(this);
 }
 
+void Rigidbody::SetSimulated(bool simulated)
+{
+    if (simulated == mSimulated) return;
+    mSimulated = simulated;
+    if (!mBody) return;
+    RestoreSteppedPose();
+    mBody->SetSimulated(simulated);
+    mSimulated = mBody->Simulated(); // a body held by joints stays in
+    if (!mSimulated) return;
+    const Pose now = PoseOf(transform());
+    mBody->SetPose(now);
+    mSyncedPose = mPreviousStepPose = mStepStartPose = now;
+}
+
 void Rigidbody::PushPose()
 {
-    if (!mBody) return;
+    if (!mBody || !mSimulated) return;
     if (gameObject()->layer() != mBody->Layer()) mBody->SetLayer(gameObject()->layer());
     const Pose now = PoseOf(transform());
     if (!Same(now, mSyncedPose))
@@ -99,7 +114,7 @@ void Rigidbody::RestoreSteppedPose()
 
 void Rigidbody::ShowBlendedPose(float alpha)
 {
-    if (!mInterpolate || !mBody || mBody->IsKinematic()) return;
+    if (!mInterpolate || !mBody || !mSimulated || mBody->IsKinematic()) return;
     const Pose now = PoseOf(transform());
     if (!Same(now, mSyncedPose)) return; // moved by a script this frame: shown as it is
     const Pose& from = mPreviousStepPose;
@@ -112,7 +127,7 @@ void Rigidbody::ShowBlendedPose(float alpha)
 
 void Rigidbody::PullPose()
 {
-    if (!mBody) return;
+    if (!mBody || !mSimulated) return;
     mPreviousStepPose = mSyncedPose;
     const Pose p = mBody->GetPose();
     // A kinematic body the step did not move keeps following its transform, which a dynamic
@@ -235,7 +250,7 @@ Vec3 Rigidbody::worldCenterOfMass() const
 }
 Vec3 Rigidbody::position() const
 {
-    return mBody ? mBody->Position() : transform()->position();
+    return mBody && mSimulated ? mBody->Position() : transform()->position();
 }
 void Rigidbody::SetPosition(const Vec3& p)
 {
@@ -245,7 +260,7 @@ void Rigidbody::SetPosition(const Vec3& p)
 }
 Quat Rigidbody::rotation() const
 {
-    return mBody ? mBody->Rotation() : transform()->rotation();
+    return mBody && mSimulated ? mBody->Rotation() : transform()->rotation();
 }
 void Rigidbody::SetRotation(const Quat& q)
 {

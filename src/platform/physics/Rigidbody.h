@@ -67,6 +67,12 @@ public:
     void AddRelativeTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
 
+    // Off, the body leaves the physics world (nothing touches it, rays miss it) and the object's
+    // transform alone places it: a script moves it there. On again, the body starts from the
+    // transform's pose. For agents far from anything that could meet them.
+    bool simulated() const { return mSimulated; }
+    void SetSimulated(bool simulated);
+
     // The simulated body while the object is active, else null.
     PhysicsBody* body() const { return mBody; }
 
@@ -88,6 +94,7 @@ private:
     BodyDesc mDesc;
     uint32_t mConstraints = 0;
     bool mFreezeRoll = false;
+    bool mSimulated = true;
     bool mComSet = false;
     Vec3 mCom{0.0f};
     PhysicsBody* mBody = nullptr;

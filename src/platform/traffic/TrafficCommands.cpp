@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationDriver.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Registry.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/traffic/TrafficAgent.h"
 #include "platform/traffic/TrafficLight.h"
 #include "platform/traffic/TrafficNetwork.h"
@@ -32,6 +33,12 @@ Json Name(AgentState state)
     return EnumNames<AgentState>::names[static_cast<size_t>(state)];
 }
 
+bool InPhysicsWorld(const TrafficAgent& agent)
+{
+    const Rigidbody* body = agent.body();
+    return body != nullptr && body->body() != nullptr && body->simulated();
+}
+
 Json CarEntry(const TrafficAgent& car)
 {
     const AgentTrack& t = car.track();
@@ -45,7 +52,9 @@ Json CarEntry(const TrafficAgent& car)
             {"police", car.police},
             {"stuckSeconds", Rounded(t.stuckSeconds)},
             {"spawnPosition", Vector(t.spawnPosition)},
-            {"inViewAtSpawn", t.inViewAtSpawn}};
+            {"inViewAtSpawn", t.inViewAtSpawn},
+            {"bikeDistance", Rounded(t.playerDistance)},
+            {"physics", InPhysicsWorld(car)}};
 }
 
 Json PedestrianEntry(const TrafficAgent& walker)
@@ -59,7 +68,9 @@ Json PedestrianEntry(const TrafficAgent& walker)
             {"crossing", t.crossing},
             {"state", Name(t.state)},
             {"spawnPosition", Vector(t.spawnPosition)},
-            {"inViewAtSpawn", t.inViewAtSpawn}};
+            {"inViewAtSpawn", t.inViewAtSpawn},
+            {"bikeDistance", Rounded(t.playerDistance)},
+            {"physics", InPhysicsWorld(walker)}};
 }
 
 Json Agents(const std::vector<Ref<TrafficAgent>>& agents, Json (*entry)(const TrafficAgent&))
@@ -98,6 +109,7 @@ Json Traffic(const Json& command)
     if (spawner == nullptr) throw RegistryError("no TrafficSpawner in the loaded scenes");
     return {{"active", spawner->isActiveAndEnabled()},
             {"seed", spawner->seed()},
+            {"physicsRadius", Rounded(spawner->physicsRadius)},
             {"cars", Agents(spawner->cars(), &CarEntry)},
             {"pedestrians", Agents(spawner->pedestrians(), &PedestrianEntry)},
             {"lights", Lights(spawner->ResolvedNetwork())}};

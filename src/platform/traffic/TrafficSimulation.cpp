@@ -149,12 +149,33 @@ bool TrafficSimulation::PlacePedestrian(TrafficAgent& walker, int sidewalk, floa
     return true;
 }
 
+void TrafficSimulation::ChooseSimulatedBodies()
+{
+    constexpr float kLeaveMargin = 10.0f; // m beyond the radius before a body leaves again
+    for (auto* agents : {mCars, mPedestrians})
+        for (const Ref<TrafficAgent>& ref : *agents)
+        {
+            TrafficAgent* agent = ref.Get();
+            Rigidbody* body = agent != nullptr ? agent->body() : nullptr;
+            if (body == nullptr) continue;
+            bool near = true;
+            if (mBike)
+            {
+                const float reach = tuning.physicsRadius + (body->simulated() ? kLeaveMargin : 0.0f);
+                const Vec3 offset = Flat(agent->transform()->position() - *mBike);
+                near = Vector3::Dot(offset, offset) <= reach * reach;
+            }
+            body->SetSimulated(agent->track().inUse && near);
+        }
+}
+
 void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
 {
     if (mNetwork == nullptr || !(dt > 0.0f)) return;
     mNetwork->AdvanceLights(dt);
     mBikeVelocity = bike && mBike ? (*bike - *mBike) / dt : Vec3(0.0f);
     mBike = bike;
+    ChooseSimulatedBodies();
     TakeSnapshots();
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
@@ -389,7 +410,7 @@ void TrafficSimulation::MoveCar(TrafficAgent& car)
     t.heading = HeadingOf(forward);
     Vec3 position = CarPosition(t);
     Quat rotation = Quaternion::LookRotation(forward);
-    if (Rigidbody* body = car.body())
+    if (Rigidbody* body = car.body(); body != nullptr && body->simulated())
     {
         body->MovePosition(position);
         body->MoveRotation(rotation);
@@ -534,7 +555,7 @@ void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, floa
     t.speed = speed;
     t.gap = -1.0f;
     t.stuckSeconds = speed < 0.1f && t.state != AgentState::WaitingToCross ? t.stuckSeconds + dt : 0.0f;
-    if (body != nullptr)
+    if (body != nullptr && body->simulated())
     {
         // Moved by velocity; the heading is the simulation's (the body's rotation is frozen).
         body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
@@ -542,6 +563,9 @@ void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, floa
     }
     else
     {
+        // Out of the physics world the walker is placed here; its body keeps the velocity, which
+        // its speed and animation read.
+        if (body != nullptr) body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
         walker.transform()->SetPositionAndRotation(position + velocity * dt,
                                                    Quaternion::Euler(0.0f, t.heading, 0.0f));
     }

@@ -33,6 +33,10 @@ struct TrafficTuning
     float turnRate = 360.0f;        // degrees/s a walker turns at most
     float acceptedGap = 3.0f;       // s a car with priority must be from the conflict point
     float priorityClearance = 7.0f; // m round the conflict point that must hold no car with priority
+    // m from the bike within which agents are bodies in the physics world; beyond it (and 10 m
+    // more for one already in) the simulation places them itself. Every agent is a body while
+    // no bike is in play.
+    float physicsRadius = 90.0f;
 };
 
 // Steps cars and pedestrians of one network: cars along their lanes by the car-following law,
@@ -95,6 +99,8 @@ private:
         int nextLane = -1;
     };
     void TakeSnapshots();
+    // Agents near the bike join the physics world, far and parked ones leave it.
+    void ChooseSimulatedBodies();
 
     std::vector<CarSnapshot> mCarSnapshots;
     std::optional<Vec3> mBike; // the bike's position this step

@@ -32,6 +32,8 @@ constexpr float kViewMargin = 0.15f;         // viewport units round the screen 
 constexpr float kFarRecycleFactor = 1.15f;   // beyond radius × this an agent is taken back
 constexpr float kForcedRecycleFactor = 2.0f; // beyond radius × this it goes even in view
 constexpr float kParkingDepth = -1000.0f;    // m below the spawner where idle agents wait
+// m: a car at 30 m/s covers this in one second, far more than anything reaches in a step
+constexpr float kMinPhysicsRadius = 30.0f;
 
 float Horizontal(const Vec3& a, const Vec3& b)
 {
@@ -95,6 +97,14 @@ void TrafficSpawner::ReadSettings()
     if (carCount < 0) carCount = settings.GetInt("/traffic/cars", 24);
     if (pedestrianCount < 0) pedestrianCount = settings.GetInt("/traffic/pedestrians", 16);
     if (radius < 0.0f) radius = settings.GetFloat("/traffic/radius", 220.0f);
+    if (physicsRadius < 0.0f) physicsRadius = settings.GetFloat("/traffic/physicsRadius", 90.0f);
+    if (!(physicsRadius >= kMinPhysicsRadius))
+    {
+        Log::Warning(fmt::format("TrafficSpawner: physics radius {} m is below {} m; {} m used",
+                                 physicsRadius, kMinPhysicsRadius, kMinPhysicsRadius));
+        physicsRadius = kMinPhysicsRadius;
+    }
+    mSimulation.tuning.physicsRadius = physicsRadius;
     if (carCount > kMaxAgents || pedestrianCount > kMaxAgents)
         Log::Warning(fmt::format("TrafficSpawner: at most {} cars and {} pedestrians are kept", kMaxAgents,
                                  kMaxAgents));
@@ -121,7 +131,6 @@ void TrafficSpawner::BuildPool()
             AddCarParts(object);
         else
             AddPedestrianParts(object);
-        object->SetActive(false);
         return Ref<TrafficAgent>(object->GetComponent<TrafficAgent>());
     };
     mCars.reserve(static_cast<size_t>(carCount));
@@ -130,6 +139,15 @@ void TrafficSpawner::BuildPool()
         mCars.push_back(make(TrafficKind::Car, i));
     for (int i = 0; i < pedestrianCount; ++i)
         mPedestrians.push_back(make(TrafficKind::Pedestrian, i));
+    // Every agent is live from here on and waits in its parking place until first spawned: the
+    // bodies, colliders and scripts it needs are made now, with the level, not mid-ride.
+    int slot = 0;
+    for (auto* agents : {&mCars, &mPedestrians})
+        for (const Ref<TrafficAgent>& ref : *agents)
+        {
+            const int parkingSlot = slot++;
+            if (TrafficAgent* agent = ref.Get()) Park(*agent, parkingSlot);
+        }
 }
 
 void TrafficSpawner::Start()
@@ -274,6 +292,7 @@ void TrafficSpawner::Spawn()
                 --tries;
                 placed = cars ? TrySpawnCar(*agent) : TrySpawnPedestrian(*agent);
             }
+            // A script may have switched an agent off; a spawn brings it back.
             if (placed && !agent->gameObject()->activeSelf())
                 agent->gameObject()->SetActive(true);
             else if (!placed && agent->gameObject()->activeSelf() &&
@@ -286,8 +305,8 @@ void TrafficSpawner::Spawn()
     fill(mPedestrians, false);
 }
 
-// A taken-back agent waiting for a place stays active far below the streets: deactivating it
-// would drop its physics body and make a new one at the next spawn.
+// An agent waiting for a place stays active far below the streets, out of the physics world:
+// deactivating it would drop its physics body and make a new one at the next spawn.
 void TrafficSpawner::Park(TrafficAgent& agent, int slot)
 {
     agent.track().state = AgentState::Parked;
@@ -351,6 +370,7 @@ void TrafficSpawner::Bind(Binder<TrafficSpawner>& b)
     b.MB_FIELD(carCount, FieldLimits::Between(-1, kMaxAgents))
         .MB_FIELD(pedestrianCount, FieldLimits::Between(-1, kMaxAgents))
         .MB_FIELD(radius)
+        .MB_FIELD(physicsRadius)
         .MB_FIELD(minSpawnDistance, FieldLimits::AtLeast(0))
         .MB_FIELD(stuckRecycleSeconds, FieldLimits::AtLeast(0))
         .MB_FIELD(spawnTriesPerStep, FieldLimits::Between(1, 1000))

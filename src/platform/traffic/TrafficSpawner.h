@@ -38,6 +38,9 @@ public:
     Ref<TrafficNetwork> network;       // the network driven on; the scene's first one while unset
     Ref<Transform> player;             // centre of the traffic; the object tagged "Player" while unset
     Ref<Camera> viewCamera;            // the view spawning hides from; the main camera while unset
+    // m round the bike within which agents are bodies in the physics world; −1: the setting
+    // /traffic/physicsRadius
+    float physicsRadius = -1.0f;
 
     void SetAgentFactory(AgentFactory factory) { mFactory = std::move(factory); }
 

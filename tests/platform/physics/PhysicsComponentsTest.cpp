@@ -366,3 +366,47 @@ TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCe
     wall->GetComponent<BoxCollider>()->SetCenter(Vec3(0.0f, 0.0f, 1.0f));
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
 }
+
+TEST(PhysicsComponents, ABodyOutOfTheSimulationIsPassedByAndRejoinsWhereItsTransformIs)
+{
+    // A wall body taken out: a falling crate drops through where it stands, rays miss it, and its
+    // transform moves by script alone; back in, it stands where the transform put it and stops
+    // the next crate there, and the body kept is the same one.
+    GameObject* wall = nullptr;
+    GameObject* crate = nullptr;
+    enginetest::RuntimeFixture f(
+        [&](SceneBuild&)
+        {
+            wall = GameObject::Create("Wall");
+            auto* body = wall->AddComponent<Rigidbody>();
+            body->SetIsKinematic(true);
+            wall->AddComponent<BoxCollider>()->SetSize(Vec3(4, 1, 4));
+            crate = GameObject::Create("Crate");
+            crate->transform()->SetPosition(Vec3(0, 3, 0));
+            crate->AddComponent<Rigidbody>();
+            crate->AddComponent<BoxCollider>();
+        });
+    Rigidbody* wallBody = wall->GetComponent<Rigidbody>();
+    const PhysicsBody* kept = wallBody->body();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 2, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+    wallBody->SetSimulated(false);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 2, 0), Vec3(0, -1, 0), hit, 20.0f));
+    Frames(f.runtime, 1.5f);
+    EXPECT_LT(crate->transform()->position().y, -1.0f); // fell through the wall's place
+    wall->transform()->SetPosition(Vec3(20, 0, 0));
+    Frames(f.runtime, 0.1f);
+    EXPECT_EQ(wall->transform()->position(), Vec3(20, 0, 0));
+    EXPECT_EQ(wallBody->position(), Vec3(20, 0, 0));
+
+    wallBody->SetSimulated(true);
+    EXPECT_EQ(wallBody->body(), kept);
+    crate->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.0f));
+    crate->transform()->SetPosition(Vec3(20, 3, 0));
+    Frames(f.runtime, 2.0f);
+    EXPECT_NEAR(crate->transform()->position().y, 1.0f, 0.05f); // resting on the wall's top
+    EXPECT_NEAR(wall->transform()->position().x, 20.0f, 1e-5f);
+    ASSERT_TRUE(Physics::Raycast(Vec3(20, 0, -5), Vec3(0, 0, 1), hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+}

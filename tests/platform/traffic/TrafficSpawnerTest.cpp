@@ -2,6 +2,8 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/traffic/TrafficSeed.h"
@@ -175,4 +177,72 @@ TEST(TrafficSpawner, ANewGraphTakesEveryAgentBackAndSpawnsThemOnIt)
     EXPECT_EQ(s.spawner->CarsInUse(), 16);
     for (const auto& car : s.spawner->cars())
         EXPECT_LT(car->track().lane, int(s.rig.graph().lanes.size()));
+}
+
+TEST(TrafficSpawner, OnlyAgentsNearTheBikeAreInThePhysicsWorldAndEachKeepsItsBody)
+{
+    SpawnRig s;
+    s.spawner->physicsRadius = 80.0f;
+    s.Run(0.1f);
+    std::vector<eng::TrafficAgent*> agents;
+    std::vector<const eng::PhysicsBody*> bodies;
+    for (const auto* list : {&s.spawner->cars(), &s.spawner->pedestrians()})
+        for (const auto& agent : *list)
+        {
+            // Every pooled agent has its body from the pool's making, spawned yet or not.
+            ASSERT_NE(agent->body(), nullptr);
+            ASSERT_NE(agent->body()->body(), nullptr);
+            agents.push_back(agent.Get());
+            bodies.push_back(agent->body()->body());
+        }
+    int near = 0, far = 0, raysChecked = 0;
+    auto watch = [&]
+    {
+        const eng::Vec3 bike = s.player->transform()->position();
+        for (eng::TrafficAgent* agent : agents)
+        {
+            const eng::Rigidbody* body = agent->body();
+            const eng::Vec3 at = agent->transform()->position();
+            const float distance = Horizontal(at, bike);
+            // Within one step's move of the radius either may hold; the margin keeps a body in
+            // for 10 m more.
+            if (!agent->track().inUse)
+                EXPECT_FALSE(body->simulated()) << agent->name() << " parked";
+            else if (distance < 78.0f)
+            {
+                EXPECT_TRUE(body->simulated()) << agent->name() << " at " << distance << " m";
+                ++near;
+            }
+            else if (distance > 92.0f)
+            {
+                EXPECT_FALSE(body->simulated()) << agent->name() << " at " << distance << " m";
+                ++far;
+            }
+            else
+                continue;
+            if (!agent->track().inUse || agent->kind != eng::TrafficKind::Car) continue;
+            // A ray down onto the car's roof finds it only while it is a body in the world.
+            eng::RaycastHit hit;
+            const bool hitCar =
+                eng::Physics::Raycast(at + eng::Vec3(0.0f, 5.0f, 0.0f), eng::Vec3(0, -1, 0), hit, 10.0f) &&
+                hit.collider->gameObject() == agent->gameObject();
+            EXPECT_EQ(hitCar, distance < 78.0f) << "at " << distance << " m";
+            ++raysChecked;
+        }
+    };
+    s.Run(8.0f, watch);
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 0);
+    EXPECT_GT(raysChecked, 0);
+
+    // The player leaves for a far corner: agents are taken back and spawned again round it, each
+    // on the body it had.
+    const eng::Vec3 corner(20.0f, 0.5f, 20.0f);
+    s.player->transform()->SetPosition(corner);
+    s.camera->transform()->SetPositionAndRotation(corner + eng::Vec3(0.0f, 3.0f, 6.0f),
+                                                  eng::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    s.Run(6.0f);
+    EXPECT_EQ(s.spawner->CarsInUse(), 16);
+    for (size_t i = 0; i < agents.size(); ++i)
+        EXPECT_EQ(agents[i]->body()->body(), bodies[i]) << agents[i]->name();
 }

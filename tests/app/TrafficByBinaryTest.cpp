@@ -1,0 +1,54 @@
+// The traffic's physics radius through the real binary: a settings file sets it, the driver's
+// traffic answer shows it, and only agents within it of the bike are bodies in the physics world.
+
+#include "app/GameProcess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
+{
+    const fs::path dir = fs::temp_directory_path() / ("mb-traffic-physics-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path settings = dir / "settings.json";
+    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": 120}})";
+    const std::vector<Json> commands = {
+        {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
+        {{"cmd", "advance"}, {"seconds", 12}},
+        {{"cmd", "traffic"}},
+    };
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--settings",
+                          settings.string(), "--level", "1", "--autopilot", "--traffic-seed", "3"},
+                         apptest::Commands(commands));
+    fs::remove_all(dir);
+    ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
+    const Json& traffic = run.answers[2];
+    EXPECT_EQ(traffic["physicsRadius"], 120.0);
+    int near = 0, far = 0;
+    for (const char* kind : {"cars", "pedestrians"})
+        for (const Json& agent : traffic[kind])
+        {
+            // The distance is the spawner's of the step's start; a step moves nothing 2 m, and a
+            // body stays in for 10 m beyond the radius.
+            const double distance = agent["bikeDistance"].get<double>();
+            if (distance < 118.0)
+            {
+                EXPECT_TRUE(agent["physics"].get<bool>()) << agent.dump();
+                ++near;
+            }
+            else if (distance > 132.0)
+            {
+                EXPECT_FALSE(agent["physics"].get<bool>()) << agent.dump();
+                ++far;
+            }
+        }
+    EXPECT_GT(far, 0) << traffic.dump();
+    EXPECT_GT(near, 0) << traffic.dump();
+}
