@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace eng
@@ -167,12 +168,65 @@ GLUiRenderer::Shading GLUiRenderer::QuadShading(const UiQuad& quad, GLuint textu
     return texture == mWhite ? Shading::Solid : Shading::Textured;
 }
 
+void GLUiRenderer::NoteTexture(GLuint texture, const Image& image, const TextureOptions& options)
+{
+    if (std::optional<TextureCoverage> coverage = TextureCoverage::Of(image, options))
+        mCoverage.insert_or_assign(texture, std::move(*coverage));
+    else
+        mCoverage.erase(texture);
+}
+
+void GLUiRenderer::ForgetTexture(GLuint texture)
+{
+    mCoverage.erase(texture);
+}
+
+void GLUiRenderer::AddCoveredParts(const UiQuad& quad, const TextureCoverage& coverage)
+{
+    const Rect& r = quad.rect;
+    const Vec4 noFill(0.0f);
+    for (int row = 0; row < coverage.rows(); ++row)
+    {
+        const float v0 = coverage.V(row), v1 = coverage.V(row + 1);
+        const float y0 = r.y + r.height * v0, y1 = r.y + r.height * v1;
+        for (int first = 0; first < coverage.columns();)
+        {
+            if (!coverage.Filled(first, row))
+            {
+                ++first;
+                continue;
+            }
+            int end = first + 1;
+            while (end < coverage.columns() && coverage.Filled(end, row))
+                ++end;
+            const float u0 = coverage.U(first), u1 = coverage.U(end);
+            const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
+            const Corner corners[4] = {{{x0, y0}, {u0, v0}, {u0, v0}},
+                                       {{x0, y1}, {u0, v1}, {u0, v1}},
+                                       {{x1, y1}, {u1, v1}, {u1, v1}},
+                                       {{x1, y0}, {u1, v0}, {u1, v0}}};
+            Emit(corners, quad.color, noFill, quad.rotation, quad.pivot);
+            first = end;
+        }
+    }
+}
+
 void GLUiRenderer::AddQuad(const UiQuad& quad, GLuint texture)
 {
     // With no alpha it blends to the pixels already there.
     if (mSavings && !(quad.color.a > 0.0f)) return;
-    BeginBatch(texture, QuadShading(quad, texture), quad.clip, quad.clipRect);
+    const Shading shading = QuadShading(quad, texture);
+    BeginBatch(texture, shading, quad.clip, quad.clipRect);
     const Rect& r = quad.rect;
+    const bool wholeTexture = quad.uv == Rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Upright only: the strips of a turned quad would meet at T-junctions whose snapped edges can
+    // leave a pixel uncovered or cover it twice.
+    if (mSavings && shading == Shading::Textured && wholeTexture && quad.rotation == 0.0f &&
+        !RenderDevice::HasSlices(quad))
+    {
+        if (auto it = mCoverage.find(texture); it != mCoverage.end())
+            return AddCoveredParts(quad, it->second);
+    }
     const float u0 = quad.uv.x, v0 = quad.uv.y, u1 = quad.uv.x + quad.uv.width,
                 v1 = quad.uv.y + quad.uv.height;
     if (!RenderDevice::HasSlices(quad))

@@ -3,6 +3,7 @@
 #include "platform/render/GLShaders.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/TextRenderer.h"
+#include "platform/render/TextureCoverage.h"
 
 #include <functional>
 #include <unordered_map>
@@ -17,9 +18,10 @@ namespace eng
 //
 // On a software rasteriser the pass costs what its pixels cost, so it spends nothing on pixels
 // that cannot change: quads and text with no alpha, and quads wholly off the target or outside
-// their clip rect, are dropped, and each batch runs the cheapest program that draws it exactly
+// their clip rect, are dropped, each batch runs the cheapest program that draws it exactly
 // (plain colour, one texture, a fill mask, or distance-field text) instead of one program that
-// carries every path for every pixel.
+// carries every path for every pixel, and a quad of a texture with wholly transparent parts (a
+// ring, a round button) is drawn as the strips of its coverage grid that hold any alpha.
 class GLUiRenderer
 {
 public:
@@ -48,6 +50,11 @@ public:
     // pixels; for measuring what the savings are worth side by side. On by default.
     void SetSavings(bool on) { mSavings = on; }
     bool Savings() const { return mSavings; }
+
+    // The device tells the pass what each texture holds when it is made or refilled, and when
+    // its GL name goes; textures never noted (render targets) are always drawn whole.
+    void NoteTexture(GLuint texture, const Image& image, const TextureOptions& options);
+    void ForgetTexture(GLuint texture);
 
 private:
     // The fragment programs, cheapest first; General carries every path, chosen per batch by a
@@ -100,6 +107,8 @@ private:
     bool BuildPrograms();
     Shading QuadShading(const UiQuad& quad, GLuint texture) const;
     void AddQuad(const UiQuad& quad, GLuint texture);
+    // The filled strips of `coverage`, each row's neighbouring filled cells as one quad.
+    void AddCoveredParts(const UiQuad& quad, const TextureCoverage& coverage);
     void AddText(const UiText& text, TextRenderer& renderer, RenderStats& stats);
     void BeginBatch(GLuint texture, Shading shading, bool clip, const Rect& clipRect);
     // Adds a quad from corners bottom-left, top-left, top-right, bottom-right, unless the savings
@@ -122,6 +131,7 @@ private:
     std::vector<Batch> mBatches;
     std::vector<GlyphQuad> mGlyphs;
     std::unordered_map<const Font*, AtlasTexture> mAtlases;
+    std::unordered_map<GLuint, TextureCoverage> mCoverage;
     std::vector<Font*> mFontsUsed;
 };
 
