@@ -183,6 +183,16 @@ void GLUiRenderer::ForgetTexture(GLuint texture)
 
 void GLUiRenderer::AddCoveredParts(const UiQuad& quad, const TextureCoverage& coverage)
 {
+    // The sampled strips, then the white ones in plain colour: they cover different pixels, so
+    // their order does not matter.
+    AddCoveredStrips(quad, coverage, TextureCoverage::Cell::Mixed);
+    BeginBatch(mWhite, Shading::Solid, quad.clip, quad.clipRect);
+    AddCoveredStrips(quad, coverage, TextureCoverage::Cell::White);
+}
+
+void GLUiRenderer::AddCoveredStrips(const UiQuad& quad, const TextureCoverage& coverage,
+                                    TextureCoverage::Cell kind)
+{
     const Rect& r = quad.rect;
     const Vec4 noFill(0.0f);
     for (int row = 0; row < coverage.rows(); ++row)
@@ -191,13 +201,13 @@ void GLUiRenderer::AddCoveredParts(const UiQuad& quad, const TextureCoverage& co
         const float y0 = r.y + r.height * v0, y1 = r.y + r.height * v1;
         for (int first = 0; first < coverage.columns();)
         {
-            if (!coverage.Filled(first, row))
+            if (coverage.At(first, row) != kind)
             {
                 ++first;
                 continue;
             }
             int end = first + 1;
-            while (end < coverage.columns() && coverage.Filled(end, row))
+            while (end < coverage.columns() && coverage.At(end, row) == kind)
                 ++end;
             const float u0 = coverage.U(first), u1 = coverage.U(end);
             const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;

@@ -20,8 +20,9 @@ namespace eng
 // that cannot change: quads and text with no alpha, and quads wholly off the target or outside
 // their clip rect, are dropped, each batch runs the cheapest program that draws it exactly
 // (plain colour, one texture, a fill mask, or distance-field text) instead of one program that
-// carries every path for every pixel, and a quad of a texture with wholly transparent parts (a
-// ring, a round button) is drawn as the strips of its coverage grid that hold any alpha.
+// carries every path for every pixel, and a quad of a texture with wholly transparent or
+// opaque white parts (a ring, a round button) is drawn as the strips of its coverage grid that
+// hold any alpha, the white ones in plain colour.
 class GLUiRenderer
 {
 public:
@@ -107,8 +108,10 @@ private:
     bool BuildPrograms();
     Shading QuadShading(const UiQuad& quad, GLuint texture) const;
     void AddQuad(const UiQuad& quad, GLuint texture);
-    // The filled strips of `coverage`, each row's neighbouring filled cells as one quad.
+    // The strips of `coverage` that hold any alpha, each row's neighbouring cells of a kind as
+    // one quad: sampled where the texture varies, plain colour where it is opaque white.
     void AddCoveredParts(const UiQuad& quad, const TextureCoverage& coverage);
+    void AddCoveredStrips(const UiQuad& quad, const TextureCoverage& coverage, TextureCoverage::Cell kind);
     void AddText(const UiText& text, TextRenderer& renderer, RenderStats& stats);
     void BeginBatch(GLuint texture, Shading shading, bool clip, const Rect& clipRect);
     // Adds a quad from corners bottom-left, top-left, top-right, bottom-right, unless the savings

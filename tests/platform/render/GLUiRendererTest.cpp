@@ -6,6 +6,7 @@
 
 #include "GLTestContext.h"
 #include "platform/render/SpriteFactory.h"
+#include "platform/render/TextureCoverage.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiDrawListBuilder.h"
 
@@ -110,15 +111,59 @@ TEST_F(GLUiRendererTest, EveryKindOfElementDrawsTheSamePixelsAsTheGeneralProgram
     frame.ui.Add(Label("gone", {10, 130, 150, 40}, {1, 1, 1, 0}));
 
     const eng::Image general = Draw(false);
-    const uint32_t generalQuads = device->Ui().Drawn().quads;
     const eng::Image cheap = Draw(true);
     ASSERT_EQ(general.pixels.size(), cheap.pixels.size());
     size_t differing = 0;
     for (size_t i = 0; i < general.pixels.size(); ++i)
         differing += general.pixels[i] != cheap.pixels[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u) << "bytes that differ between the two ways of drawing";
-    // The alpha-0 cover, the off-target quad and the invisible label's four glyphs are not sent.
-    EXPECT_EQ(device->Ui().Drawn().quads, generalQuads - 6u);
+}
+
+TEST(TextureCoverage, CellsKnowWhatTheTexelsASampleCanReachHold)
+{
+    // 64 x 64: clear, with an opaque white block in texels 16..47 and one grey texel at (8, 8).
+    eng::Image image(64, 64);
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x)
+            image.Set(x, y, {255, 255, 255, 255});
+    image.Set(8, 8, {128, 128, 128, 255});
+    const std::optional<TextureCoverage> grid = TextureCoverage::Of(image, {});
+    ASSERT_TRUE(grid.has_value());
+    ASSERT_EQ(grid->columns(), 16); // cells of 4 texels
+    EXPECT_EQ(grid->U(16), 1.0f);
+    using Cell = TextureCoverage::Cell;
+    struct Case
+    {
+        const char* name;
+        int column, row; // row 0 is the image's bottom
+        Cell cell;
+    };
+    const Case cases[] = {
+        {"far from anything", 0, 0, Cell::Empty},
+        {"inside the white block", 7, 7, Cell::White},
+        {"on the block's edge, reaching the clear rim", 4, 7, Cell::Mixed},
+        {"outside the block, a texel from its edge", 3, 7, Cell::Mixed},
+        {"two texels from the block", 2, 7, Cell::Empty},
+        {"the grey texel's own cell", 2, 13, Cell::Mixed},
+        {"beside the grey texel's cell, within a texel", 1, 13, Cell::Mixed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(grid->At(c.column, c.row), c.cell) << c.name;
+
+    // Where the grid would not hold for how the texture is sampled, or would not pay.
+    TextureOptions repeat;
+    repeat.wrap = TextureWrap::Repeat;
+    TextureOptions mipmapped;
+    mipmapped.mipmaps = true;
+    eng::Image opaque(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            opaque.Set(x, y, {uint8_t(x * 4), 0, 0, 255});
+    EXPECT_FALSE(TextureCoverage::Of(image, repeat).has_value()) << "repeating";
+    EXPECT_FALSE(TextureCoverage::Of(image, mipmapped).has_value()) << "mipmapped";
+    EXPECT_FALSE(TextureCoverage::Of(eng::Image(8, 8), {}).has_value()) << "too small";
+    EXPECT_FALSE(TextureCoverage::Of(eng::Image(1024, 64), {}).has_value()) << "too large";
+    EXPECT_FALSE(TextureCoverage::Of(opaque, {}).has_value()) << "no empty or white cell";
 }
 
 TEST_F(GLUiRendererTest, OnlyElementsThatCanChangeAPixelAreSent)
