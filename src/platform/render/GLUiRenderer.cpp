@@ -193,13 +193,13 @@ void GLUiRenderer::AddCoveredParts(const UiQuad& quad, const TextureCoverage& co
 void GLUiRenderer::AddCoveredStrips(const UiQuad& quad, const TextureCoverage& coverage,
                                     TextureCoverage::Cell kind)
 {
-    const Rect& r = quad.rect;
-    const Vec4 noFill(0.0f);
-    for (int row = 0; row < coverage.rows(); ++row)
+    // Each row's runs of `kind`; a run that the row above has too grows upward instead of
+    // starting a quad of its own.
+    mOpenSpans.clear();
+    for (int row = 0; row <= coverage.rows(); ++row)
     {
-        const float v0 = coverage.V(row), v1 = coverage.V(row + 1);
-        const float y0 = r.y + r.height * v0, y1 = r.y + r.height * v1;
-        for (int first = 0; first < coverage.columns();)
+        mRowSpans.clear();
+        for (int first = 0; row < coverage.rows() && first < coverage.columns();)
         {
             if (coverage.At(first, row) != kind)
             {
@@ -209,16 +209,36 @@ void GLUiRenderer::AddCoveredStrips(const UiQuad& quad, const TextureCoverage& c
             int end = first + 1;
             while (end < coverage.columns() && coverage.At(end, row) == kind)
                 ++end;
-            const float u0 = coverage.U(first), u1 = coverage.U(end);
-            const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
-            const Corner corners[4] = {{{x0, y0}, {u0, v0}, {u0, v0}},
-                                       {{x0, y1}, {u0, v1}, {u0, v1}},
-                                       {{x1, y1}, {u1, v1}, {u1, v1}},
-                                       {{x1, y0}, {u1, v0}, {u1, v0}}};
-            Emit(corners, quad.color, noFill, quad.rotation, quad.pivot);
+            mRowSpans.push_back({first, end, row});
             first = end;
         }
+        for (Span& open : mOpenSpans)
+        {
+            auto same = std::find_if(mRowSpans.begin(), mRowSpans.end(),
+                                     [&](const Span& next)
+                                     { return next.first == open.first && next.end == open.end; });
+            if (same != mRowSpans.end())
+                same->row = open.row;
+            else
+                EmitCoveredPart(quad, coverage, open, row);
+        }
+        mOpenSpans.swap(mRowSpans);
     }
+}
+
+void GLUiRenderer::EmitCoveredPart(const UiQuad& quad, const TextureCoverage& coverage, const Span& span,
+                                   int endRow)
+{
+    const Rect& r = quad.rect;
+    const float u0 = coverage.U(span.first), u1 = coverage.U(span.end);
+    const float v0 = coverage.V(span.row), v1 = coverage.V(endRow);
+    const float x0 = r.x + r.width * u0, x1 = r.x + r.width * u1;
+    const float y0 = r.y + r.height * v0, y1 = r.y + r.height * v1;
+    const Corner corners[4] = {{{x0, y0}, {u0, v0}, {u0, v0}},
+                               {{x0, y1}, {u0, v1}, {u0, v1}},
+                               {{x1, y1}, {u1, v1}, {u1, v1}},
+                               {{x1, y0}, {u1, v0}, {u1, v0}}};
+    Emit(corners, quad.color, Vec4(0.0f), quad.rotation, quad.pivot);
 }
 
 void GLUiRenderer::AddQuad(const UiQuad& quad, GLuint texture)

@@ -111,7 +111,14 @@ private:
     // The strips of `coverage` that hold any alpha, each row's neighbouring cells of a kind as
     // one quad: sampled where the texture varies, plain colour where it is opaque white.
     void AddCoveredParts(const UiQuad& quad, const TextureCoverage& coverage);
+    struct Span
+    {
+        int first = 0, end = 0; // columns
+        int row = 0;            // the first row it covers
+    };
     void AddCoveredStrips(const UiQuad& quad, const TextureCoverage& coverage, TextureCoverage::Cell kind);
+    // The span's cells from its first row up to (not including) `endRow`.
+    void EmitCoveredPart(const UiQuad& quad, const TextureCoverage& coverage, const Span& span, int endRow);
     void AddText(const UiText& text, TextRenderer& renderer, RenderStats& stats);
     void BeginBatch(GLuint texture, Shading shading, bool clip, const Rect& clipRect);
     // Adds a quad from corners bottom-left, top-left, top-right, bottom-right, unless the savings
@@ -135,6 +142,7 @@ private:
     std::vector<GlyphQuad> mGlyphs;
     std::unordered_map<const Font*, AtlasTexture> mAtlases;
     std::unordered_map<GLuint, TextureCoverage> mCoverage;
+    std::vector<Span> mOpenSpans, mRowSpans; // scratch of AddCoveredStrips
     std::vector<Font*> mFontsUsed;
 };
 

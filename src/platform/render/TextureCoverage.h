@@ -26,7 +26,7 @@ public:
         Mixed,
     };
 
-    static constexpr int kMaxCells = 16;   // per side
+    static constexpr int kMaxCells = 8;    // per side
     static constexpr int kMinTexels = 16;  // a smaller side is not worth a grid
     static constexpr int kMaxTexels = 512; // a larger side (a video frame) costs more to scan than it saves
 

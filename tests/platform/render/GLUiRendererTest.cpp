@@ -129,8 +129,8 @@ TEST(TextureCoverage, CellsKnowWhatTheTexelsASampleCanReachHold)
     image.Set(8, 8, {128, 128, 128, 255});
     const std::optional<TextureCoverage> grid = TextureCoverage::Of(image, {});
     ASSERT_TRUE(grid.has_value());
-    ASSERT_EQ(grid->columns(), 16); // cells of 4 texels
-    EXPECT_EQ(grid->U(16), 1.0f);
+    ASSERT_EQ(grid->columns(), 8); // cells of 8 texels
+    EXPECT_EQ(grid->U(8), 1.0f);
     using Cell = TextureCoverage::Cell;
     struct Case
     {
@@ -139,13 +139,13 @@ TEST(TextureCoverage, CellsKnowWhatTheTexelsASampleCanReachHold)
         Cell cell;
     };
     const Case cases[] = {
-        {"far from anything", 0, 0, Cell::Empty},
-        {"inside the white block", 7, 7, Cell::White},
-        {"on the block's edge, reaching the clear rim", 4, 7, Cell::Mixed},
-        {"outside the block, a texel from its edge", 3, 7, Cell::Mixed},
-        {"two texels from the block", 2, 7, Cell::Empty},
-        {"the grey texel's own cell", 2, 13, Cell::Mixed},
-        {"beside the grey texel's cell, within a texel", 1, 13, Cell::Mixed},
+        {"far from anything", 7, 0, Cell::Empty},
+        {"inside the white block", 3, 3, Cell::White},
+        {"on the block's edge, reaching the clear rim", 2, 3, Cell::Mixed},
+        {"outside the block, reaching it within a texel", 1, 3, Cell::Mixed},
+        {"beyond that reach", 0, 3, Cell::Empty},
+        {"the grey texel's own cell", 1, 6, Cell::Mixed},
+        {"beside the grey texel's cell, within a texel", 0, 6, Cell::Mixed},
     };
     for (const Case& c : cases)
         EXPECT_EQ(grid->At(c.column, c.row), c.cell) << c.name;
