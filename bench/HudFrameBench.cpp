@@ -1,9 +1,12 @@
 // The UI pass alone on a hidden 1280x720 GL context: a screen's canvases, built from the live
 // scene as a frame would build them, drawn over a cleared screen with no camera. The level's HUD
-// (level 3's scene, as the town frame bench rides it) and the main menu's first screen, each also
-// drawn with an empty UI list so the clear and the frame's fixed work can be subtracted. llvmpipe
-// runs on LP_NUM_THREADS threads (2 unless the environment says otherwise). Median and p99 are
-// the wall time of each frame including the GL work.
+// (level 3's scene, as the town frame bench rides it) and the main menu's first screen (with the
+// daily-reward dialog a first run shows). Each is drawn as no copy (the clear and the frame's
+// fixed work, to subtract), once, and as ten copies over one another in one frame: on a shared
+// machine the difference of ten copies stands clear of the noise, and a tenth of it is one
+// screen's UI. llvmpipe runs on LP_NUM_THREADS threads (2 unless the environment says
+// otherwise). Median and p99 are the wall time of each frame including the GL work; cpuMs the
+// CPU time of all the process's threads in it.
 
 #include "platform/engine/Runtime.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace eng;
@@ -26,6 +30,21 @@ namespace
 {
 
 constexpr int kFrames = 200;
+
+// CPU time of every thread of the process (llvmpipe's rasteriser threads included): steadier
+// than wall time on a shared machine, and what the pass costs a phone's cores.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+double Median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 enum class Screen
 {
@@ -39,6 +58,7 @@ void LoadScreen(Runtime& runtime, Screen screen)
     game::RegisterBuildList(runtime.scenes());
     PlayerPrefs::SetInt(game::kPrivacyPanel, 1);
     PlayerPrefs::SetInt(game::kPrivacy, 1);
+    PlayerPrefs::SetInt(game::kIsLanguageSelected, 1);
     if (screen == Screen::LevelHud)
     {
         PlayerPrefs::SetInt(game::kIsTutorial, 1);
@@ -52,8 +72,8 @@ void LoadScreen(Runtime& runtime, Screen screen)
     runtime.StepFrames(60, 1.0f / 60.0f); // intro fades end, the HUD settles
 }
 
-// range(0): the screen; range(1): 1 draws its UI, 0 an empty UI list; range(2): 1 the UI pass's
-// savings on, 0 off (the pass as it was, for a side-by-side comparison in one run).
+// range(0): the screen; range(1): copies of its UI list; range(2): 1 the UI pass's savings on, 0
+// off (the pass as it was, for a side-by-side comparison in one run).
 void BM_UiPassGlFrame(benchmark::State& state)
 {
     setenv("LP_NUM_THREADS", "2", 0);
@@ -72,32 +92,39 @@ void BM_UiPassGlFrame(benchmark::State& state)
     render.BuildFrame(frame);
     frame.hasCamera = false;
     frame.toasts.clear();
-    if (state.range(1) == 0) frame.ui.Clear();
+    const UiDrawList screen = frame.ui;
+    frame.ui.Clear();
+    for (int copy = 0; copy < state.range(1); ++copy)
+        frame.ui.elements.insert(frame.ui.elements.end(), screen.elements.begin(), screen.elements.end());
     gl->Render(frame); // first uploads, glyphs baked
     gl->Finish();
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     double drawCalls = 0.0;
     for (auto _ : state)
     {
+        const double cpuStart = ProcessCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         gl->Render(frame);
         gl->Finish();
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpuMilliseconds.push_back(ProcessCpuMilliseconds() - cpuStart);
         drawCalls += double(gl->Stats().drawCalls);
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
     if (milliseconds.empty()) return;
-    state.counters["medianMs"] = milliseconds[milliseconds.size() / 2];
+    state.counters["cpuMs"] = Median(cpuMilliseconds);
+    state.counters["medianMs"] = Median(milliseconds);
     state.counters["p99Ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
     state.counters["drawCalls"] = drawCalls / double(milliseconds.size());
     state.counters["uiQuads"] = double(gl->Stats().uiQuads);
+    state.counters["quadsSent"] = double(gl->Ui().Drawn().quads);
     state.counters["glyphs"] = double(gl->Stats().glyphs);
     state.counters["width"] = double(gl->Width());
 }
 BENCHMARK(BM_UiPassGlFrame)
-    ->ArgsProduct({{int(Screen::LevelHud), int(Screen::MainMenu)}, {0, 1}, {0, 1}})
-    ->ArgNames({"screen", "ui", "savings"})
+    ->ArgsProduct({{int(Screen::LevelHud), int(Screen::MainMenu)}, {0, 1, 10}, {0, 1}})
+    ->ArgNames({"screen", "copies", "savings"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFrames);
 
