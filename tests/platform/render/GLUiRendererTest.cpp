@@ -119,6 +119,32 @@ TEST_F(GLUiRendererTest, EveryKindOfElementDrawsTheSamePixelsAsTheGeneralProgram
     EXPECT_EQ(differing, 0u) << "bytes that differ between the two ways of drawing";
 }
 
+// A texture refilled with other pixels, in place or at a new size, is drawn by what it holds
+// now, never by the grid of what it held before.
+TEST_F(GLUiRendererTest, ARefilledTextureDrawsWhatItHoldsNow)
+{
+    eng::Image clear(64, 64);
+    eng::Image red(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            red.Set(x, y, {255, 0, 0, 255});
+    eng::Image bigRed(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x)
+            bigRed.Set(x, y, {255, 0, 0, 255});
+    UiQuad quad = Quad({100, 50, 64, 64}, {1, 1, 1, 1});
+    quad.texture = device->CreateTexture(clear);
+    frame.ui.Add(quad);
+    EXPECT_EQ(Draw(true).AtFromBottom(130, 80).r, 0);
+    EXPECT_EQ(device->Ui().Drawn().quads, 0u) << "nothing of a clear texture is drawn";
+    ASSERT_TRUE(device->UpdateTexture(quad.texture, red));
+    EXPECT_EQ(Draw(true).AtFromBottom(130, 80).r, 255) << "refilled in place";
+    ASSERT_TRUE(device->UpdateTexture(quad.texture, clear));
+    EXPECT_EQ(Draw(true).AtFromBottom(130, 80).r, 0);
+    ASSERT_TRUE(device->UpdateTexture(quad.texture, bigRed));
+    EXPECT_EQ(Draw(true).AtFromBottom(130, 80).r, 255) << "refilled at a new size";
+}
+
 TEST(TextureCoverage, CellsKnowWhatTheTexelsASampleCanReachHold)
 {
     // 64 x 64: clear, with an opaque white block in texels 16..47 and one grey texel at (8, 8).
