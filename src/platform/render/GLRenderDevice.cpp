@@ -277,6 +277,7 @@ GLuint GLRenderDevice::MakeTexture(const Image& image, const TextureOptions& opt
 void GLRenderDevice::OnCreateTexture(uint32_t id, const Image& image, const TextureOptions& options)
 {
     mTextures[id] = MakeTexture(image, options);
+    mUi.NoteTexture(mTextures[id], image, options);
 }
 
 void GLRenderDevice::OnUpdateTexture(uint32_t id, const Image& image, bool resized)
@@ -286,10 +287,13 @@ void GLRenderDevice::OnUpdateTexture(uint32_t id, const Image& image, bool resiz
     if (it == mTextures.end() || !info) return;
     if (resized)
     {
+        mUi.ForgetTexture(it->second);
         glDeleteTextures(1, &it->second);
         it->second = MakeTexture(image, info->options);
+        mUi.NoteTexture(it->second, image, info->options);
         return;
     }
+    mUi.NoteTexture(it->second, image, info->options);
     // Same size (a raw image or video frame refreshed): overwrite the texels in place.
     const size_t row = size_t(image.width) * 4;
     mTextureScratch.resize(image.pixels.size());
@@ -315,6 +319,7 @@ void GLRenderDevice::OnDestroyTexture(uint32_t id)
     }
     auto it = mTextures.find(id);
     if (it == mTextures.end()) return;
+    mUi.ForgetTexture(it->second);
     glDeleteTextures(1, &it->second);
     mTextures.erase(it);
 }

@@ -28,6 +28,7 @@ public:
     void Finish();
     // Copy each frame into framebuffer 0; off when the context has no default framebuffer.
     void SetPresentToWindow(bool present) { mPresent = present && mHasDefaultFramebuffer; }
+    GLUiRenderer& Ui() { return mUi; }
 
 protected:
     void OnCreateMesh(uint32_t id, const MeshData& data, const MeshInfo& info) override;

@@ -285,39 +285,66 @@ void main()
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
+// The UI stages start without a version line: the prelude brings it and two defines that pick
+// what a batch needs, so a plain quad runs none of the fill or distance-field maths per pixel.
+// UI_SAMPLE: 0 the vertex colour alone, 1 texture times colour, 2 distance-field text, 3 either
+// of the last two by the uniform uDistanceField. UI_FILL 1 masks the quad by its fill.
+const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec4 aFill;
 uniform mat4 uProjection;
+#if UI_SAMPLE != 0
 out vec2 vUv;
+#endif
 out vec4 vColor;
+#if UI_FILL
 out vec2 vLocal;
 out vec4 vFill;
+#endif
 void main()
 {
+#if UI_SAMPLE != 0
     vUv = aUv;
+#endif
     vColor = aColor;
+#if UI_FILL
     vLocal = aLocal;
     vFill = aFill;
+#endif
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
 // Fill: x method (0 none, 1 horizontal, 2 vertical, 3 radial), y origin, z amount, w clockwise.
-const char* const kUiFragment = R"(#version 330 core
+const char* const kUiFragment = R"(
+#if UI_SAMPLE != 0
 in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
 in vec4 vColor;
+#if UI_FILL
 in vec2 vLocal;
 in vec4 vFill;
-uniform sampler2D uTexture;
+#endif
+#if UI_SAMPLE == 3
 uniform bool uDistanceField;
+#endif
 out vec4 oColor;
 const float kTwoPi = 6.28318530718;
+#if UI_SAMPLE >= 2
+vec4 DistanceFieldText()
+{
+    float d = texture(uTexture, vUv).r;
+    float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
+    return vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+}
+#endif
 void main()
 {
+#if UI_FILL
     int method = int(vFill.x + 0.5);
     int origin = int(vFill.y + 0.5);
     float amount = vFill.z;
@@ -343,16 +370,19 @@ void main()
         if (swept > amount * kTwoPi)
             discard;
     }
+#endif
+#if UI_SAMPLE == 0
+    oColor = vColor;
+#elif UI_SAMPLE == 1
+    oColor = texture(uTexture, vUv) * vColor;
+#elif UI_SAMPLE == 2
+    oColor = DistanceFieldText();
+#else
     if (uDistanceField)
-    {
-        float d = texture(uTexture, vUv).r;
-        float w = clamp(fwidth(d) * 0.7, 0.004, 0.25);
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-    }
+        oColor = DistanceFieldText();
     else
-    {
         oColor = texture(uTexture, vUv) * vColor;
-    }
+#endif
 }
 )";
 
