@@ -10,6 +10,9 @@
 #include "platform/ui/Text.h"
 #include "profile/ProfileKeys.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 
 namespace game
@@ -22,6 +25,7 @@ Ref<GameSettingsManager> GameSettingsManager::instance;
 namespace
 {
 constexpr std::array<const char*, 3> kGraphicsNames = {"Low", "Medium", "High"};
+static_assert(kGraphicsNames.size() == eng::QualitySettings::kLevelCount);
 
 void HideAll(const std::vector<Ref<GameObject>>& objects)
 {
@@ -80,9 +84,21 @@ void GameSettingsManager::Awake()
     instance = this;
 }
 
+// A damaged stored level opens at the level the renderer clamps it to, so the label names what
+// is shown and each arrow press moves it; the profile keeps the stored value until a save.
+int GameSettingsManager::StoredGraphics()
+{
+    const int stored = PlayerPrefs::GetInt(kGraphics, 0);
+    const int clamped = std::clamp(stored, 0, QualitySettings::kLevelCount - 1);
+    if (clamped != stored)
+        Log::Warning(fmt::format("Settings: stored \"Graphics\" {} is not a level; the dialog opens at {}",
+                                 stored, kGraphicsNames[static_cast<size_t>(clamped)]));
+    return clamped;
+}
+
 void GameSettingsManager::OnEnable()
 {
-    gfxValue = PlayerPrefs::GetInt(kGraphics, 0);
+    gfxValue = StoredGraphics();
     graphicsFinal_Value = gfxValue;
     soundsValue = PlayerPrefs::GetInt(kSound, 0);
     soundsFinal_Value = soundsValue;

@@ -56,6 +56,7 @@ public:
 private:
     void Apply(int sound, int music, int graphics);
     void ShowGraphics(int value);
+    static int StoredGraphics();
 };
 
 } // namespace game
