@@ -147,14 +147,25 @@ void GameSettingsManager::SetGfxLeft()
     graphicsFinal_Value = tempValueofGraphics;
 }
 
+// The switches' buttons pass 0 or 1; any other value (a driver call) would be stored as a
+// setting no screen understands, so it is refused.
+bool GameSettingsManager::IsSwitchValue(const char* op, int value)
+{
+    if (value == 0 || value == 1) return true;
+    Log::Warning(fmt::format("Settings: {}({}) is neither 0 (on) nor 1 (off); nothing changed", op, value));
+    return false;
+}
+
 void GameSettingsManager::SetSound(int _index)
 {
+    if (!IsSwitchValue("SetSound", _index)) return;
     Switch(soundsGlow, soundAudioSource.Get(), _index);
     soundsFinal_Value = _index;
 }
 
 void GameSettingsManager::SetMusic(int _index)
 {
+    if (!IsSwitchValue("SetMusic", _index)) return;
     Switch(musicglow, musicAudioSource.Get(), _index);
     musicFinal_Value = _index;
     Log::Info("Music Value" + std::to_string(_index));

@@ -57,6 +57,7 @@ private:
     void Apply(int sound, int music, int graphics);
     void ShowGraphics(int value);
     static int StoredGraphics();
+    static bool IsSwitchValue(const char* op, int value);
 };
 
 } // namespace game

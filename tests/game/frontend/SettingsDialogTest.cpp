@@ -113,6 +113,22 @@ TEST(SettingsDialog, CancelShowsTheOpenedValuesAndSaveStoresThePendingOnes)
     EXPECT_FALSE(s.active("Music"));
 }
 
+TEST(SettingsDialog, ASwitchValueOtherThanOnOrOffIsRefused)
+{
+    Settings s;
+    s.Tap("Sound/Off");
+    for (int bad : {7, -1, 2})
+    {
+        s.m().SetSound(bad);
+        s.m().SetMusic(bad);
+    }
+    s.Tap("Save");
+    EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 1) << "the last valid choice";
+    EXPECT_EQ(PlayerPrefs::GetInt("Music"), 0);
+    EXPECT_TRUE(s.active(std::string(kDialog) + "Sound/OffGlow"));
+    EXPECT_TRUE(s.active(std::string(kDialog) + "Music/OnGlow"));
+}
+
 struct DamagedCase
 {
     const char* name;
