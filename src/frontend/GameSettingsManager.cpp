@@ -10,6 +10,9 @@
 #include "platform/ui/Text.h"
 #include "profile/ProfileKeys.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 
 namespace game
@@ -22,6 +25,7 @@ Ref<GameSettingsManager> GameSettingsManager::instance;
 namespace
 {
 constexpr std::array<const char*, 3> kGraphicsNames = {"Low", "Medium", "High"};
+static_assert(kGraphicsNames.size() == eng::QualitySettings::kLevelCount);
 
 void HideAll(const std::vector<Ref<GameObject>>& objects)
 {
@@ -80,9 +84,21 @@ void GameSettingsManager::Awake()
     instance = this;
 }
 
+// A damaged stored level opens at the level the renderer clamps it to, so the label names what
+// is shown and each arrow press moves it; the profile keeps the stored value until a save.
+int GameSettingsManager::StoredGraphics()
+{
+    const int stored = PlayerPrefs::GetInt(kGraphics, 0);
+    const int clamped = std::clamp(stored, 0, QualitySettings::kLevelCount - 1);
+    if (clamped != stored)
+        Log::Warning(fmt::format("Settings: stored \"Graphics\" {} is not a level; the dialog opens at {}",
+                                 stored, kGraphicsNames[static_cast<size_t>(clamped)]));
+    return clamped;
+}
+
 void GameSettingsManager::OnEnable()
 {
-    gfxValue = PlayerPrefs::GetInt(kGraphics, 0);
+    gfxValue = StoredGraphics();
     graphicsFinal_Value = gfxValue;
     soundsValue = PlayerPrefs::GetInt(kSound, 0);
     soundsFinal_Value = soundsValue;
@@ -131,14 +147,25 @@ void GameSettingsManager::SetGfxLeft()
     graphicsFinal_Value = tempValueofGraphics;
 }
 
+// The switches' buttons pass 0 or 1; any other value (a driver call) would be stored as a
+// setting no screen understands, so it is refused.
+bool GameSettingsManager::IsSwitchValue(const char* op, int value)
+{
+    if (value == 0 || value == 1) return true;
+    Log::Warning(fmt::format("Settings: {}({}) is neither 0 (on) nor 1 (off); nothing changed", op, value));
+    return false;
+}
+
 void GameSettingsManager::SetSound(int _index)
 {
+    if (!IsSwitchValue("SetSound", _index)) return;
     Switch(soundsGlow, soundAudioSource.Get(), _index);
     soundsFinal_Value = _index;
 }
 
 void GameSettingsManager::SetMusic(int _index)
 {
+    if (!IsSwitchValue("SetMusic", _index)) return;
     Switch(musicglow, musicAudioSource.Get(), _index);
     musicFinal_Value = _index;
     Log::Info("Music Value" + std::to_string(_index));

@@ -56,6 +56,8 @@ public:
 private:
     void Apply(int sound, int music, int graphics);
     void ShowGraphics(int value);
+    static int StoredGraphics();
+    static bool IsSwitchValue(const char* op, int value);
 };
 
 } // namespace game

@@ -14,6 +14,7 @@ namespace
 {
 const Color kButtonBody{1.0f, 1.0f, 1.0f, 0.62f};
 const Color kFrameBody{0.06f, 0.07f, 0.1f, 0.86f};
+constexpr int kCaptionMinSize = 18; // canvas units: still readable on a phone
 
 // Dark slate at rest, orange while held, faded when disabled.
 ui::ColorBlock HeldLook()
@@ -120,8 +121,14 @@ ui::Button* PanelButton(const std::string& name, Transform* parent, Vec2 positio
     button->SetTargetGraphic(body);
     button->SetColors(PanelLook());
     // The caption is the first child: scripts recolour it (the results' next button).
-    Caption("Text", object->transform(), kCentre, {0.0f, -size.y * 0.3f}, {size.x, size.y * 0.3f}, caption,
-            static_cast<int>(size.y * 0.2f), Color{0.1f, 0.1f, 0.1f, 1.0f});
+    ui::Text* label =
+        Caption("Text", object->transform(), kCentre, {0.0f, -size.y * 0.3f}, {size.x, size.y * 0.3f},
+                caption, static_cast<int>(size.y * 0.2f), Color{0.1f, 0.1f, 0.1f, 1.0f});
+    // A translation longer than the English shrinks to fit on one line instead of losing letters.
+    label->SetWrap(false);
+    label->SetMaxSize(label->fontSize());
+    label->SetMinSize(kCaptionMinSize);
+    label->SetBestFit(true);
     const float iconSize = size.y * 0.5f;
     Picture("Icon", object->transform(), kCentre, {0.0f, size.y * 0.12f}, {iconSize, iconSize}, icon,
             Color{0.1f, 0.1f, 0.1f, 1.0f});

@@ -16,12 +16,14 @@ using game::GameSettingsManager;
 using gametest::Game;
 
 constexpr const char* kDialog = "Canvas/SettingDialoge/Panel/";
+constexpr int kNothingStored = -100;
 
 struct Settings
 {
-    Settings()
+    explicit Settings(int storedGraphics = kNothingStored)
     {
         QualitySettings::Reset();
+        if (storedGraphics != kNothingStored) PlayerPrefs::SetInt("Graphics", storedGraphics);
         g.Open("Vehicle Selection");
         g.Tap("Canvas/CurrencyBar/Settings");
         g.Advance(1.1f); // the pop has settled
@@ -110,6 +112,57 @@ TEST(SettingsDialog, CancelShowsTheOpenedValuesAndSaveStoresThePendingOnes)
     EXPECT_FALSE(s.active("Sound"));
     EXPECT_FALSE(s.active("Music"));
 }
+
+TEST(SettingsDialog, ASwitchValueOtherThanOnOrOffIsRefused)
+{
+    Settings s;
+    s.Tap("Sound/Off");
+    for (int bad : {7, -1, 2})
+    {
+        s.m().SetSound(bad);
+        s.m().SetMusic(bad);
+    }
+    s.Tap("Save");
+    EXPECT_EQ(PlayerPrefs::GetInt("Sound"), 1) << "the last valid choice";
+    EXPECT_EQ(PlayerPrefs::GetInt("Music"), 0);
+    EXPECT_TRUE(s.active(std::string(kDialog) + "Sound/OffGlow"));
+    EXPECT_TRUE(s.active(std::string(kDialog) + "Music/OnGlow"));
+}
+
+struct DamagedCase
+{
+    const char* name;
+    int stored;
+    const char* opensAt;
+    int level;
+    const char* arrow; // the one arrow a player can press from there
+    const char* afterArrow;
+};
+
+class DamagedGraphics : public ::testing::TestWithParam<DamagedCase>
+{
+};
+
+// A stored value beyond the levels opens at the level the renderer clamped it to, so the label
+// names what is shown and the first press of the arrow moves it.
+TEST_P(DamagedGraphics, OpensAtTheNearestLevelAndTheArrowMovesAtOnce)
+{
+    const DamagedCase& c = GetParam();
+    Settings s(c.stored);
+    EXPECT_EQ(s.gfx(), c.opensAt);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+    EXPECT_TRUE(s.interactable(c.arrow));
+    s.Tap(std::string("Graphics/") + c.arrow);
+    s.g.runtime.Step(gametest::kFrame);
+    EXPECT_EQ(s.gfx(), c.afterArrow);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Graphics"), c.stored) << "only a save writes the profile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DamagedGraphics,
+                         ::testing::Values(DamagedCase{"BeyondHigh", 7, "High", 2, "Left", "Medium"},
+                                           DamagedCase{"Negative", -3, "Low", 0, "Right", "Medium"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StartCase
 {
