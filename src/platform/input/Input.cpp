@@ -234,8 +234,10 @@ void InputState::ApplyPointer(const Pointer& pointer)
                              [&](const Pointer& p) { return p.id == pointer.id; });
     if (pointer.phase == PointerPhase::Ended)
     {
+        Pointer ended = pointer;
+        ended.beganThisFrame = held != mHeldPointers.end() && held->phase == PointerPhase::Began;
         if (held != mHeldPointers.end()) mHeldPointers.erase(held);
-        mEndedPointers.push_back(pointer);
+        mEndedPointers.push_back(ended);
         return;
     }
     if (held == mHeldPointers.end())

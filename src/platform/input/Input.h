@@ -120,6 +120,9 @@ struct Pointer
     int id = 0;
     Vec2 position{0.0f}; // pixels from the bottom-left of the screen
     PointerPhase phase = PointerPhase::Began;
+    // On an ended pointer: it also went down within this frame (a tap too quick for two frames).
+    // An end whose press came before this frame's screen existed has this false.
+    bool beganThisFrame = false;
 };
 
 enum class InputEventType

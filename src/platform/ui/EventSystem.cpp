@@ -69,8 +69,14 @@ void EventSystem::Process(const InputState& input, UiSystem& ui)
         case PointerPhase::Stationary:
             break;
         case PointerPhase::Ended:
-            // Down and up within one frame reach us as an end with no press yet.
-            if (FindPress(pointer.id) == nullptr) PointerDown(pointer.id, pointer.position, ui);
+            // Down and up within one frame reach us as an end with no press yet. An end with no
+            // press that went down before this frame (on the screen before this one, say) is
+            // no tap: it clicks nothing.
+            if (FindPress(pointer.id) == nullptr)
+            {
+                if (!pointer.beganThisFrame) break;
+                PointerDown(pointer.id, pointer.position, ui);
+            }
             PointerUp(pointer.id, pointer.position, ui);
             break;
         }
@@ -130,7 +136,13 @@ void EventSystem::OnEnable()
 
 void EventSystem::OnDisable()
 {
-    mPresses.clear();
+    // Held buttons are let go (no click): nothing would release them once this system is off.
+    // The list is taken first, as a button's listeners may come back to this system.
+    std::vector<Press> held;
+    held.swap(mPresses);
+    for (const Press& press : held)
+        if (Selectable* target = press.target.Get(); target != nullptr && target->isPressed())
+            target->OnPointerUp({press.pointerId, press.pressPosition, press.pressPosition});
     mBackDown = false;
     if (Runtime* runtime = Runtime::CurrentOrNull())
         if (UiSystem* ui = runtime->FindService<UiSystem>()) ui->RemoveEventSystem(this);

@@ -151,6 +151,27 @@ TEST(UiEventRouting, APressAndReleaseInOneFrameClicks)
     EXPECT_EQ(f.topClicks, 1);
 }
 
+// A finger that went down on the screen before (its event system gone with it) and lifts over a
+// button of the new screen clicks nothing: the results screen's buttons must not take the lift of
+// a finger that was holding the throttle.
+TEST(UiEventRouting, AReleaseWhosePressCameBeforeThisScreenClicksNothing)
+{
+    OverlapFixture f;
+    f.Down(f.Overlap());
+    f.Frame();
+    f.events->SetEnabled(false);
+    EventSystem* next = f.MakeEventSystem();
+    f.Frame();
+    f.Up(f.Overlap());
+    f.Frame();
+    EXPECT_EQ(f.topClicks + f.bottomClicks, 0);
+    EXPECT_FALSE(f.top->isPressed());
+
+    f.Click(f.Overlap()); // the next tap on the new screen clicks as ever
+    EXPECT_EQ(f.topClicks, 1);
+    EXPECT_NE(next, nullptr);
+}
+
 TEST(UiEventRouting, ALabelOnAButtonPassesThePressToTheButton)
 {
     OverlapFixture f;
