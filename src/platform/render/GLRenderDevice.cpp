@@ -74,6 +74,7 @@ GLRenderDevice::~GLRenderDevice()
     glDeleteBuffers(1, &mParticleVbo);
     FreeTarget(mScene);
     FreeTarget(mFinal);
+    if (mFinalDepth) glDeleteRenderbuffers(1, &mFinalDepth);
     FreeTarget(mShadowMap);
     FreeTarget(mHistory[0]);
     FreeTarget(mHistory[1]);
@@ -110,6 +111,7 @@ bool GLRenderDevice::Init()
         !mShadow.Build("shadow", GLShaderSource::kShadowVertex, GLShaderSource::kShadowFragment) ||
         !mParticle.Build("particle", GLShaderSource::kParticleVertex, GLShaderSource::kParticleFragment) ||
         !mBlend.Build("blend", GLShaderSource::kFullscreenVertex, GLShaderSource::kBlendFragment) ||
+        !mUpscale.Build("upscale", GLShaderSource::kQuadVertex, GLShaderSource::kCopyFragment) ||
         !mSky.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) || !mUi.Init())
         return false;
 
@@ -127,6 +129,7 @@ bool GLRenderDevice::Init()
     mBlendCurrent = mBlend.Uniform("uCurrent");
     mBlendHistory = mBlend.Uniform("uHistory");
     mBlendWeight = mBlend.Uniform("uHistoryWeight");
+    mUpscaleSource = mUpscale.Uniform("uSource");
 
     Image white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
@@ -351,7 +354,9 @@ bool GLRenderDevice::MakeTarget(Target& target, int width, int height, bool dept
     {
         glGenTextures(1, &target.color);
         glBindTexture(GL_TEXTURE_2D, target.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Unsized RGBA given as BGRA bytes: the driver picks a B8G8R8A8 surface, the layout a
+        // software rasteriser copies and blends on its fast paths (an RGBA8 one it converts).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -409,10 +414,24 @@ void GLRenderDevice::EnsureTargets()
         mHistoryValid = false;
     }
     if (mFinal.width != Width() || mFinal.height != Height())
-        MakeTarget(mFinal, Width(), Height(), true, false);
+    {
+        MakeTarget(mFinal, Width(), Height(), false, false);
+        if (!mFinalDepth) glGenRenderbuffers(1, &mFinalDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mFinalDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width(), Height());
+        mFinalDepthAttached = false;
+    }
     const int shadowSize = Quality().shadows ? Quality().shadowMapSize : 0;
     if (shadowSize > 0 && mShadowMap.width != shadowSize)
         MakeTarget(mShadowMap, shadowSize, shadowSize, false, true);
+}
+
+void GLRenderDevice::AttachFinalDepth(bool attach)
+{
+    if (attach == mFinalDepthAttached) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, attach ? mFinalDepth : 0);
+    mFinalDepthAttached = attach;
 }
 
 // ---- frame ----
@@ -693,14 +712,12 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
     // Scale the scene up to the window (linear filtering) into the final target.
     glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
     glViewport(0, 0, mFinal.width, mFinal.height);
-    mBlend.Use();
-    glUniform1i(mBlendCurrent, 0);
-    glUniform1i(mBlendHistory, 1);
-    glUniform1f(mBlendWeight, 0.0f);
+    mUpscale.Use();
+    glUniform1i(mUpscaleSource, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(mEmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     ++MutableStats().drawCalls;
     glBindVertexArray(0);
 }
@@ -802,6 +819,7 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     // copy would be a full-screen pass for nothing.
     const bool direct = mScene.width == mFinal.width && mScene.height == mFinal.height &&
                         !(frame.effects.motionBlur && frame.hasCamera);
+    AttachFinalDepth(direct);
     mSceneFbo = direct ? mFinal.fbo : mScene.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
     glViewport(0, 0, mScene.width, mScene.height);

@@ -76,6 +76,9 @@ private:
     static bool MakeTarget(Target& target, int width, int height, bool depth, bool depthTexture);
     static void FreeTarget(Target& target);
     void EnsureTargets();
+    // The final target carries a depth buffer only while the scene draws straight into it:
+    // without one, filling it (the upscale, the UI) takes the rasteriser's cheaper path.
+    void AttachFinalDepth(bool attach);
 
     void ShadowPass(const RenderFrame& frame);
     // Texture views first (the screen may show them), then the screen views by depth.
@@ -99,13 +102,13 @@ private:
     std::unordered_map<uint32_t, GpuMesh> mMeshes;
     std::unordered_map<uint32_t, GLuint> mTextures;
     std::unordered_map<uint32_t, Target> mRenderTargets; // cameras' textures, also in mTextures
-    GLProgram mLit[2], mShadow, mParticle, mBlend, mSky;
+    GLProgram mLit[2], mShadow, mParticle, mBlend, mUpscale, mSky;
     LitUniforms mLitU[2]{};
     SkyUniforms mSkyU{};
     GLint mShadowMvp = -1;
     GLint mParticleViewProjection = -1, mParticleTexture = -1, mParticleFogMode = -1, mParticleFogColor = -1,
           mParticleFogParams = -1, mParticleCamera = -1, mParticleAdditive = -1;
-    GLint mBlendCurrent = -1, mBlendHistory = -1, mBlendWeight = -1;
+    GLint mBlendCurrent = -1, mBlendHistory = -1, mBlendWeight = -1, mUpscaleSource = -1;
     GLuint mWhite = 0, mSoftDot = 0, mPanel = 0;
     Vec4 mPanelBorder{0.0f};
     Vec2 mPanelSize{0.0f};
@@ -113,6 +116,8 @@ private:
     GLuint mParticleVao = 0, mParticleVbo = 0;
     size_t mParticleCapacity = 0;
     Target mScene, mFinal, mShadowMap;
+    GLuint mFinalDepth = 0;         // attached to mFinal only for direct frames
+    bool mFinalDepthAttached = false;
     GLuint mSceneFbo = 0; // where this frame's cameras draw: mScene, or mFinal at full size
     Target mHistory[2];
     int mHistoryIndex = 0;
