@@ -2,6 +2,8 @@
 
 #include "platform/render/SceneView.h"
 
+#include "platform/render/Frustum.h"
+
 #include "platform/engine/Log.h"
 #include "platform/render/SpriteFactory.h"
 
@@ -21,6 +23,9 @@ namespace
 
 constexpr int kFloatsPerVertex = 16; // position 3, normal 3, tangent 4, colour 4, uv 2
 constexpr uint32_t kToastPanelId = 0xFFFFFFFFu;
+// Cells of the grid static meshes are cut into (m): a town-wide batch then costs only the cells
+// in view, not all its triangles through the vertex stage.
+constexpr float kChunkCell = 80.0f;
 
 Vec3 ToVec3(const Color& c)
 {
@@ -204,9 +209,17 @@ void GLRenderDevice::UploadMesh(GpuMesh& mesh, const MeshData& data, const MeshI
     if (!mVertexScratch.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mVertexScratch.size() * sizeof(float)),
                         mVertexScratch.data());
-    if (!data.indices.empty())
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                        data.indices.data());
+    const std::vector<uint32_t>* indices = &data.indices;
+    mesh.chunks.clear();
+    if (info.usage == MeshUsage::Static)
+    {
+        mIndexScratch = data.indices;
+        mesh.chunks = MeshChunks::Build(data.positions, mIndexScratch, kChunkCell);
+        if (!mesh.chunks.empty()) indices = &mIndexScratch;
+    }
+    if (!indices->empty())
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices->size() * sizeof(uint32_t)),
+                        indices->data());
     mesh.indexCount = GLsizei(data.indices.size());
     glBindVertexArray(0);
 }
@@ -535,6 +548,8 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
     std::stable_sort(mSortScratch.begin(), mSortScratch.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
+    const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+    const bool mainView = &camera == &frame.camera;
     GLuint boundTexture = 0;
     for (const auto& [key, index] : mSortScratch)
     {
@@ -558,10 +573,51 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
             boundTexture = texture;
         }
         glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++MutableStats().drawCalls;
+        if (mesh.chunks.empty())
+        {
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++MutableStats().drawCalls;
+            continue;
+        }
+        const size_t culled = DrawVisibleChunks(mesh, item.model, frustum);
+        if (mainView) MutableStats().triangles -= std::min<size_t>(culled, Stats().triangles);
     }
     glBindVertexArray(0);
+}
+
+size_t GLRenderDevice::DrawVisibleChunks(const GpuMesh& mesh, const Mat4& model, const Frustum& frustum)
+{
+    mRangeCounts.clear();
+    mRangeOffsets.clear();
+    size_t culled = 0;
+    uint32_t rangeEnd = 0;
+    for (const MeshChunk& chunk : mesh.chunks)
+    {
+        Vec3 worldMin, worldMax;
+        MeshChunks::WorldBox(model, chunk.boundsMin, chunk.boundsMax, worldMin, worldMax);
+        if (!frustum.Intersects(worldMin, worldMax))
+        {
+            culled += chunk.indexCount / 3;
+            continue;
+        }
+        if (!mRangeCounts.empty() && rangeEnd == chunk.firstIndex)
+        {
+            mRangeCounts.back() += GLsizei(chunk.indexCount);
+        }
+        else
+        {
+            mRangeCounts.push_back(GLsizei(chunk.indexCount));
+            mRangeOffsets.push_back(reinterpret_cast<const void*>(size_t(chunk.firstIndex) * sizeof(uint32_t)));
+        }
+        rangeEnd = chunk.firstIndex + chunk.indexCount;
+    }
+    if (!mRangeCounts.empty())
+    {
+        glMultiDrawElements(GL_TRIANGLES, mRangeCounts.data(), GL_UNSIGNED_INT, mRangeOffsets.data(),
+                            GLsizei(mRangeCounts.size()));
+        ++MutableStats().drawCalls;
+    }
+    return culled;
 }
 
 void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& cam,

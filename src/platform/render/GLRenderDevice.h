@@ -2,6 +2,7 @@
 
 #include "platform/render/GLShaders.h"
 #include "platform/render/GLUiRenderer.h"
+#include "platform/render/MeshChunks.h"
 #include "platform/render/RenderDevice.h"
 
 #include <memory>
@@ -44,6 +45,7 @@ private:
     {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        std::vector<MeshChunk> chunks; // static meshes wider than a few cells; culled one by one
     };
     struct Target
     {
@@ -69,6 +71,9 @@ private:
     GLRenderDevice(int width, int height);
     bool Init();
     void WriteVertices(const MeshData& data);
+    // Draws the chunks of `mesh` inside `frustum` (runs of neighbours as one range); returns the
+    // triangles left out.
+    size_t DrawVisibleChunks(const GpuMesh& mesh, const Mat4& model, const class Frustum& frustum);
     void UploadMesh(GpuMesh& mesh, const MeshData& data, const MeshInfo& info, bool reallocate);
     GLuint TextureFor(TextureHandle handle) const;
     static int FogModeIndex(const FogDesc& fog);
@@ -129,6 +134,9 @@ private:
 
     // Per-frame scratch, kept so steady frames do not allocate.
     std::vector<float> mVertexScratch;
+    std::vector<uint32_t> mIndexScratch;
+    std::vector<GLsizei> mRangeCounts;
+    std::vector<const void*> mRangeOffsets;
     std::vector<uint8_t> mTextureScratch;
     std::vector<std::pair<float, size_t>> mSortScratch;
     std::vector<uint32_t> mViewScratch;
