@@ -96,6 +96,8 @@ void BM_TownRideGlFrame(benchmark::State& state)
         state.SkipWithError("no headless OpenGL context");
         return;
     }
+    if (state.range(1) > 0) render.device().SetLowResolutionScale(float(state.range(1)) / 100.0f);
+    render.device().SetQualityLevel(int(state.range(0)));
     const game::TownPlan plan = game::MakeTownPlan();
     const std::vector<RidePose> ride = FixedRide(plan, game::PlanLevelRoutes(plan)[kRideLevel - 1]);
     Transform* camera = GameObject::FindWithTag("MainCamera")->transform();
@@ -132,11 +134,14 @@ void BM_TownRideGlFrame(benchmark::State& state)
     }
     state.counters["rideMetres"] = double(ride.size()) * kStepMetres;
 }
+// lowScale: Low's resolution scale in hundredths (0: the level's own).
 BENCHMARK(BM_TownRideGlFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("quality")
+    ->Args({0, 0})
+    ->Args({0, 100})
+    ->Args({0, 60})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->ArgNames({"quality", "lowScale"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRideFrames);
 
