@@ -181,7 +181,7 @@ const OptionCase kOptionCases[] = {
      [](const fs::path& dir)
      {
          // Honoured in range; outside it the schema's warning and the default.
-         for (const auto& [scale, drawn] : {std::pair{0.5, "at 0.50 of the window"}, std::pair{3.0, "at 0.75 of the window"}})
+         for (const auto& [scale, drawn] : {std::pair{0.5, "at 0.50 of the window"}, std::pair{3.0, "at 0.60 of the window"}})
          {
              Json settings = DefaultSettings();
              settings["render"] = {{"lowResolutionScale", scale}};

@@ -350,8 +350,8 @@ TEST_F(GLRenderDeviceTest, LowQualityRendersAtReducedResolutionIntoAFullSizeImag
     device->SetQualityLevel(0);
     frame.items.push_back(Item(box, {0, 0, 3}, Vec3(1.0f), Color{0, 1, 0, 1}, true));
     const Image image = Draw();
-    EXPECT_EQ(device->Stats().sceneWidth, 240);
-    EXPECT_EQ(device->Stats().sceneHeight, 135);
+    EXPECT_EQ(device->Stats().sceneWidth, 192);
+    EXPECT_EQ(device->Stats().sceneHeight, 108);
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 0, 255, 0));
