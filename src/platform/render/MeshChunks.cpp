@@ -44,7 +44,8 @@ std::vector<MeshChunk> MeshChunks::Build(const std::vector<Vec3>& positions, std
     for (size_t t = 0; t < triangles; ++t)
     {
         const Vec3 centre =
-            (positions[indices[3 * t]] + positions[indices[3 * t + 1]] + positions[indices[3 * t + 2]]) / 3.0f;
+            (positions[indices[3 * t]] + positions[indices[3 * t + 1]] + positions[indices[3 * t + 2]]) /
+            3.0f;
         const int64_t column = std::clamp<int64_t>(int64_t((centre.x - low.x) / cellSize), 0, columns - 1);
         const int64_t row = std::max<int64_t>(0, int64_t((centre.z - low.z) / cellSize));
         order[t] = {row * columns + column, uint32_t(t)};

@@ -104,7 +104,8 @@ TEST(MeshChunks, WorldBoxHoldsEveryCornerOfTheTurnedBox)
     Vec3 seenMin(1e9f), seenMax(-1e9f);
     for (int corner = 0; corner < 8; ++corner)
     {
-        const Vec3 p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+        const Vec3 p((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                     (corner & 4) ? high.z : low.z);
         const Vec3 world = Vec3(model * Vec4(p, 1.0f));
         seenMin = glm::min(seenMin, world);
         seenMax = glm::max(seenMax, world);
