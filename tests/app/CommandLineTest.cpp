@@ -181,15 +181,17 @@ const OptionCase kOptionCases[] = {
      [](const fs::path& dir)
      {
          // Honoured in range; outside it the schema's warning and the default.
-         for (const auto& [scale, drawn] : {std::pair{0.5, "at 0.50 of the window"}, std::pair{3.0, "at 0.60 of the window"}})
+         for (const auto& [scale, drawn] :
+              {std::pair{0.5, "at 0.50 of the window"}, std::pair{3.0, "at 0.60 of the window"}})
          {
              Json settings = DefaultSettings();
              settings["render"] = {{"lowResolutionScale", scale}};
              WriteJson(dir / "settings.json", settings);
-             GameRun run = RunGame(Automation({"--settings", (dir / "settings.json").string(), "--size", "320x200"}),
-                                   Commands({{{"cmd", "setpref"}, {"key", "Graphics"}, {"int", 0}},
-                                             {{"cmd", "advance"}, {"frames", 1}},
-                                             {{"cmd", "screenshot"}, {"file", (dir / "s.png").string()}}}));
+             GameRun run =
+                 RunGame(Automation({"--settings", (dir / "settings.json").string(), "--size", "320x200"}),
+                         Commands({{{"cmd", "setpref"}, {"key", "Graphics"}, {"int", 0}},
+                                   {{"cmd", "advance"}, {"frames", 1}},
+                                   {{"cmd", "screenshot"}, {"file", (dir / "s.png").string()}}}));
              ExpectRan(run);
              ASSERT_EQ(run.answers.size(), 3u);
              if (run.answers[2].contains("error")) GTEST_SKIP() << run.answers[2].dump();

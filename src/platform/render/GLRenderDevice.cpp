@@ -607,7 +607,8 @@ size_t GLRenderDevice::DrawVisibleChunks(const GpuMesh& mesh, const Mat4& model,
         else
         {
             mRangeCounts.push_back(GLsizei(chunk.indexCount));
-            mRangeOffsets.push_back(reinterpret_cast<const void*>(size_t(chunk.firstIndex) * sizeof(uint32_t)));
+            mRangeOffsets.push_back(
+                reinterpret_cast<const void*>(size_t(chunk.firstIndex) * sizeof(uint32_t)));
         }
         rangeEnd = chunk.firstIndex + chunk.indexCount;
     }

@@ -121,7 +121,7 @@ private:
     GLuint mParticleVao = 0, mParticleVbo = 0;
     size_t mParticleCapacity = 0;
     Target mScene, mFinal, mShadowMap;
-    GLuint mFinalDepth = 0;         // attached to mFinal only for direct frames
+    GLuint mFinalDepth = 0; // attached to mFinal only for direct frames
     bool mFinalDepthAttached = false;
     GLuint mSceneFbo = 0; // where this frame's cameras draw: mScene, or mFinal at full size
     Target mHistory[2];

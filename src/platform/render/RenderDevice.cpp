@@ -187,7 +187,8 @@ void RenderDevice::SetLowResolutionScale(float scale)
     if (!(scale >= kMinLowResolutionScale && scale <= 1.0f))
     {
         Log::Warning("render: a low-quality resolution scale of " + std::to_string(scale) + " is outside " +
-                     std::to_string(kMinLowResolutionScale) + "..1; keeping " + std::to_string(mLowResolutionScale));
+                     std::to_string(kMinLowResolutionScale) + "..1; keeping " +
+                     std::to_string(mLowResolutionScale));
         return;
     }
     mLowResolutionScale = scale;

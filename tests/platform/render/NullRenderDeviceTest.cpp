@@ -172,7 +172,8 @@ TEST(NullRenderDevice, LowResolutionScaleTakesValuesInRangeAndKeepsTheLastGoodOn
         float scale;
         int sceneWidth; // after this call
     };
-    const Case cases[] = {{0.8f, 800}, {0.2f, 800}, {1.5f, 800}, {std::nanf(""), 800}, {0.5f, 500}, {1.0f, 1000}};
+    const Case cases[] = {{0.8f, 800},          {0.2f, 800}, {1.5f, 800},
+                          {std::nanf(""), 800}, {0.5f, 500}, {1.0f, 1000}};
     for (const Case& c : cases)
     {
         device.SetLowResolutionScale(c.scale);
