@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace eng;
@@ -69,6 +70,15 @@ std::vector<RidePose> FixedRide(const game::TownPlan& plan, const game::LevelRou
     return ride;
 }
 
+// CPU time of every thread of the process (the rasteriser's included): steadier than wall time
+// on a shared machine, and the sum of what the frame costs.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
 void BM_TownRideGlFrame(benchmark::State& state)
 {
     setenv("LP_NUM_THREADS", "2", 0);
@@ -86,6 +96,8 @@ void BM_TownRideGlFrame(benchmark::State& state)
         state.SkipWithError("no headless OpenGL context");
         return;
     }
+    if (state.range(1) > 0) render.device().SetLowResolutionScale(float(state.range(1)) / 100.0f);
+    render.device().SetQualityLevel(int(state.range(0)));
     const game::TownPlan plan = game::MakeTownPlan();
     const std::vector<RidePose> ride = FixedRide(plan, game::PlanLevelRoutes(plan)[kRideLevel - 1]);
     Transform* camera = GameObject::FindWithTag("MainCamera")->transform();
@@ -93,6 +105,7 @@ void BM_TownRideGlFrame(benchmark::State& state)
     render.RenderNow(); // first uploads
     gl->Finish();
     std::vector<double> milliseconds;
+    double processCpuMs = 0.0;
     double drawCalls = 0.0;
     double triangles = 0.0;
     size_t frame = 0;
@@ -101,10 +114,12 @@ void BM_TownRideGlFrame(benchmark::State& state)
         const RidePose& pose = ride[frame++ % ride.size()];
         camera->SetPositionAndRotation(pose.position, pose.rotation);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
         render.RenderNow();
         gl->Finish();
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        processCpuMs += ProcessCpuMs() - cpuStart;
         drawCalls += double(render.device().Stats().drawCalls);
         triangles += double(render.device().Stats().triangles);
     }
@@ -113,16 +128,20 @@ void BM_TownRideGlFrame(benchmark::State& state)
     {
         state.counters["medianMs"] = milliseconds[milliseconds.size() / 2];
         state.counters["p99Ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
+        state.counters["allThreadsCpuMs"] = processCpuMs / double(milliseconds.size());
         state.counters["drawCalls"] = drawCalls / double(milliseconds.size());
         state.counters["triangles"] = triangles / double(milliseconds.size());
     }
     state.counters["rideMetres"] = double(ride.size()) * kStepMetres;
 }
+// lowScale: Low's resolution scale in hundredths (0: the level's own).
 BENCHMARK(BM_TownRideGlFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("quality")
+    ->Args({0, 0})
+    ->Args({0, 100})
+    ->Args({0, 75})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->ArgNames({"quality", "lowScale"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRideFrames);
 

@@ -47,6 +47,7 @@ std::vector<eng::SettingRule> BuildSchema()
         {"/traffic/pedestrians", SettingType::Int, 0, 500, 16},
         {"/traffic/radius", SettingType::Number, 80, 5000, 220},
         {"/traffic/physicsRadius", SettingType::Number, 30, 5000, 90},
+        {"/render/lowResolutionScale", SettingType::Number, 0.5, 1, 0.6},
         {"/crossPromotion/selectGameStore", SettingType::Int, -1, 9, 0},
         {"/crossPromotion/maxDescriptorBytes", SettingType::Int, 1024, 1 << 30, 1048576},
         {"/crossPromotion/maxImageBytes", SettingType::Int, 1024, 1 << 30, 16777216},

@@ -177,6 +177,30 @@ const OptionCase kOptionCases[] = {
          EXPECT_EQ(run.answers[1]["width"], 320);
          EXPECT_EQ(run.answers[1]["height"], 200);
      }},
+    {"low_resolution_scale_setting_sets_the_scene_size_not_the_frame",
+     [](const fs::path& dir)
+     {
+         // Honoured in range; outside it the schema's warning and the default.
+         for (const auto& [scale, drawn] :
+              {std::pair{0.5, "at 0.50 of the window"}, std::pair{3.0, "at 0.60 of the window"}})
+         {
+             Json settings = DefaultSettings();
+             settings["render"] = {{"lowResolutionScale", scale}};
+             WriteJson(dir / "settings.json", settings);
+             GameRun run =
+                 RunGame(Automation({"--settings", (dir / "settings.json").string(), "--size", "320x200"}),
+                         Commands({{{"cmd", "setpref"}, {"key", "Graphics"}, {"int", 0}},
+                                   {{"cmd", "advance"}, {"frames", 1}},
+                                   {{"cmd", "screenshot"}, {"file", (dir / "s.png").string()}}}));
+             ExpectRan(run);
+             ASSERT_EQ(run.answers.size(), 3u);
+             if (run.answers[2].contains("error")) GTEST_SKIP() << run.answers[2].dump();
+             EXPECT_EQ(run.answers[2]["width"], 320);
+             EXPECT_EQ(run.answers[2]["height"], 200);
+             EXPECT_EQ(CountLines(run.err, std::string("quality 0 draws the scene ") + drawn), 1) << run.err;
+             EXPECT_EQ(CountLines(run.err, "/render/lowResolutionScale"), scale > 1.0 ? 1 : 0) << run.err;
+         }
+     }},
     {"clear_data_shows_the_consent_again",
      [](const fs::path& dir)
      {

@@ -2,6 +2,8 @@
 
 #include "platform/render/SceneView.h"
 
+#include "platform/render/Frustum.h"
+
 #include "platform/engine/Log.h"
 #include "platform/render/SpriteFactory.h"
 
@@ -21,6 +23,9 @@ namespace
 
 constexpr int kFloatsPerVertex = 16; // position 3, normal 3, tangent 4, colour 4, uv 2
 constexpr uint32_t kToastPanelId = 0xFFFFFFFFu;
+// Cells of the grid static meshes are cut into (m): a town-wide batch then costs only the cells
+// in view, not all its triangles through the vertex stage.
+constexpr float kChunkCell = 80.0f;
 
 Vec3 ToVec3(const Color& c)
 {
@@ -74,6 +79,7 @@ GLRenderDevice::~GLRenderDevice()
     glDeleteBuffers(1, &mParticleVbo);
     FreeTarget(mScene);
     FreeTarget(mFinal);
+    if (mFinalDepth) glDeleteRenderbuffers(1, &mFinalDepth);
     FreeTarget(mShadowMap);
     FreeTarget(mHistory[0]);
     FreeTarget(mHistory[1]);
@@ -110,6 +116,7 @@ bool GLRenderDevice::Init()
         !mShadow.Build("shadow", GLShaderSource::kShadowVertex, GLShaderSource::kShadowFragment) ||
         !mParticle.Build("particle", GLShaderSource::kParticleVertex, GLShaderSource::kParticleFragment) ||
         !mBlend.Build("blend", GLShaderSource::kFullscreenVertex, GLShaderSource::kBlendFragment) ||
+        !mUpscale.Build("upscale", GLShaderSource::kQuadVertex, GLShaderSource::kCopyFragment) ||
         !mSky.Build("sky", GLShaderSource::kSkyVertex, GLShaderSource::kSkyFragment) || !mUi.Init())
         return false;
 
@@ -127,6 +134,7 @@ bool GLRenderDevice::Init()
     mBlendCurrent = mBlend.Uniform("uCurrent");
     mBlendHistory = mBlend.Uniform("uHistory");
     mBlendWeight = mBlend.Uniform("uHistoryWeight");
+    mUpscaleSource = mUpscale.Uniform("uSource");
 
     Image white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
@@ -201,9 +209,17 @@ void GLRenderDevice::UploadMesh(GpuMesh& mesh, const MeshData& data, const MeshI
     if (!mVertexScratch.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mVertexScratch.size() * sizeof(float)),
                         mVertexScratch.data());
-    if (!data.indices.empty())
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                        data.indices.data());
+    const std::vector<uint32_t>* indices = &data.indices;
+    mesh.chunks.clear();
+    if (info.usage == MeshUsage::Static)
+    {
+        mIndexScratch = data.indices;
+        mesh.chunks = MeshChunks::Build(data.positions, mIndexScratch, kChunkCell);
+        if (!mesh.chunks.empty()) indices = &mIndexScratch;
+    }
+    if (!indices->empty())
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices->size() * sizeof(uint32_t)),
+                        indices->data());
     mesh.indexCount = GLsizei(data.indices.size());
     glBindVertexArray(0);
 }
@@ -356,7 +372,9 @@ bool GLRenderDevice::MakeTarget(Target& target, int width, int height, bool dept
     {
         glGenTextures(1, &target.color);
         glBindTexture(GL_TEXTURE_2D, target.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Unsized RGBA given as BGRA bytes: the driver picks a B8G8R8A8 surface, the layout a
+        // software rasteriser copies and blends on its fast paths (an RGBA8 one it converts).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -414,10 +432,24 @@ void GLRenderDevice::EnsureTargets()
         mHistoryValid = false;
     }
     if (mFinal.width != Width() || mFinal.height != Height())
-        MakeTarget(mFinal, Width(), Height(), true, false);
+    {
+        MakeTarget(mFinal, Width(), Height(), false, false);
+        if (!mFinalDepth) glGenRenderbuffers(1, &mFinalDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mFinalDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width(), Height());
+        mFinalDepthAttached = false;
+    }
     const int shadowSize = Quality().shadows ? Quality().shadowMapSize : 0;
     if (shadowSize > 0 && mShadowMap.width != shadowSize)
         MakeTarget(mShadowMap, shadowSize, shadowSize, false, true);
+}
+
+void GLRenderDevice::AttachFinalDepth(bool attach)
+{
+    if (attach == mFinalDepthAttached) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, attach ? mFinalDepth : 0);
+    mFinalDepthAttached = attach;
 }
 
 // ---- frame ----
@@ -521,6 +553,8 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
     std::stable_sort(mSortScratch.begin(), mSortScratch.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 
+    const Frustum frustum = Frustum::FromViewProjection(viewProjection);
+    const bool mainView = &camera == &frame.camera;
     GLuint boundTexture = 0;
     for (const auto& [key, index] : mSortScratch)
     {
@@ -544,10 +578,52 @@ void GLRenderDevice::DrawItems(const RenderFrame& frame, const CameraDesc& camer
             boundTexture = texture;
         }
         glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++MutableStats().drawCalls;
+        if (mesh.chunks.empty())
+        {
+            glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++MutableStats().drawCalls;
+            continue;
+        }
+        const size_t culled = DrawVisibleChunks(mesh, item.model, frustum);
+        if (mainView) MutableStats().triangles -= std::min<size_t>(culled, Stats().triangles);
     }
     glBindVertexArray(0);
+}
+
+size_t GLRenderDevice::DrawVisibleChunks(const GpuMesh& mesh, const Mat4& model, const Frustum& frustum)
+{
+    mRangeCounts.clear();
+    mRangeOffsets.clear();
+    size_t culled = 0;
+    uint32_t rangeEnd = 0;
+    for (const MeshChunk& chunk : mesh.chunks)
+    {
+        Vec3 worldMin, worldMax;
+        MeshChunks::WorldBox(model, chunk.boundsMin, chunk.boundsMax, worldMin, worldMax);
+        if (!frustum.Intersects(worldMin, worldMax))
+        {
+            culled += chunk.indexCount / 3;
+            continue;
+        }
+        if (!mRangeCounts.empty() && rangeEnd == chunk.firstIndex)
+        {
+            mRangeCounts.back() += GLsizei(chunk.indexCount);
+        }
+        else
+        {
+            mRangeCounts.push_back(GLsizei(chunk.indexCount));
+            mRangeOffsets.push_back(
+                reinterpret_cast<const void*>(size_t(chunk.firstIndex) * sizeof(uint32_t)));
+        }
+        rangeEnd = chunk.firstIndex + chunk.indexCount;
+    }
+    if (!mRangeCounts.empty())
+    {
+        glMultiDrawElements(GL_TRIANGLES, mRangeCounts.data(), GL_UNSIGNED_INT, mRangeOffsets.data(),
+                            GLsizei(mRangeCounts.size()));
+        ++MutableStats().drawCalls;
+    }
+    return culled;
 }
 
 void GLRenderDevice::DrawParticles(const RenderFrame& frame, const CameraDesc& cam,
@@ -698,14 +774,12 @@ void GLRenderDevice::Composite(const RenderFrame& frame)
     // Scale the scene up to the window (linear filtering) into the final target.
     glBindFramebuffer(GL_FRAMEBUFFER, mFinal.fbo);
     glViewport(0, 0, mFinal.width, mFinal.height);
-    mBlend.Use();
-    glUniform1i(mBlendCurrent, 0);
-    glUniform1i(mBlendHistory, 1);
-    glUniform1f(mBlendWeight, 0.0f);
+    mUpscale.Use();
+    glUniform1i(mUpscaleSource, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(mEmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     ++MutableStats().drawCalls;
     glBindVertexArray(0);
 }
@@ -807,6 +881,7 @@ void GLRenderDevice::OnRender(const RenderFrame& frame)
     // copy would be a full-screen pass for nothing.
     const bool direct = mScene.width == mFinal.width && mScene.height == mFinal.height &&
                         !(frame.effects.motionBlur && frame.hasCamera);
+    AttachFinalDepth(direct);
     mSceneFbo = direct ? mFinal.fbo : mScene.fbo;
     glBindFramebuffer(GL_FRAMEBUFFER, mSceneFbo);
     glViewport(0, 0, mScene.width, mScene.height);

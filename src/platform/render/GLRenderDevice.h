@@ -2,6 +2,7 @@
 
 #include "platform/render/GLShaders.h"
 #include "platform/render/GLUiRenderer.h"
+#include "platform/render/MeshChunks.h"
 #include "platform/render/RenderDevice.h"
 
 #include <memory>
@@ -45,6 +46,7 @@ private:
     {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        std::vector<MeshChunk> chunks; // static meshes wider than a few cells; culled one by one
     };
     struct Target
     {
@@ -70,6 +72,9 @@ private:
     GLRenderDevice(int width, int height);
     bool Init();
     void WriteVertices(const MeshData& data);
+    // Draws the chunks of `mesh` inside `frustum` (runs of neighbours as one range); returns the
+    // triangles left out.
+    size_t DrawVisibleChunks(const GpuMesh& mesh, const Mat4& model, const class Frustum& frustum);
     void UploadMesh(GpuMesh& mesh, const MeshData& data, const MeshInfo& info, bool reallocate);
     GLuint TextureFor(TextureHandle handle) const;
     static int FogModeIndex(const FogDesc& fog);
@@ -77,6 +82,9 @@ private:
     static bool MakeTarget(Target& target, int width, int height, bool depth, bool depthTexture);
     static void FreeTarget(Target& target);
     void EnsureTargets();
+    // The final target carries a depth buffer only while the scene draws straight into it:
+    // without one, filling it (the upscale, the UI) takes the rasteriser's cheaper path.
+    void AttachFinalDepth(bool attach);
 
     void ShadowPass(const RenderFrame& frame);
     // Texture views first (the screen may show them), then the screen views by depth.
@@ -100,13 +108,13 @@ private:
     std::unordered_map<uint32_t, GpuMesh> mMeshes;
     std::unordered_map<uint32_t, GLuint> mTextures;
     std::unordered_map<uint32_t, Target> mRenderTargets; // cameras' textures, also in mTextures
-    GLProgram mLit[2], mShadow, mParticle, mBlend, mSky;
+    GLProgram mLit[2], mShadow, mParticle, mBlend, mUpscale, mSky;
     LitUniforms mLitU[2]{};
     SkyUniforms mSkyU{};
     GLint mShadowMvp = -1;
     GLint mParticleViewProjection = -1, mParticleTexture = -1, mParticleFogMode = -1, mParticleFogColor = -1,
           mParticleFogParams = -1, mParticleCamera = -1, mParticleAdditive = -1;
-    GLint mBlendCurrent = -1, mBlendHistory = -1, mBlendWeight = -1;
+    GLint mBlendCurrent = -1, mBlendHistory = -1, mBlendWeight = -1, mUpscaleSource = -1;
     GLuint mWhite = 0, mSoftDot = 0, mPanel = 0;
     Vec4 mPanelBorder{0.0f};
     Vec2 mPanelSize{0.0f};
@@ -114,6 +122,8 @@ private:
     GLuint mParticleVao = 0, mParticleVbo = 0;
     size_t mParticleCapacity = 0;
     Target mScene, mFinal, mShadowMap;
+    GLuint mFinalDepth = 0; // attached to mFinal only for direct frames
+    bool mFinalDepthAttached = false;
     GLuint mSceneFbo = 0; // where this frame's cameras draw: mScene, or mFinal at full size
     Target mHistory[2];
     int mHistoryIndex = 0;
@@ -125,6 +135,9 @@ private:
 
     // Per-frame scratch, kept so steady frames do not allocate.
     std::vector<float> mVertexScratch;
+    std::vector<uint32_t> mIndexScratch;
+    std::vector<GLsizei> mRangeCounts;
+    std::vector<const void*> mRangeOffsets;
     std::vector<uint8_t> mTextureScratch;
     std::vector<std::pair<float, size_t>> mSortScratch;
     std::vector<uint32_t> mViewScratch;

@@ -410,6 +410,31 @@ void main()
 }
 )";
 
+// Two triangles over the screen (a rectangle a software rasteriser can fill on its fast path,
+// unlike one oversized triangle).
+const char* const kQuadVertex = R"(#version 330 core
+out vec2 vUv;
+void main()
+{
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(0, 1), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(1, 0));
+    vec2 p = corners[gl_VertexID];
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The scene scaled up to the window: one filtered fetch a pixel and nothing else, the form
+// software rasterisers draw on their fast path for copies.
+const char* const kCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 oColor;
+void main()
+{
+    oColor = texture(uSource, vUv);
+}
+)";
+
 // The sky behind the scene: a screen-covering triangle at the far plane, so only pixels no item
 // covered are shaded; each carries its world direction.
 const char* const kSkyVertex = R"(#version 330 core
@@ -444,7 +469,10 @@ void main()
     if (uSunOn)
     {
         float c = max(dot(d, uToSun), 0.0);
-        sky += uSunColor * (0.30 * pow(c, 10.0) + 0.45 * pow(c, 180.0));
+        // Powers by squaring: pow() costs an exp and a log a pixel on a software rasteriser.
+        float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8, c32 = c16 * c16;
+        float c128 = c32 * c32 * c32 * c32;
+        sky += uSunColor * (0.30 * c8 * c2 + 0.45 * c128 * c32 * c16 * c4);
         float disc = smoothstep(uSunCos - 0.00015, uSunCos + 0.00015, c);
         sky = mix(sky, vec3(1.0, 0.98, 0.92) + uSunColor * 0.2, disc);
     }

@@ -45,6 +45,8 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kBlendFragment;
+extern const char* const kCopyFragment;
+extern const char* const kQuadVertex;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 } // namespace GLShaderSource

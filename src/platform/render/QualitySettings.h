@@ -51,7 +51,7 @@ inline QualitySettings QualitySettings::ForLevel(int level)
     switch (level)
     {
     case 0:
-        return {0, 0.75f, false, 0, 150, 320.0f, true, false, false, false, 2.5f, 90.0f, 3};
+        return {0, 0.6f, false, 0, 150, 320.0f, true, false, false, false, 2.5f, 90.0f, 3};
     case 1:
         return {1, 1.0f, false, 0, 400, 600.0f, false, true, true, false, 1.5f, 220.0f, 1};
     default:

@@ -179,6 +179,20 @@ const TextureInfo* RenderDevice::GetTextureInfo(TextureHandle texture) const
 void RenderDevice::SetQualityLevel(int level)
 {
     mQuality = QualitySettings::ForLevel(level);
+    if (mQuality.level == 0) mQuality.resolutionScale = mLowResolutionScale;
+}
+
+void RenderDevice::SetLowResolutionScale(float scale)
+{
+    if (!(scale >= kMinLowResolutionScale && scale <= 1.0f))
+    {
+        Log::Warning("render: a low-quality resolution scale of " + std::to_string(scale) + " is outside " +
+                     std::to_string(kMinLowResolutionScale) + "..1; keeping " +
+                     std::to_string(mLowResolutionScale));
+        return;
+    }
+    mLowResolutionScale = scale;
+    if (mQuality.level == 0) mQuality.resolutionScale = scale;
 }
 
 void RenderDevice::Resize(int width, int height)

@@ -90,6 +90,11 @@ public:
 
     // Quality level 0, 1 or 2 (others clamped): resolution scale, shadows, particle budget.
     void SetQualityLevel(int level);
+    // The share of the window (per axis) level 0 renders the 3D scene at before scaling it up;
+    // the other levels keep theirs. Values outside kMinLowResolutionScale..1 (or not a number)
+    // are refused with a warning and the default is kept.
+    void SetLowResolutionScale(float scale);
+    static constexpr float kMinLowResolutionScale = 0.5f;
     int QualityLevel() const { return mQuality.level; }
     const QualitySettings& Quality() const { return mQuality; }
 
@@ -159,6 +164,7 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     QualitySettings mQuality;
+    float mLowResolutionScale = QualitySettings::ForLevel(0).resolutionScale;
     RenderStats mStats;
     TextRenderer mText;
     uint32_t mNextMesh = 1;

@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Screen.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderDevice.h"
@@ -16,6 +17,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Window.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 
@@ -127,7 +130,12 @@ void RenderSystem::UseDevice(std::unique_ptr<RenderDevice> next, Window* window,
         Log::Info("RenderSystem: OpenGL context: " + mWindow->ContextDescription());
         QualitySettings::UseSoftwareDefault(mWindow->ContextDescription());
     }
+    const float lowScale = QualitySettings::ForLevel(0).resolutionScale;
+    mDevice->SetLowResolutionScale(mRuntime.settings().GetFloat("/render/lowResolutionScale", lowScale));
     mDevice->SetQualityLevel(QualitySettings::GetQualityLevel());
+    if (mWindow != nullptr)
+        Log::Info(fmt::format("RenderSystem: quality {} draws the scene at {:.2f} of the window",
+                              mDevice->QualityLevel(), mDevice->Quality().resolutionScale));
 }
 
 RenderDevice& RenderSystem::device()

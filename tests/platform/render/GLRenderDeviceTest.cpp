@@ -350,8 +350,8 @@ TEST_F(GLRenderDeviceTest, LowQualityRendersAtReducedResolutionIntoAFullSizeImag
     device->SetQualityLevel(0);
     frame.items.push_back(Item(box, {0, 0, 3}, Vec3(1.0f), Color{0, 1, 0, 1}, true));
     const Image image = Draw();
-    EXPECT_EQ(device->Stats().sceneWidth, 240);
-    EXPECT_EQ(device->Stats().sceneHeight, 135);
+    EXPECT_EQ(device->Stats().sceneWidth, 192);
+    EXPECT_EQ(device->Stats().sceneHeight, 108);
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 0, 255, 0));
@@ -536,4 +536,36 @@ TEST_F(GLRenderDeviceTest, ScreenshotPngDecodesToTheSamePixels)
 
     EXPECT_FALSE(device->SavePng("/nonexistent-dir/shot.png"));
     EXPECT_TRUE(Image::LoadFile("/nonexistent-dir/shot.png").Empty());
+}
+
+TEST_F(GLRenderDeviceTest, AWideStaticMeshDrawsOnlyTheCellsInView)
+{
+    // A 1 m box 3 m ahead and a 20 m one 400 m to the right in one static mesh: the camera
+    // sees the first only.
+    const MeshData unit = Primitives::Box();
+    MeshData wide;
+    for (const auto& [offset, size] : {std::pair{Vec3(0, 0, 3), 1.0f}, std::pair{Vec3(400, 0, 3), 20.0f}})
+    {
+        const uint32_t base = uint32_t(wide.positions.size());
+        for (const Vec3& p : unit.positions)
+            wide.positions.push_back(p * size + offset);
+        wide.normals.insert(wide.normals.end(), unit.normals.begin(), unit.normals.end());
+        for (uint32_t i : unit.indices)
+            wide.indices.push_back(base + i);
+    }
+    DrawItem item = Item(device->CreateMesh(wide), Vec3(0.0f), Vec3(1.0f), Color{0, 1, 0, 1}, true);
+    item.hasBounds = true;
+    item.boundsMin = Vec3(-0.5f, -10.0f, -7.0f);
+    item.boundsMax = Vec3(410.0f, 10.0f, 13.0f);
+    frame.items.push_back(item);
+    const Image image = Draw();
+    EXPECT_EQ(device->Stats().triangles, unit.TriangleCount());
+    EXPECT_TRUE(Near(AtViewport(image, 0.5f, 0.5f), 0, 255, 0));
+    EXPECT_TRUE(Near(AtViewport(image, 0.05f, 0.5f), 0, 0, 0));
+
+    // Turned towards the second box, that one is drawn.
+    frame.camera.rotation = Quaternion::Euler(0.0f, glm::degrees(std::atan2(400.0f, 3.0f)), 0.0f);
+    const Image turned = Draw();
+    EXPECT_EQ(device->Stats().triangles, unit.TriangleCount());
+    EXPECT_TRUE(Near(AtViewport(turned, 0.5f, 0.5f), 0, 255, 0));
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace eng;
 
 namespace
@@ -130,7 +132,7 @@ TEST(NullRenderDevice, QualityLevelsAndFrameStatistics)
         uint32_t particles;
         bool shadows;
     };
-    for (const Case c : {Case{0, 960, 150, false}, Case{1, 1280, 400, false}, Case{2, 1280, 1000, true}})
+    for (const Case c : {Case{0, 768, 150, false}, Case{1, 1280, 400, false}, Case{2, 1280, 1000, true}})
     {
         device.SetQualityLevel(c.level);
         device.Render(frame);
@@ -159,4 +161,31 @@ TEST(NullRenderDevice, QualityLevelsAndFrameStatistics)
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.At(5, 5).r, 255);
     EXPECT_EQ(image.At(5, 5).g, 0);
+}
+
+TEST(NullRenderDevice, LowResolutionScaleTakesValuesInRangeAndKeepsTheLastGoodOne)
+{
+    NullRenderDevice device(1000, 500);
+    device.SetQualityLevel(0);
+    struct Case
+    {
+        float scale;
+        int sceneWidth; // after this call
+    };
+    const Case cases[] = {{0.8f, 800},          {0.2f, 800}, {1.5f, 800},
+                          {std::nanf(""), 800}, {0.5f, 500}, {1.0f, 1000}};
+    for (const Case& c : cases)
+    {
+        device.SetLowResolutionScale(c.scale);
+        device.Render(RenderFrame{});
+        EXPECT_EQ(device.Stats().sceneWidth, c.sceneWidth) << c.scale;
+    }
+    // The other levels keep their own scale; back at Low the chosen one holds.
+    device.SetQualityLevel(1);
+    device.SetLowResolutionScale(0.7f);
+    device.Render(RenderFrame{});
+    EXPECT_EQ(device.Stats().sceneWidth, 1000);
+    device.SetQualityLevel(0);
+    device.Render(RenderFrame{});
+    EXPECT_EQ(device.Stats().sceneWidth, 700);
 }
