@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace eng;
@@ -113,10 +114,12 @@ TEST_F(GLUiRendererTest, EveryKindOfElementDrawsTheSamePixelsAsTheGeneralProgram
     const eng::Image general = Draw(false);
     const eng::Image cheap = Draw(true);
     ASSERT_EQ(general.pixels.size(), cheap.pixels.size());
+    // A channel exactly half-way between two levels (0.5 of 255) may round either way in the
+    // two programs on some targets' formats; anything more is a different colour.
     size_t differing = 0;
     for (size_t i = 0; i < general.pixels.size(); ++i)
-        differing += general.pixels[i] != cheap.pixels[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "bytes that differ between the two ways of drawing";
+        differing += std::abs(int(general.pixels[i]) - int(cheap.pixels[i])) > 1 ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "bytes that differ by more than a level between the two ways of drawing";
 }
 
 // A texture refilled with other pixels, in place or at a new size, is drawn by what it holds
