@@ -53,8 +53,8 @@ TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
     EXPECT_GT(near, 0) << traffic.dump();
 }
 
-// A physics radius too small to hold the agents near the bike falls back to the least one,
-// with a warning that says so.
+// A physics radius too small to hold the agents near the bike is refused where the settings
+// are read: the default is used, with a warning that names the setting.
 TEST(TrafficByBinary, APhysicsRadiusBelowTheLeastFallsBackWithAWarning)
 {
     const fs::path dir = fs::temp_directory_path() / ("mb-traffic-radius-" + std::to_string(::getpid()));
@@ -73,6 +73,8 @@ TEST(TrafficByBinary, APhysicsRadiusBelowTheLeastFallsBackWithAWarning)
                          apptest::Commands(commands));
     fs::remove_all(dir);
     ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
-    EXPECT_EQ(run.answers[2]["physicsRadius"], 30.0) << run.answers[2].dump();
-    EXPECT_NE(run.err.find("physics radius 10 m is below 30 m; 30 m used"), std::string::npos) << run.err;
+    EXPECT_EQ(run.answers[2]["physicsRadius"], 90.0) << run.answers[2].dump();
+    EXPECT_NE(run.err.find("'/traffic/physicsRadius' is 10, not a number from 30 to 5000; using 90"),
+              std::string::npos)
+        << run.err;
 }
