@@ -58,8 +58,8 @@ private:
     void OnTransformChanged(Transform& transform) override;
 
     PhysicsWorld mWorld;
-    std::vector<Rigidbody*> mBodies;   // live, in the order they came alive
-    std::vector<Collider*> mColliders; // live, in the order they came alive
+    std::vector<Rigidbody*> mBodies;         // live, in the order they came alive
+    std::vector<Collider*> mColliders;       // live, in the order they came alive
     std::vector<Collider*> mSyncedEveryStep; // the live colliders that are not watched
     std::vector<Collider*> mChanged;         // watched colliders told of a change since the last step
 
