@@ -8,6 +8,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/traffic/GridLaneGraph.h"
@@ -68,18 +69,21 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // run: every walker posed every frame, and walkers touching the ground and each other as they
 // used to (the transforms' kept world poses stay in both). `far:0` keeps every agent a body in
 // the physics world wherever it is; `far:1` (the game's way) takes those beyond the physics
-// radius out of it.
+// radius out of it. `watch:0` syncs every collider every step (static ones read to find them
+// unmoved); `watch:1` (the game's way) syncs a static collider only when told of a change.
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
     const bool lean = state.range(1) != 0;
     const bool farAgentsLeave = state.range(2) != 0;
+    const bool watchStatic = state.range(3) != 0;
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::PlayerPrefs::Install(runtime);
     game::RegisterBuildList(runtime.scenes());
     runtime.scenes().LoadScene("Game Play");
     runtime.Step(kFrame);
+    eng::PhysicsSystem::Get().SetSyncEveryColliderEachStep(!watchStatic);
     eng::GameObject* spawnerObject = eng::FindObjectByPath("/TrafficeSpawner");
     auto* spawner = spawnerObject->GetComponent<eng::TrafficSpawner>();
     spawner->carCount = 40;
@@ -109,11 +113,12 @@ void BM_HeadlessLevel(benchmark::State& state)
     state.counters["pedestriansInUse"] = spawner->PedestriansInUse();
 }
 BENCHMARK(BM_HeadlessLevel)
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({1, 1, 1})
-    ->ArgNames({"traffic", "lean", "far"})
+    ->Args({0, 1, 1, 1})
+    ->Args({1, 0, 0, 1})
+    ->Args({1, 1, 0, 1})
+    ->Args({1, 1, 1, 0})
+    ->Args({1, 1, 1, 1})
+    ->ArgNames({"traffic", "lean", "far", "watch"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

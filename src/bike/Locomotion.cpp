@@ -10,9 +10,20 @@ namespace
 {
 constexpr float kHeld = 1000000.0f; // a damping time so long the value stays where it is
 
-bool InState(const eng::AnimatorStateInfo& state, const char* fullName)
+// The states' hashes, worked out once: every walker asks about them every frame.
+struct StateHashes
 {
-    return state.fullPathHash == eng::Animator::StringToHash(fullName);
+    int idle = eng::Animator::StringToHash("Locomotion.Idle");
+    int walkRun = eng::Animator::StringToHash("Locomotion.WalkRun");
+    int turnOnSpot = eng::Animator::StringToHash("Locomotion.TurnOnSpot");
+    int plantNTurnLeft = eng::Animator::StringToHash("Locomotion.PlantNTurnLeft");
+    int plantNTurnRight = eng::Animator::StringToHash("Locomotion.PlantNTurnRight");
+};
+
+const StateHashes& States()
+{
+    static const StateHashes hashes;
+    return hashes;
 }
 } // namespace
 
@@ -27,12 +38,13 @@ Locomotion::Damping Locomotion::CurrentDamping() const
 {
     const eng::AnimatorStateInfo state = m_Animator->GetCurrentAnimatorStateInfo(0);
     const bool inTransition = m_Animator->IsInTransition(0);
-    const bool turning = InState(state, "Locomotion.TurnOnSpot") ||
-                         InState(state, "Locomotion.PlantNTurnLeft") ||
-                         InState(state, "Locomotion.PlantNTurnRight");
+    const StateHashes& states = States();
+    const int current = state.fullPathHash;
+    const bool turning =
+        current == states.turnOnSpot || current == states.plantNTurnLeft || current == states.plantNTurnRight;
     Damping d{};
-    d.speed = InState(state, "Locomotion.Idle") ? 0.0f : m_SpeedDampTime;
-    d.angularSpeed = inTransition || InState(state, "Locomotion.WalkRun") ? m_AnguarSpeedDampTime : 0.0f;
+    d.speed = current == states.idle ? 0.0f : m_SpeedDampTime;
+    d.angularSpeed = inTransition || current == states.walkRun ? m_AnguarSpeedDampTime : 0.0f;
     d.direction = inTransition || turning ? kHeld : 0.0f;
     return d;
 }

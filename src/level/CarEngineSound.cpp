@@ -50,6 +50,7 @@ void CarEngineSound::OnEnable()
 {
     // A car coming back from the pool starts silent; the next LateUpdate sets its level.
     if (engine) engine->SetVolume(0.0f);
+    mSilenced = false;
 }
 
 Transform* CarEngineSound::Listener()
@@ -63,19 +64,20 @@ void CarEngineSound::LateUpdate()
 {
     if (!mEffectsOn) return;
     Transform* listener = Listener();
-    const float distance = listener != nullptr
-                               ? Vector3::Distance(transform()->position(), listener->position())
-                               : maxDistance + 1.0f;
-    const float gain = GainAt(distance);
-    const float pan = listener != nullptr
-                          ? PanFor(transform()->position() - listener->position(), listener->right())
-                          : 0.0f;
+    const Vec3 offset = listener != nullptr ? transform()->position() - listener->position() : Vec3(0.0f);
+    const float squared = Vector3::Dot(offset, offset);
+    // Beyond hearing a car that is silenced already needs nothing more: most of the traffic is.
+    const bool outOfRange = listener == nullptr || !(squared <= maxDistance * maxDistance);
+    if (outOfRange && mSilenced) return;
+    const float gain = listener != nullptr ? GainAt(std::sqrt(squared)) : 0.0f;
+    const float pan = listener != nullptr ? PanFor(offset, listener->right()) : 0.0f;
     if (siren)
     {
         siren->SetMixLevel(gain);
         siren->SetPanStereo(pan);
     }
     AudioSource* source = engine.Get();
+    mSilenced = outOfRange && (source == nullptr || source->isActiveAndEnabled());
     if (source == nullptr || !source->isActiveAndEnabled()) return;
     source->SetVolume(gain);
     source->SetPanStereo(pan);

@@ -52,6 +52,7 @@ private:
 
     eng::Ref<eng::Transform> mListener;
     bool mEffectsOn = true;
+    bool mSilenced = false; // beyond hearing, and its sources were set silent then
 };
 
 } // namespace game

@@ -52,3 +52,29 @@ TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
     EXPECT_GT(far, 0) << traffic.dump();
     EXPECT_GT(near, 0) << traffic.dump();
 }
+
+// A physics radius too small to hold the agents near the bike is refused where the settings
+// are read: the default is used, with a warning that names the setting.
+TEST(TrafficByBinary, APhysicsRadiusBelowTheLeastFallsBackWithAWarning)
+{
+    const fs::path dir = fs::temp_directory_path() / ("mb-traffic-radius-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path settings = dir / "settings.json";
+    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": 10}})";
+    const std::vector<Json> commands = {
+        {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
+        {{"cmd", "advance"}, {"seconds", 1}},
+        {{"cmd", "traffic"}},
+    };
+    apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--settings",
+                          settings.string(), "--level", "1", "--traffic-seed", "3"},
+                         apptest::Commands(commands));
+    fs::remove_all(dir);
+    ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
+    EXPECT_EQ(run.answers[2]["physicsRadius"], 90.0) << run.answers[2].dump();
+    EXPECT_NE(run.err.find("'/traffic/physicsRadius' is 10, not a number from 30 to 5000; using 90"),
+              std::string::npos)
+        << run.err;
+}

@@ -362,6 +362,14 @@ void Animator::EvaluateLayer(int layer)
         const Vec4& s = mRotationSum[b];
         const Quat blended = Quaternion::Normalize(QuatXYZW(s.x, s.y, s.z, s.w));
         const Vec3 position = mPositionSum[b] / mWeightSum[b];
+        // A layer at full weight replaces the pose: no blend with what was there (the base
+        // layer of every animated character, every bone of every pose).
+        if (layerWeight >= 1.0f)
+        {
+            mPose[b].rotation = blended;
+            mPose[b].position = position;
+            continue;
+        }
         mPose[b].rotation = Quaternion::Slerp(mPose[b].rotation, blended, layerWeight);
         mPose[b].position = glm::mix(mPose[b].position, position, layerWeight);
     }

@@ -29,7 +29,12 @@ public:
     void SetTag(std::string tag) { mTag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
     int layer() const { return mLayer; }
-    void SetLayer(int layer) { mLayer = layer; }
+    void SetLayer(int layer)
+    {
+        if (layer == mLayer) return;
+        mLayer = layer;
+        mTransform.NotifyObserver();
+    }
 
     bool activeSelf() const { return mActiveSelf; }
     bool activeInHierarchy() const;

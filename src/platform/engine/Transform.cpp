@@ -25,6 +25,7 @@ void Transform::MarkWorldDirty()
 {
     if (mWorldDirty) return;
     mWorldDirty = true;
+    NotifyObserver();
     for (Transform* child : mChildren)
         child->MarkWorldDirty();
 }
@@ -46,6 +47,17 @@ void Transform::UpdateWorld() const
     }
     mWorldDirty = false;
     ++mWorldRevision;
+}
+
+void Transform::Watch(TransformObserver* observer)
+{
+    mObserver = observer;
+    ++mObserverUses;
+}
+
+void Transform::Unwatch()
+{
+    if (mObserverUses > 0 && --mObserverUses == 0) mObserver = nullptr;
 }
 
 uint64_t Transform::worldRevision() const

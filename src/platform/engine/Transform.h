@@ -10,6 +10,19 @@
 namespace eng
 {
 
+class Transform;
+
+// Told of the first change of a watched transform's world pose (or its object's layer) after
+// each read of it, so a watcher of many resting objects need not read them all every step.
+class TransformObserver
+{
+public:
+    virtual void OnTransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
+
 enum class Space
 {
     World,
@@ -89,6 +102,10 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
     void DetachChildren();
 
+    // One observer per transform, counted: each Watch is undone by one Unwatch.
+    void Watch(TransformObserver* observer);
+    void Unwatch();
+
 private:
     friend class GameObject;
     friend class Lifecycle;
@@ -100,6 +117,10 @@ private:
     // read clears the parent's first), so the walk stops there.
     void MarkWorldDirty();
     void UpdateWorld() const;
+    void NotifyObserver()
+    {
+        if (mObserver) mObserver->OnTransformChanged(*this);
+    }
 
     Vec3 mLocalPosition{0.0f};
     Quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -111,6 +132,8 @@ private:
     mutable Vec3 mWorldScale{1.0f};
     mutable bool mWorldDirty = true;
     mutable uint64_t mWorldRevision = 0;
+    TransformObserver* mObserver = nullptr;
+    uint32_t mObserverUses = 0;
 };
 
 } // namespace eng

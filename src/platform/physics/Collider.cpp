@@ -74,6 +74,7 @@ void Collider::OnEnable()
     system.Add(this);
     mLive = true;
     CreateHandle();
+    RefreshSyncMode();
 }
 
 void Collider::OnDisable()
@@ -88,6 +89,13 @@ void Collider::Rebuild()
     if (!mLive) return;
     ReleaseHandle();
     CreateHandle();
+    RefreshSyncMode();
+}
+
+void Collider::RefreshSyncMode()
+{
+    if (PhysicsSystem* system = PhysicsSystem::Find())
+        system->SetWatched(this, mLive && mHandle != nullptr && mOwner == nullptr);
 }
 
 void Collider::CreateHandle()

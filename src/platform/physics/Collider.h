@@ -66,6 +66,11 @@ private:
     friend class PhysicsSystem;
     friend class Rigidbody;
 
+    // Static colliders have their transform watched and sync only when told of a change.
+    void RefreshSyncMode();
+
+    bool mWatched = false; // static and live: synced when its transform tells of a change
+    bool mQueued = false;  // told of a change since the last step
     bool mIsTrigger = false;
     Vec3 mCenter{0.0f};
     Pose mSyncedPose;

@@ -32,6 +32,8 @@ PhysicsSystem::~PhysicsSystem()
     // Components outliving the system (shutdown order) must not reach back into it.
     for (Collider* c : mColliders)
     {
+        if (c->mWatched) c->transform()->Unwatch();
+        c->mWatched = false;
         c->mHandle = nullptr;
         c->mOwner = nullptr;
         c->mLive = false;
@@ -51,14 +53,64 @@ PhysicsSystem* PhysicsSystem::Find()
     return runtime ? runtime->FindService<PhysicsSystem>() : nullptr;
 }
 
+namespace
+{
+
+// Colliders leave mostly soon after they came (a watched one leaves the every-step list right
+// after joining it), so the search runs from the back.
+void EraseFromBack(std::vector<Collider*>& list, const Collider* c)
+{
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i] == c)
+        {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
+} // namespace
+
 void PhysicsSystem::Add(Collider* c)
 {
-    if (std::find(mColliders.begin(), mColliders.end(), c) == mColliders.end()) mColliders.push_back(c);
+    if (std::find(mColliders.begin(), mColliders.end(), c) != mColliders.end()) return;
+    mColliders.push_back(c);
+    if (!c->mWatched) mSyncedEveryStep.push_back(c);
 }
 
 void PhysicsSystem::Remove(Collider* c)
 {
-    mColliders.erase(std::remove(mColliders.begin(), mColliders.end(), c), mColliders.end());
+    if (c->mWatched) SetWatched(c, false);
+    EraseFromBack(mSyncedEveryStep, c);
+    EraseFromBack(mColliders, c);
+}
+
+void PhysicsSystem::SetWatched(Collider* c, bool watched)
+{
+    if (watched == c->mWatched) return;
+    c->mWatched = watched;
+    if (watched)
+    {
+        EraseFromBack(mSyncedEveryStep, c);
+        c->transform()->Watch(this);
+        // Synced once on joining: a change before the watch began was told to no one.
+        OnTransformChanged(*c->transform());
+        return;
+    }
+    c->transform()->Unwatch();
+    if (c->mQueued) EraseFromBack(mChanged, c);
+    c->mQueued = false;
+    mSyncedEveryStep.push_back(c);
+}
+
+void PhysicsSystem::OnTransformChanged(Transform& transform)
+{
+    for (const auto& component : transform.gameObject()->components())
+    {
+        auto* c = dynamic_cast<Collider*>(component.get());
+        if (c == nullptr || !c->mWatched || c->mQueued) continue;
+        c->mQueued = true;
+        mChanged.push_back(c);
+    }
 }
 
 void PhysicsSystem::Add(Rigidbody* r)
@@ -74,7 +126,11 @@ void PhysicsSystem::Remove(Rigidbody* r)
 void PhysicsSystem::RehomeColliders(const Transform* root)
 {
     for (Collider* c : std::vector<Collider*>(mColliders))
-        if (c->mLive && (c->transform() == root || c->transform()->IsChildOf(root))) c->Rehome();
+        if (c->mLive && (c->transform() == root || c->transform()->IsChildOf(root)))
+        {
+            c->Rehome();
+            c->RefreshSyncMode();
+        }
 }
 
 void PhysicsSystem::OnBeforeFixedSteps()
@@ -89,12 +145,24 @@ void PhysicsSystem::OnAfterFixedSteps(float alpha)
         r->ShowBlendedPose(alpha);
 }
 
+void PhysicsSystem::SyncColliders()
+{
+    for (Collider* c : mSyncEveryCollider ? mColliders : mSyncedEveryStep)
+        c->SyncBeforeStep();
+    // By index: a sync reads transforms only, but the list must stand a late notice all the same.
+    for (size_t i = 0; i < mChanged.size(); ++i)
+    {
+        mChanged[i]->mQueued = false;
+        if (!mSyncEveryCollider) mChanged[i]->SyncBeforeStep();
+    }
+    mChanged.clear();
+}
+
 void PhysicsSystem::OnFixedStep(float dt)
 {
     for (Rigidbody* r : mBodies)
         r->PushPose();
-    for (Collider* c : mColliders)
-        c->SyncBeforeStep();
+    SyncColliders();
     mWorld.Step(dt);
     for (Rigidbody* r : mBodies)
         r->PullPose();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/EngineSystem.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <vector>
@@ -15,7 +16,9 @@ class Transform;
 // The physics step of the frame loop: after every behaviour's FixedUpdate it carries script
 // moves of transforms into the bodies, steps the world once, writes the bodies back to their
 // transforms and delivers trigger and collision callbacks. A service of the runtime.
-class PhysicsSystem : public EngineSystem
+// Static colliders (no body) are synced only when their transform or layer tells of a change:
+// a town holds thousands of them, and reading each every step to find it unmoved was a cost.
+class PhysicsSystem : public EngineSystem, private TransformObserver
 {
 public:
     PhysicsSystem();
@@ -34,6 +37,9 @@ public:
     void OnBeforeFixedSteps() override;
     void OnAfterFixedSteps(float alpha) override;
 
+    // Syncs every collider every step, watched or not, as a comparison for benchmarks.
+    void SetSyncEveryColliderEachStep(bool every) { mSyncEveryCollider = every; }
+
     // Colliders below `root` look for their owner again (a rigid body came or went).
     void RehomeColliders(const Transform* root);
 
@@ -46,10 +52,18 @@ private:
     void Add(Rigidbody* r);
     void Remove(Rigidbody* r);
     void Deliver();
+    void SyncColliders();
+    // A static collider's transform is watched for changes; others are synced every step.
+    void SetWatched(Collider* c, bool watched);
+    void OnTransformChanged(Transform& transform) override;
 
     PhysicsWorld mWorld;
-    std::vector<Rigidbody*> mBodies;   // live, in the order they came alive
-    std::vector<Collider*> mColliders; // live, in the order they came alive
+    std::vector<Rigidbody*> mBodies;         // live, in the order they came alive
+    std::vector<Collider*> mColliders;       // live, in the order they came alive
+    std::vector<Collider*> mSyncedEveryStep; // the live colliders that are not watched
+    std::vector<Collider*> mChanged;         // watched colliders told of a change since the last step
+
+    bool mSyncEveryCollider = false;
 
     struct PendingEvent;
     std::vector<PendingEvent> mPending; // reused every step

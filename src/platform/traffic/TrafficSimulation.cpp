@@ -177,6 +177,7 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
     mBike = bike;
     ChooseSimulatedBodies();
     TakeSnapshots();
+    IndexCrossings();
     for (const Ref<TrafficAgent>& ref : *mCars)
         if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
@@ -449,6 +450,25 @@ bool TrafficSimulation::CrossingClear(int crossing) const
     return true;
 }
 
+void TrafficSimulation::IndexCrossings()
+{
+    if (mIndexedNetwork == mNetwork && mIndexedGeneration == mNetwork->generation()) return;
+    mIndexedNetwork = mNetwork;
+    mIndexedGeneration = mNetwork->generation();
+    const LaneGraph& g = mNetwork->graph();
+    const size_t sidewalks = g.sidewalks.size();
+    mCrossingsStart.assign(sidewalks + 1, 0);
+    mCrossingsOf.clear();
+    for (size_t s = 0; s < sidewalks; ++s)
+    {
+        mCrossingsStart[s] = static_cast<int>(mCrossingsOf.size());
+        for (size_t i = 0; i < g.crossings.size(); ++i)
+            if (g.crossings[i].sidewalkA == int(s) || g.crossings[i].sidewalkB == int(s))
+                mCrossingsOf.push_back(static_cast<int>(i));
+    }
+    mCrossingsStart[sidewalks] = static_cast<int>(mCrossingsOf.size());
+}
+
 void TrafficSimulation::WalkSidewalk(TrafficAgent& walker, float dt, Vec3& target)
 {
     AgentTrack& t = walker.track();
@@ -457,11 +477,12 @@ void TrafficSimulation::WalkSidewalk(TrafficAgent& walker, float dt, Vec3& targe
     float step = float(t.walkDirection) * t.cruiseFactor * dt;
     float before = t.along;
     float after = WrapAlong(walk, before + step);
-    for (size_t i = 0; i < g.crossings.size(); ++i)
+    const auto sidewalk = static_cast<size_t>(t.sidewalk);
+    for (int k = mCrossingsStart[sidewalk]; k < mCrossingsStart[sidewalk + 1]; ++k)
     {
+        const auto i = static_cast<size_t>(mCrossingsOf[static_cast<size_t>(k)]);
         const Crossing& c = g.crossings[i];
         bool onA = c.sidewalkA == t.sidewalk;
-        if (!onA && c.sidewalkB != t.sidewalk) continue;
         float at = onA ? c.alongA : c.alongB;
         float lo = std::min(before, before + step), hi = std::max(before, before + step);
         bool passes = (at >= lo && at < hi) || (at + walk.length >= lo && at + walk.length < hi) ||

@@ -99,6 +99,8 @@ private:
         int nextLane = -1;
     };
     void TakeSnapshots();
+    // Each sidewalk's crossings, in the graph's order, made again when the graph is replaced.
+    void IndexCrossings();
     // Agents near the bike join the physics world, far and parked ones leave it.
     void ChooseSimulatedBodies();
 
@@ -106,6 +108,11 @@ private:
     std::optional<Vec3> mBike; // the bike's position this step
     Vec3 mBikeVelocity{0.0f};  // from its last two positions
     std::vector<Vec3> mWalkerPositions;
+    // Crossings of sidewalk s: mCrossingsOf[mCrossingsStart[s] .. mCrossingsStart[s + 1]).
+    std::vector<int> mCrossingsStart;
+    std::vector<int> mCrossingsOf;
+    const TrafficNetwork* mIndexedNetwork = nullptr;
+    int mIndexedGeneration = -1;
     TrafficNetwork* mNetwork = nullptr;
     std::vector<Ref<TrafficAgent>>* mCars = nullptr;
     std::vector<Ref<TrafficAgent>>* mPedestrians = nullptr;

@@ -138,6 +138,31 @@ TEST(CarEngineSound, FallsOffWithDistanceStopsFarAwayAndRisesInPitchWithSpeed)
     EXPECT_NEAR(engine.panStereo(), 0.0f, 0.05f);
 }
 
+// A car beyond hearing is silenced once and then skipped: whatever brings it back within
+// range (the listener coming near, the pool handing it out again) must wake it.
+TEST(CarEngineSound, ASilencedFarCarWakesWhenTheListenerComesNearOrThePoolReturnsIt)
+{
+    Street street(true);
+    AudioSource& engine = *street.sound().engine;
+    street.PlaceAt(300.0f);
+    street.PlaceAt(300.0f);
+    EXPECT_FALSE(engine.isPlaying());
+    EXPECT_EQ(street.sound().siren->mixLevel(), 0.0f);
+    street.camera->transform()->SetPosition(Vec3(290.0f, 0.0f, 0.0f));
+    street.runtime.Step(gametest::kFrame);
+    EXPECT_TRUE(engine.isPlaying()) << "the listener came near";
+    EXPECT_GT(street.sound().siren->mixLevel(), 0.5f);
+    street.camera->transform()->SetPosition(Vec3(0.0f));
+    street.PlaceAt(300.0f);
+    EXPECT_FALSE(engine.isPlaying());
+    street.car->SetActive(false);
+    street.car->transform()->SetPosition(Vec3(10.0f, 0.0f, 0.0f));
+    street.car->SetActive(true);
+    street.runtime.Step(gametest::kFrame);
+    EXPECT_TRUE(engine.isPlaying()) << "back from the pool, near";
+    EXPECT_GT(engine.volume(), 0.3f);
+}
+
 TEST(CarEngineSound, SoundOffSilencesTheEngineAndTheSiren)
 {
     Street street(false);

@@ -1,4 +1,5 @@
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/BoxCollider.h"
@@ -127,4 +128,26 @@ TEST(Joint, FollowsItsBodiesWhenOneGoesAndComesBack)
     Destroy(p.post->gameObject());
     p.runtime.StepFrames(2, kFrame);
     EXPECT_EQ(hinge->physicsJoint(), nullptr);
+}
+
+// A body held by a joint cannot leave the world alone: it says so and keeps being simulated,
+// the joint still holding it, rather than leaving the joint pulling at nothing.
+TEST(Joint, ABodyHeldByAJointRefusesToLeaveTheWorldAndSaysSo)
+{
+    Pendulum p;
+    auto* hinge = p.bar->gameObject()->AddComponent<HingeJoint>();
+    hinge->SetAnchor(Vec3(0.0f, 0.5f, 0.0f));
+    hinge->SetConnectedBody(p.post);
+    p.runtime.StepFrames(2, kFrame);
+    const uint64_t before = Log::LastNumber();
+    p.bar->SetSimulated(false);
+    EXPECT_TRUE(Log::Contains("is held by joints; it stays simulated", before));
+    EXPECT_TRUE(p.bar->simulated());
+    // Still stepped (a pushed bar swings) and still held (about its pivot).
+    p.bar->SetVelocity(Vec3(0.0f, 0.0f, 1.0f));
+    p.runtime.StepFrames(10, kFrame);
+    EXPECT_NE(hinge->physicsJoint(), nullptr);
+    const Vec3 centre = p.bar->transform()->position();
+    EXPECT_GT(centre.z, 0.05f);
+    EXPECT_NEAR(glm::length(centre), 0.5f, 0.02f);
 }

@@ -367,6 +367,46 @@ TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCe
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
 }
 
+// A static collider syncs only when its transform or layer tells of a change: each way of
+// changing it, and a collider turning static again when the body above it goes, must reach
+// the simulation.
+TEST(PhysicsComponents, AStaticColliderHearsOfLayerChangesReactivationAndItsBodyGoing)
+{
+    Runtime runtime;
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
+    wall->transform()->SetParent(holder->transform());
+    auto hitZ = [&]
+    {
+        Frames(runtime, 0.04f);
+        RaycastHit hit;
+        return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
+                                                                                               : -1000.0f;
+    };
+    EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
+    wall->SetLayer(layers::IgnoreRaycast);
+    EXPECT_EQ(hitZ(), -1000.0f) << "the new layer reached the simulation";
+    wall->SetLayer(0);
+    EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
+
+    wall->SetActive(false);
+    wall->transform()->SetLocalPosition(Vec3(0.0f, 0.0f, 8.0f));
+    EXPECT_EQ(hitZ(), -1000.0f);
+    wall->SetActive(true);
+    EXPECT_NEAR(hitZ(), 7.9f, 1e-3f) << "moved while inactive";
+
+    auto* body = holder->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    holder->transform()->SetPosition(Vec3(0.0f, 0.0f, -2.0f));
+    EXPECT_NEAR(hitZ(), 5.9f, 1e-3f) << "moved with its body";
+    Destroy(body);
+    EXPECT_NEAR(hitZ(), 5.9f, 1e-3f) << "static again where the body left it";
+    wall->transform()->SetLocalPosition(Vec3(0.0f, 0.0f, 4.0f));
+    EXPECT_NEAR(hitZ(), 1.9f, 1e-3f) << "a static collider again hears of its moves";
+    holder->transform()->SetRotation(glm::angleAxis(glm::radians(180.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    EXPECT_NEAR(hitZ(), -6.1f, 1e-3f) << "turned about its parent";
+}
+
 TEST(PhysicsComponents, ABodyOutOfTheSimulationIsPassedByAndRejoinsWhereItsTransformIs)
 {
     // A wall body taken out: a falling crate drops through where it stands, rays miss it, and its
