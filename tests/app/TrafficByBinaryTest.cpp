@@ -11,24 +11,40 @@
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
+namespace
 {
-    const fs::path dir = fs::temp_directory_path() / ("mb-traffic-physics-" + std::to_string(::getpid()));
+
+// Level 1 with a settings file whose physics radius is `radius`, `seconds` in; the answers of
+// the tutorial's pref, the advance and the traffic command.
+apptest::GameRun RunWithPhysicsRadius(int radius, double seconds, std::vector<std::string> extra)
+{
+    const fs::path dir = fs::temp_directory_path() /
+                         ("mb-traffic-physics-" + std::to_string(::getpid()) + "-" + std::to_string(radius));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path settings = dir / "settings.json";
-    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": 120}})";
+    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": )"
+                            << radius << "}}";
     const std::vector<Json> commands = {
         {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
-        {{"cmd", "advance"}, {"seconds", 12}},
+        {{"cmd", "advance"}, {"seconds", seconds}},
         {{"cmd", "traffic"}},
     };
-    apptest::GameRun run =
-        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--settings",
-                          settings.string(), "--level", "1", "--autopilot", "--traffic-seed", "3"},
-                         apptest::Commands(commands));
+    std::vector<std::string> args = {
+        "--headless",      "--automation", "--data-dir", (dir / "data").string(), "--settings",
+        settings.string(), "--level",      "1",          "--traffic-seed",        "3"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    apptest::GameRun run = apptest::RunGame(args, apptest::Commands(commands));
     fs::remove_all(dir);
-    ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
+    return run;
+}
+
+} // namespace
+
+TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
+{
+    const apptest::GameRun run = RunWithPhysicsRadius(120, 12, {"--autopilot"});
+    ASSERT_EQ(run.answers.size(), 3u) << run.err;
     const Json& traffic = run.answers[2];
     EXPECT_EQ(traffic["physicsRadius"], 120.0);
     int near = 0, far = 0;
@@ -57,22 +73,8 @@ TEST(TrafficByBinary, ThePhysicsRadiusSettingDecidesWhichAgentsAreBodies)
 // are read: the default is used, with a warning that names the setting.
 TEST(TrafficByBinary, APhysicsRadiusBelowTheLeastFallsBackWithAWarning)
 {
-    const fs::path dir = fs::temp_directory_path() / ("mb-traffic-radius-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path settings = dir / "settings.json";
-    std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": 10}})";
-    const std::vector<Json> commands = {
-        {{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}},
-        {{"cmd", "advance"}, {"seconds", 1}},
-        {{"cmd", "traffic"}},
-    };
-    apptest::GameRun run =
-        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--settings",
-                          settings.string(), "--level", "1", "--traffic-seed", "3"},
-                         apptest::Commands(commands));
-    fs::remove_all(dir);
-    ASSERT_EQ(run.answers.size(), commands.size()) << run.err;
+    const apptest::GameRun run = RunWithPhysicsRadius(10, 1, {});
+    ASSERT_EQ(run.answers.size(), 3u) << run.err;
     EXPECT_EQ(run.answers[2]["physicsRadius"], 90.0) << run.answers[2].dump();
     EXPECT_NE(run.err.find("'/traffic/physicsRadius' is 10, not a number from 30 to 5000; using 90"),
               std::string::npos)

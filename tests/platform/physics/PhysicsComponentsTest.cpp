@@ -58,6 +58,16 @@ void Frames(Runtime& runtime, float seconds)
     runtime.StepFrames(static_cast<int>(std::lround(seconds / 0.02f)), 0.02f);
 }
 
+// Where a ray along +z from z = -20 meets something after a short run of frames; -1000 when it
+// meets nothing.
+float WallHitZ(Runtime& runtime)
+{
+    Frames(runtime, 0.04f);
+    RaycastHit hit;
+    return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
+                                                                                           : -1000.0f;
+}
+
 } // namespace
 
 TEST(PhysicsComponents, BodiesAndTransformsStayInStepBothWays)
@@ -350,13 +360,7 @@ TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCe
     GameObject* holder = GameObject::Create("Holder");
     GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
     wall->transform()->SetParent(holder->transform());
-    auto hitZ = [&]
-    {
-        Frames(runtime, 0.04f);
-        RaycastHit hit;
-        return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
-                                                                                               : -1000.0f;
-    };
+    auto hitZ = [&] { return WallHitZ(runtime); };
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f); // at rest
     wall->transform()->SetLocalPosition(Vec3(0.0f, 0.0f, 7.0f));
@@ -376,13 +380,7 @@ TEST(PhysicsComponents, AStaticColliderHearsOfLayerChangesReactivationAndItsBody
     GameObject* holder = GameObject::Create("Holder");
     GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
     wall->transform()->SetParent(holder->transform());
-    auto hitZ = [&]
-    {
-        Frames(runtime, 0.04f);
-        RaycastHit hit;
-        return Physics::Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), hit, 100.0f) ? hit.point.z
-                                                                                               : -1000.0f;
-    };
+    auto hitZ = [&] { return WallHitZ(runtime); };
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
     wall->SetLayer(layers::IgnoreRaycast);
     EXPECT_EQ(hitZ(), -1000.0f) << "the new layer reached the simulation";
