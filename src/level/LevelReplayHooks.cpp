@@ -19,7 +19,15 @@ void InstallLevelReplays(eng::Runtime& runtime)
     hooks.scene = std::string(kSceneGamePlay);
     hooks.level = []
     { return Game_Manager::instance ? Game_Manager::instance->levelNum : eng::PlayerPrefs::GetInt(kLevel); };
-    hooks.bike = [] { return eng::PlayerPrefs::GetInt(kVehicle); };
+    // The bike the level rides: a stored "Vehicle" outside the level's list rides bike 0 (the
+    // level's own fallback), and its run and ghost are of bike 0 too.
+    hooks.bike = []
+    {
+        const int stored = eng::PlayerPrefs::GetInt(kVehicle);
+        Game_Manager* manager = Game_Manager::instance.Get();
+        if (manager == nullptr) return stored;
+        return stored >= 0 && stored < static_cast<int>(manager->vehicleList.size()) ? stored : 0;
+    };
     hooks.hudClock = [] { return UIManager::instance ? UIManager::instance->remianingTime : 0.0; };
     hooks.outcome = []() -> std::optional<eng::ReplayOutcome>
     {

@@ -222,6 +222,9 @@ void ReplaySystem::OnBeforeFixedSteps()
 {
     if (mMode != Mode::Recording || !mGhostPending) return;
     mGhostPending = false;
+    // Asked again now the level's scripts have chosen their bike (a stored choice they cannot
+    // ride falls back to another).
+    if (mHooks.bike) mGhost.bike = mHooks.bike();
     if (Transform* root = mHooks.bikeRoot ? mHooks.bikeRoot(mGhost.bike) : nullptr) CollectGhostParts(*root);
     if (mGhost.parts.empty())
         Log::Warning(

@@ -156,6 +156,23 @@ void Complete(ReplayLevel& level)
     level.runtime.Step(gametest::kFrame); // the run is stored as the next frame starts
 }
 
+// A stored "Vehicle" beyond the level's bikes rides bike 0; the run it completes is kept as a
+// ghost of bike 0, not of a bike the level does not have.
+TEST(LevelReplay, AStoredBikeOutsideTheListLeavesTheGhostOfTheBikeRidden)
+{
+    const auto dir = TestFolder("ghost-bike");
+    ReplayLevel level(dir);
+    eng::PlayerPrefs::SetInt(game::kVehicle, 99);
+    eng::DataFolder data(dir);
+    level.Open("Game Play");
+    level.Ride(20);
+    Complete(level);
+    std::optional<eng::GhostRun> best = eng::GhostStore(data).Load(1);
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->bike, 0);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(LevelReplay, BestCompletedRunBecomesAGhostNothingFindsOrTouches)
 {
     const auto dir = TestFolder("ghost");
