@@ -6,6 +6,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "scenes/HumanSkeleton.h"
 
 #include <cmath>
 #include <map>
@@ -118,6 +119,21 @@ Transform* Bone(Transform* root, const char* name)
     for (Transform* child : root->children())
         if (Transform* found = Bone(child, name)) return found;
     return nullptr;
+}
+
+std::optional<TorsoBones> FindTorso(Transform* root)
+{
+    TorsoBones b{Bone(root, bones::Hips), Bone(root, bones::Spine), Bone(root, bones::Chest),
+                 Bone(root, bones::Neck), Bone(root, bones::Head)};
+    if (!b.hips || !b.spine || !b.chest || !b.neck || !b.head) return std::nullopt;
+    return b;
+}
+
+std::optional<LimbBones> FindLimb(Transform* root, const char* upper, const char* lower, const char* end)
+{
+    LimbBones b{Bone(root, upper), Bone(root, lower), Bone(root, end)};
+    if (!b.upper || !b.lower || !b.end) return std::nullopt;
+    return b;
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "platform/render/PrimitiveObject.h"
 
 #include <memory>
+#include <optional>
 
 namespace eng
 {
@@ -36,5 +37,19 @@ eng::GameObject* Shape(eng::PrimitiveType type, const char* name, eng::Transform
 
 // The bone of that name anywhere below (or at) `root`.
 eng::Transform* Bone(eng::Transform* root, const char* name);
+
+// The bones a dressing hangs its parts on: a torso's five, and a limb's upper and lower bone and
+// its end (hand or foot). Found below `root`; nothing when any of them is missing.
+struct TorsoBones
+{
+    eng::Transform *hips, *spine, *chest, *neck, *head;
+};
+struct LimbBones
+{
+    eng::Transform *upper, *lower, *end;
+};
+std::optional<TorsoBones> FindTorso(eng::Transform* root);
+std::optional<LimbBones> FindLimb(eng::Transform* root, const char* upper, const char* lower,
+                                  const char* end);
 
 } // namespace game

@@ -14,12 +14,9 @@ namespace
 
 void DressTorso(Transform* root, const PedestrianLook& look)
 {
-    Transform* hips = Bone(root, bones::Hips);
-    Transform* spine = Bone(root, bones::Spine);
-    Transform* chest = Bone(root, bones::Chest);
-    Transform* neck = Bone(root, bones::Neck);
-    Transform* head = Bone(root, bones::Head);
-    if (!hips || !spine || !chest || !neck || !head) return;
+    const std::optional<TorsoBones> torso = FindTorso(root);
+    if (!torso) return;
+    const auto [hips, spine, chest, neck, head] = *torso;
     Shape(PrimitiveType::Sphere, "Pelvis", hips, look.trousers, Vec3(0.0f, -0.02f, 0.0f),
           Vec3(0.32f, 0.22f, 0.22f));
     Segment(spine, bones::Chest, 0.12f, 0.13f, look.top, Vec2(1.2f, 0.8f));
@@ -39,10 +36,9 @@ void DressTorso(Transform* root, const PedestrianLook& look)
 void DressArm(Transform* root, const char* upper, const char* lower, const char* hand,
               const PedestrianLook& look)
 {
-    Transform* u = Bone(root, upper);
-    Transform* l = Bone(root, lower);
-    Transform* h = Bone(root, hand);
-    if (!u || !l || !h) return;
+    const std::optional<LimbBones> limb = FindLimb(root, upper, lower, hand);
+    if (!limb) return;
+    const auto [u, l, h] = *limb;
     Segment(u, lower, 0.052f, 0.042f, look.top);
     Segment(l, hand, 0.042f, 0.034f, look.longSleeves ? look.top : look.skin);
     Shape(PrimitiveType::Sphere, "Hand", h, look.skin, Vec3(0.0f, -0.05f, 0.0f), Vec3(0.06f, 0.11f, 0.08f));
@@ -51,10 +47,9 @@ void DressArm(Transform* root, const char* upper, const char* lower, const char*
 void DressLeg(Transform* root, const char* upper, const char* lower, const char* foot,
               const PedestrianLook& look)
 {
-    Transform* u = Bone(root, upper);
-    Transform* l = Bone(root, lower);
-    Transform* f = Bone(root, foot);
-    if (!u || !l || !f) return;
+    const std::optional<LimbBones> limb = FindLimb(root, upper, lower, foot);
+    if (!limb) return;
+    const auto [u, l, f] = *limb;
     Segment(u, lower, 0.08f, 0.056f, look.trousers, Vec2(1.05f, 1.0f));
     Segment(l, foot, 0.056f, 0.045f, look.trousers);
     Shape(PrimitiveType::Cube, "Shoe", f, look.shoes, Vec3(0.0f, -0.045f, 0.05f), Vec3(0.09f, 0.07f, 0.24f));

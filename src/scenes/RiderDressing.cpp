@@ -18,12 +18,9 @@ namespace
 
 void DressTorso(Transform* root, const RiderColours& c)
 {
-    Transform* hips = Bone(root, bones::Hips);
-    Transform* spine = Bone(root, bones::Spine);
-    Transform* chest = Bone(root, bones::Chest);
-    Transform* neck = Bone(root, bones::Neck);
-    Transform* head = Bone(root, bones::Head);
-    if (!hips || !spine || !chest || !neck || !head) return;
+    const std::optional<TorsoBones> torso = FindTorso(root);
+    if (!torso) return;
+    const auto [hips, spine, chest, neck, head] = *torso;
     Shape(PrimitiveType::Sphere, "Pelvis", hips, c.legs, Vec3(0.0f, 0.0f, -0.01f), Vec3(0.33f, 0.22f, 0.25f));
     Segment(spine, bones::Chest, 0.125f, 0.14f, c.suit, Vec2(1.2f, 0.85f));
     Segment(chest, bones::Neck, 0.14f, 0.15f, c.suit, Vec2(1.25f, 0.8f));
@@ -44,10 +41,9 @@ void DressTorso(Transform* root, const RiderColours& c)
 
 void DressArm(Transform* root, const char* upper, const char* lower, const char* hand, const RiderColours& c)
 {
-    Transform* u = Bone(root, upper);
-    Transform* l = Bone(root, lower);
-    Transform* h = Bone(root, hand);
-    if (!u || !l || !h) return;
+    const std::optional<LimbBones> limb = FindLimb(root, upper, lower, hand);
+    if (!limb) return;
+    const auto [u, l, h] = *limb;
     Segment(u, lower, 0.058f, 0.046f, c.trim);
     Segment(l, hand, 0.046f, 0.038f, c.suit);
     // Glove: a gauntlet over the wrist and a palm pointing forward along the grip.
@@ -59,10 +55,9 @@ void DressArm(Transform* root, const char* upper, const char* lower, const char*
 
 void DressLeg(Transform* root, const char* upper, const char* lower, const char* foot, const RiderColours& c)
 {
-    Transform* u = Bone(root, upper);
-    Transform* l = Bone(root, lower);
-    Transform* f = Bone(root, foot);
-    if (!u || !l || !f) return;
+    const std::optional<LimbBones> limb = FindLimb(root, upper, lower, foot);
+    if (!limb) return;
+    const auto [u, l, f] = *limb;
     Segment(u, lower, 0.085f, 0.058f, c.legs, Vec2(1.05f, 1.0f));
     Segment(l, foot, 0.058f, 0.046f, c.legs);
     // Boot: a shaft up the lower shin and a foot pointing forward.
