@@ -69,6 +69,14 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& input,
     return run;
 }
 
+std::filesystem::path FreshFolder(const std::string& name)
+{
+    auto dir = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 std::string Commands(const std::vector<nlohmann::json>& commands)
 {
     std::string text;

@@ -26,6 +26,10 @@ GameRun RunGame(const std::vector<std::string>& args, const std::string& input =
 // The user id of "nobody".
 constexpr int kNobody = 65534;
 
+// An empty folder for one test's run, `name` and this process's id below the temporary folder
+// (whatever an earlier run left there removed first).
+std::filesystem::path FreshFolder(const std::string& name);
+
 // Newline-joined JSON commands for the automation driver.
 std::string Commands(const std::vector<nlohmann::json>& commands);
 

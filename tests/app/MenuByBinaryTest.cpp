@@ -7,24 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using Json = nlohmann::json;
 
-namespace
-{
-std::filesystem::path Folder(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-} // namespace
-
 TEST(MenuByBinary, StoreDeveloperAndPolicyAddressesComeFromTheSettings)
 {
-    const auto dir = Folder("mb-menu-links-");
+    const auto dir = apptest::FreshFolder("mb-menu-links-");
     Json settings = {{"packageId", "com.test.bikes"},
                      {"store", {{"appAddress", "https://store.test/app?id="}}},
                      {"menu",
@@ -58,7 +46,7 @@ TEST(MenuByBinary, StoreDeveloperAndPolicyAddressesComeFromTheSettings)
 
 TEST(MenuByBinary, ASavedQualityHoldsAtTheNextLaunchAndTheDeviceCommandAnswersIt)
 {
-    const auto dir = Folder("mb-menu-quality-");
+    const auto dir = apptest::FreshFolder("mb-menu-quality-");
     const std::string data = (dir / "data").string();
     const std::vector<Json> first = {
         {{"cmd", "setpref"}, {"key", "isLanguageSelected"}, {"int", 1}},

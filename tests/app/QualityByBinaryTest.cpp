@@ -7,20 +7,11 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using Json = nlohmann::json;
 
 namespace
 {
-
-std::filesystem::path Folder(const char* name)
-{
-    auto dir = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // The renderer named by the log line of the context, empty when there is none.
 std::string RendererInLog(const std::string& log)
@@ -44,7 +35,7 @@ apptest::GameRun ScreenshotThenDevice(const std::filesystem::path& dir)
 
 TEST(QualityByBinary, ASoftwareRasteriserStartsAtLowOnlyWhileNothingIsStored)
 {
-    const auto dir = Folder("mb-quality-start-");
+    const auto dir = apptest::FreshFolder("mb-quality-start-");
     const apptest::GameRun fresh = ScreenshotThenDevice(dir);
     ASSERT_EQ(fresh.answers.size(), 2u) << fresh.err;
     const std::string renderer = RendererInLog(fresh.err);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -18,10 +17,7 @@ namespace
 // the tutorial's pref, the advance and the traffic command.
 apptest::GameRun RunWithPhysicsRadius(int radius, double seconds, std::vector<std::string> extra)
 {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("mb-traffic-physics-" + std::to_string(::getpid()) + "-" + std::to_string(radius));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = apptest::FreshFolder("mb-traffic-physics-" + std::to_string(radius) + "-");
     const fs::path settings = dir / "settings.json";
     std::ofstream(settings) << R"({"packageId": "com.studio.motorbike", "traffic": {"physicsRadius": )"
                             << radius << "}}";
