@@ -3,12 +3,12 @@
 // turning scripts switched off (wheels:0), side by side in one run; time and heap allocations.
 
 #include "AllocationCounter.h"
+#include "bike/CarWheels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "scenes/CarModels.h"
-#include "scenes/CarWheels.h"
 
 #include <benchmark/benchmark.h>
 

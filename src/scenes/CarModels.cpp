@@ -1,11 +1,11 @@
 #include "scenes/CarModels.h"
 
+#include "bike/CarWheels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshBuilder.h"
-#include "scenes/CarWheels.h"
 
 namespace game
 {

@@ -1,3 +1,4 @@
+#include "bike/CarWheels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -7,7 +8,6 @@
 #include "platform/render/MeshFilter.h"
 #include "scenes/BikeCatalogue.h"
 #include "scenes/CarModels.h"
-#include "scenes/CarWheels.h"
 #include "scenes/Showroom.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "scenes/CarWheels.h"
+#include "bike/CarWheels.h"
 
 #include "platform/engine/Registry.h"
 #include "platform/engine/Transform.h"
