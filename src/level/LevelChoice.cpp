@@ -21,20 +21,25 @@ int LevelChoice::CurrentLevelNumber(int levelCount)
     return 1;
 }
 
+int LevelChoice::RiddenVehicleIndex(int vehicleCount)
+{
+    if (vehicleCount <= 0) return -1;
+    const int stored = PlayerPrefs::GetInt(kVehicle, 0);
+    return stored >= 0 && stored < vehicleCount ? stored : 0;
+}
+
 int LevelChoice::CurrentVehicleIndex(int vehicleCount)
 {
-    int stored = PlayerPrefs::GetInt(kVehicle, 0);
-    if (vehicleCount <= 0)
-    {
+    const int stored = PlayerPrefs::GetInt(kVehicle, 0);
+    const int index = RiddenVehicleIndex(vehicleCount);
+    if (index < 0)
         Log::Error(fmt::format("Level choice: the level has no bikes; stored \"Vehicle\" {} cannot be used",
                                stored));
-        return -1;
-    }
-    if (stored >= 0 && stored < vehicleCount) return stored;
-    Log::Warning(fmt::format("Level choice: stored \"Vehicle\" {} is outside 0..{}; riding bike 0 "
-                             "(the profile is left as it is)",
-                             stored, vehicleCount - 1));
-    return 0;
+    else if (index != stored)
+        Log::Warning(fmt::format("Level choice: stored \"Vehicle\" {} is outside 0..{}; riding bike 0 "
+                                 "(the profile is left as it is)",
+                                 stored, vehicleCount - 1));
+    return index;
 }
 
 } // namespace game

@@ -16,6 +16,8 @@ public:
     static int CurrentLevelNumber(int levelCount);
     // Bike index 0..vehicleCount-1 from "Vehicle"; 0 when outside; -1 when there are no bikes.
     static int CurrentVehicleIndex(int vehicleCount);
+    // The same choice without its log line: the bike a level with `vehicleCount` bikes rides.
+    static int RiddenVehicleIndex(int vehicleCount);
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "flow/SceneNames.h"
 #include "level/Game_Manager.h"
+#include "level/LevelChoice.h"
 #include "level/UIManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -23,10 +24,9 @@ void InstallLevelReplays(eng::Runtime& runtime)
     // level's own fallback), and its run and ghost are of bike 0 too.
     hooks.bike = []
     {
-        const int stored = eng::PlayerPrefs::GetInt(kVehicle);
         Game_Manager* manager = Game_Manager::instance.Get();
-        if (manager == nullptr) return stored;
-        return stored >= 0 && stored < static_cast<int>(manager->vehicleList.size()) ? stored : 0;
+        return manager ? LevelChoice::RiddenVehicleIndex(static_cast<int>(manager->vehicleList.size()))
+                       : eng::PlayerPrefs::GetInt(kVehicle);
     };
     hooks.hudClock = [] { return UIManager::instance ? UIManager::instance->remianingTime : 0.0; };
     hooks.outcome = []() -> std::optional<eng::ReplayOutcome>
