@@ -21,7 +21,7 @@ eng::Ref<ApplovinController> ApplovinController::instance;
 namespace
 {
 
-eng::ApplovinSdk& Sdk()
+eng::ApplovinSdk& Applovin()
 {
     return eng::Runtime::Current().Service<eng::ApplovinSdk>();
 }
@@ -86,7 +86,7 @@ void ApplovinController::Start()
     instance = this;
     std::string key = eng::Runtime::Current().settings().GetString("/ads/applovin/sdkKey", "");
     if (!LooksLikeSdkKey(key)) eng::Log::Warning("The AppLovin SDK key setting is missing or malformed");
-    eng::ApplovinSdk& sdk = Sdk();
+    eng::ApplovinSdk& sdk = Applovin();
     sdk.SetSdkKey(key);
     sdk.InitializeSdk();
     sdk.SetUnityAdListener(gameObject()->name());
@@ -99,7 +99,7 @@ bool ApplovinController::_ShowInterstitial()
 {
     try
     {
-        eng::ApplovinSdk& sdk = Sdk();
+        eng::ApplovinSdk& sdk = Applovin();
         if (sdk.HasPreloadedInterstitial())
         {
             sdk.ShowInterstitial();
@@ -120,7 +120,7 @@ bool ApplovinController::_ShowRewardedInterstitial()
 {
     try
     {
-        eng::ApplovinSdk& sdk = Sdk();
+        eng::ApplovinSdk& sdk = Applovin();
         if (sdk.IsIncentInterstitialReady())
         {
             IsPreloadingRewardedVideo = false;
@@ -151,7 +151,7 @@ void ApplovinController::onAppLovinEventReceived(std::string ev)
     if (pieces.size() < 3) throw std::out_of_range("AppLovin reward event without a currency: " + ev);
     AdsLoader::DebugLog("AppLovin Event Received: " + ev);
     OnRewardedComplete::RewardWatchedVideo();
-    Sdk().LoadRewardedInterstitial();
+    Applovin().LoadRewardedInterstitial();
 }
 
 void ApplovinController::Bind(eng::Binder<ApplovinController>& b)

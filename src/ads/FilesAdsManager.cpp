@@ -18,7 +18,7 @@ eng::Ref<FilesAdsManager> FilesAdsManager::instance;
 namespace
 {
 
-eng::IronSourceSdk& Sdk()
+eng::IronSourceSdk& IronSource()
 {
     return eng::Runtime::Current().Service<eng::IronSourceSdk>();
 }
@@ -45,7 +45,7 @@ void FilesAdsManager::Start()
             "FilesAdsManager: no AdIds in the scene; ironSource is not set up and its requests miss");
         return;
     }
-    eng::IronSourceSdk& sdk = Sdk();
+    eng::IronSourceSdk& sdk = IronSource();
     const std::string& key = ids->IronSourceAdId;
     sdk.Init(key, eng::IronSourceAdUnit::RewardedVideo);
     sdk.Init(key, eng::IronSourceAdUnit::Interstitial);
@@ -56,7 +56,7 @@ void FilesAdsManager::Start()
 
 void FilesAdsManager::OnApplicationPause(bool paused)
 {
-    Sdk().OnApplicationPause(paused);
+    IronSource().OnApplicationPause(paused);
 }
 
 void FilesAdsManager::AttachEvents(eng::IronSourceEvents& events)
@@ -104,7 +104,7 @@ void FilesAdsManager::AttachEvents(eng::IronSourceEvents& events)
         if (!live()) return;
         Callback("InterstitialAdClosedEvent");
         AdsLoader::DebugLog("IronSource Interstitial Ad Close Event Received.");
-        Sdk().LoadInterstitial();
+        IronSource().LoadInterstitial();
     };
     events.onRewardedVideoAdOpened = [live]
     {
@@ -155,7 +155,7 @@ void FilesAdsManager::AttachEvents(eng::IronSourceEvents& events)
 
 bool FilesAdsManager::_showInterstitialAd()
 {
-    eng::IronSourceSdk& sdk = Sdk();
+    eng::IronSourceSdk& sdk = IronSource();
     if (sdk.IsInterstitialReady())
     {
         sdk.ShowInterstitial();
@@ -168,7 +168,7 @@ bool FilesAdsManager::_showInterstitialAd()
 
 bool FilesAdsManager::_showRewardedVideoAd()
 {
-    eng::IronSourceSdk& sdk = Sdk();
+    eng::IronSourceSdk& sdk = IronSource();
     if (sdk.IsRewardedVideoAvailable())
     {
         sdk.ShowRewardedVideo();
@@ -179,7 +179,7 @@ bool FilesAdsManager::_showRewardedVideoAd()
 
 void FilesAdsManager::showInterstitialAd()
 {
-    eng::IronSourceSdk& sdk = Sdk();
+    eng::IronSourceSdk& sdk = IronSource();
     if (sdk.IsInterstitialReady())
     {
         sdk.ShowInterstitial();
@@ -191,7 +191,7 @@ void FilesAdsManager::showInterstitialAd()
 
 void FilesAdsManager::showRewardedVideoAd()
 {
-    eng::IronSourceSdk& sdk = Sdk();
+    eng::IronSourceSdk& sdk = IronSource();
     if (sdk.IsRewardedVideoAvailable())
     {
         sdk.ShowRewardedVideo();

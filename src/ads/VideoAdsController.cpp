@@ -22,7 +22,7 @@ std::function<void()> VideoAdsController::_onContinue;
 namespace
 {
 
-eng::VideoAdSdk& Sdk()
+eng::VideoAdSdk& VideoAds()
 {
     return eng::Runtime::Current().Service<eng::VideoAdSdk>();
 }
@@ -31,7 +31,7 @@ eng::VideoAdSdk& Sdk()
 
 void VideoAdsController::Start()
 {
-    eng::VideoAdSdk& sdk = Sdk();
+    eng::VideoAdSdk& sdk = VideoAds();
     if (!sdk.isSupported())
     {
         eng::Log::Warning("Movira Ads is not supported on the current runtime platform.");
@@ -57,7 +57,7 @@ void VideoAdsController::Start()
 eng::Routine VideoAdsController::LogWhenInitialized()
 {
     float startedAt = eng::Time::time();
-    while (!Sdk().isInitialized())
+    while (!VideoAds().isInitialized())
         co_await eng::WaitForSeconds(0.1f);
     AdsLoader::DebugLog(
         fmt::format("Movira Ads was initialized in {:.1f} seconds.", eng::Time::time() - startedAt));
@@ -68,7 +68,7 @@ bool VideoAdsController::_ShowAd(std::string zoneID)
     try
     {
         isNative = zoneID == "video";
-        if (Sdk().IsReady(zoneID))
+        if (VideoAds().IsReady(zoneID))
         {
             ShowAd(zoneID, nullptr, nullptr, nullptr, nullptr);
             return true;
@@ -92,7 +92,7 @@ void VideoAdsController::ShowAd(std::string zoneID, std::function<void()> handle
     _handleSkipped = std::move(handleSkipped);
     _handleFailed = std::move(handleFailed);
     _onContinue = std::move(onContinue);
-    eng::VideoAdSdk& sdk = Sdk();
+    eng::VideoAdSdk& sdk = VideoAds();
     if (!sdk.IsReady(zoneID))
     {
         eng::Log::Warning(fmt::format("Unable to show ad. The ad placement zone {} is not ready.",

@@ -9,6 +9,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
+#include "platform/math/VectorMath.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/traffic/TrafficAgent.h"
@@ -49,16 +50,6 @@ constexpr float kGiveWayLook = 40.0f;        // m before a give-way line the aut
 constexpr float kReplanOffRoute = 10.0f;     // m
 constexpr float kImpactDeceleration = 25.0f; // m/s², well beyond the brakes: something was hit
 
-Vec3 Flat(const Vec3& v)
-{
-    return Vec3(v.x, 0.0f, v.z);
-}
-
-float FlatLength(const Vec3& v)
-{
-    return std::sqrt(v.x * v.x + v.z * v.z);
-}
-
 // Distance along the route of the point nearest to `p` among the segments that start within
 // [from, to] m, and how far `p` is from it.
 float NearestInWindow(const LaneRoute& route, const Vec3& p, float from, float to, float& offset)
@@ -70,12 +61,12 @@ float NearestInWindow(const LaneRoute& route, const Vec3& p, float from, float t
         if (route.along[k + 1] < from) continue;
         if (route.along[k] > to) break;
         const Vec3 a = route.points[k];
-        const Vec3 d = Flat(route.points[k + 1] - a);
+        const Vec3 d = Vector3::Flat(route.points[k + 1] - a);
         const float len2 = d.x * d.x + d.z * d.z;
         float t = len2 > 0.0f ? ((p.x - a.x) * d.x + (p.z - a.z) * d.z) / len2 : 0.0f;
         t = std::clamp(t, 0.0f, 1.0f);
         const Vec3 q = a + d * t;
-        const float distance = FlatLength(p - q);
+        const float distance = Vector3::FlatMagnitude(p - q);
         if (distance < offset)
         {
             offset = distance;
@@ -234,14 +225,15 @@ bool Autopilot::Plan(const BikeControl& bike)
                                  "straight at it",
                                  body->position().x, body->position().z));
         mRoute.points = {body->position(), mEnd};
-        mRoute.along = {0.0f, FlatLength(mEnd - body->position())};
+        mRoute.along = {0.0f, Vector3::FlatMagnitude(mEnd - body->position())};
         mRoute.length = mRoute.along.back();
     }
     // The last stretch leaves the lane for the end point itself.
-    if (FlatLength(mEnd - mRoute.points.back()) > 0.5f)
+    if (Vector3::FlatMagnitude(mEnd - mRoute.points.back()) > 0.5f)
     {
         mRoute.points.push_back(mEnd);
-        mRoute.along.push_back(mRoute.length + FlatLength(mEnd - mRoute.points[mRoute.points.size() - 2]));
+        mRoute.along.push_back(mRoute.length +
+                               Vector3::FlatMagnitude(mEnd - mRoute.points[mRoute.points.size() - 2]));
         mRoute.length = mRoute.along.back();
     }
     mPlanned = true;
@@ -260,12 +252,12 @@ float Autopilot::Progress(const Vec3& position) const
 void Autopilot::Drive(BikeControl& bike)
 {
     const Vec3 position = bike.transform()->position();
-    const Vec3 forward = Flat(bike.transform()->forward());
+    const Vec3 forward = Vector3::Flat(bike.transform()->forward());
     const Rigidbody* body = bike.myRigidbody.Get();
     const Vec3 velocity = body != nullptr ? body->velocity() : Vec3(0.0f);
     const float speed = velocity.x * forward.x + velocity.z * forward.z;
     // A body held still by the end point (kinematic) has not hit anything.
-    if (body == nullptr || !body->isKinematic()) TrackImpacts(FlatLength(velocity));
+    if (body == nullptr || !body->isKinematic()) TrackImpacts(Vector3::FlatMagnitude(velocity));
     mResetCooldown = std::max(0.0f, mResetCooldown - Time::deltaTime());
 
     if (Tipped(bike))
@@ -321,10 +313,10 @@ float Autopilot::SteerTarget(const BikeControl& bike, float speed) const
     const float lookahead = std::clamp(3.0f + 0.45f * std::abs(speed), 5.0f, 18.0f);
     const bool reversing = mReverseSeconds > 0.0f;
     const Vec3 aim = PointAlong(mRoute.points, mRoute.along, mProgress + lookahead);
-    const Vec3 toAim = Flat(aim - body->position());
-    const float distance = std::max(FlatLength(toAim), 1.0f);
-    const Vec3 forward = Flat(body->forward());
-    const Vec3 right = Flat(body->right());
+    const Vec3 toAim = Vector3::Flat(aim - body->position());
+    const float distance = std::max(Vector3::FlatMagnitude(toAim), 1.0f);
+    const Vec3 forward = Vector3::Flat(body->forward());
+    const Vec3 right = Vector3::Flat(body->right());
     const float alpha =
         std::atan2(toAim.x * right.x + toAim.z * right.z, toAim.x * forward.x + toAim.z * forward.z);
     const float wheelDegrees = std::atan(2.0f * kWheelbase * std::sin(alpha) / distance) * 57.2958f;
@@ -441,7 +433,7 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed, bool& waitsForB
     {
         if (agent == nullptr || !agent->track().inUse || !agent->gameObject()->activeInHierarchy()) return;
         const Vec3 at = agent->transform()->position();
-        if (FlatLength(at - position) > horizon + 10.0f) return;
+        if (Vector3::FlatMagnitude(at - position) > horizon + 10.0f) return;
         float offset = 0.0f;
         const float along = NearestInWindow(mRoute, at, mProgress, mProgress + horizon, offset);
         if (offset > lane || along <= mProgress + 0.5f) return;
@@ -457,7 +449,7 @@ float Autopilot::TrafficLimit(const Vec3& position, float speed, bool& waitsForB
         if (!walker)
         {
             const Vec3 direction = DirectionAlong(mRoute.points, mRoute.along, along);
-            const Vec3 heading = Flat(agent->transform()->forward());
+            const Vec3 heading = Vector3::Flat(agent->transform()->forward());
             theirs =
                 std::max(0.0f, agent->track().speed * (heading.x * direction.x + heading.z * direction.z));
         }

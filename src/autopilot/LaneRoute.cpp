@@ -1,5 +1,7 @@
 #include "autopilot/LaneRoute.h"
 
+#include "platform/math/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,16 +18,6 @@ constexpr float kJoinCosine = 0.5f;  // within 60 degrees of the rider's heading
 constexpr float kStreetPace = 16.0f; // m/s
 constexpr float kJunctionPace = 8.0f;
 
-Vec3 Flat(const Vec3& v)
-{
-    return Vec3(v.x, 0.0f, v.z);
-}
-
-float FlatLength(const Vec3& v)
-{
-    return std::sqrt(v.x * v.x + v.z * v.z);
-}
-
 LaneSpot NearestOn(const LaneGraph& graph, const Vec3& position, const Vec3* heading)
 {
     LaneSpot best;
@@ -40,7 +32,7 @@ LaneSpot NearestOn(const LaneGraph& graph, const Vec3& position, const Vec3* hea
             const Vec3 direction = DirectionAlong(lane.points, lane.along, along);
             if (direction.x * heading->x + direction.z * heading->z < kJoinCosine) continue;
         }
-        const float distance = FlatLength(PointAlong(lane.points, lane.along, along) - position);
+        const float distance = Vector3::FlatMagnitude(PointAlong(lane.points, lane.along, along) - position);
         if (distance < best.distance) best = {i, along, distance};
     }
     return best;
@@ -51,7 +43,7 @@ void AppendLanePart(LaneRoute& route, const Lane& lane, float from, float to)
 {
     auto add = [&route](const Vec3& point)
     {
-        if (!route.points.empty() && FlatLength(point - route.points.back()) < 0.05f) return;
+        if (!route.points.empty() && Vector3::FlatMagnitude(point - route.points.back()) < 0.05f) return;
         route.points.push_back(point);
     };
     add(PointAlong(lane.points, lane.along, from));
@@ -125,7 +117,7 @@ std::vector<int> LaneChain(const LaneGraph& graph, const LaneSpot& from, const L
 
 LaneSpot JoinLane(const LaneGraph& graph, const Vec3& position, const Vec3& forward)
 {
-    const Vec3 heading = Flat(forward);
+    const Vec3 heading = Vector3::Flat(forward);
     LaneSpot spot = NearestOn(graph, position, &heading);
     return spot.lane >= 0 ? spot : NearestOn(graph, position, nullptr);
 }
@@ -140,7 +132,7 @@ std::vector<LaneSpot> NearestLanes(const LaneGraph& graph, const Vec3& position)
         const Lane& lane = graph.lanes[static_cast<size_t>(i)];
         if (lane.points.size() < 2 || (lane.inJunction && i != nearest.lane)) continue;
         const float along = NearestAlong(lane.points, lane.along, position);
-        const float distance = FlatLength(PointAlong(lane.points, lane.along, along) - position);
+        const float distance = Vector3::FlatMagnitude(PointAlong(lane.points, lane.along, along) - position);
         if (distance <= nearest.distance + 1.0f) spots.push_back({i, along, distance});
     }
     return spots;
@@ -172,7 +164,8 @@ LaneRoute PlanLaneRoute(const LaneGraph& graph, const LaneSpot& from, const Lane
         AppendLanePart(route, lane, start, end);
         route.along.resize(route.points.size(), 0.0f);
         for (size_t k = 1; k < route.points.size(); ++k)
-            route.along[k] = route.along[k - 1] + FlatLength(route.points[k] - route.points[k - 1]);
+            route.along[k] =
+                route.along[k - 1] + Vector3::FlatMagnitude(route.points[k] - route.points[k - 1]);
         const float line = route.along.empty() ? 0.0f : route.along.back();
         if (lane.light >= 0 && i + 1 < chain.size())
             route.stops.push_back({line, lane.light, lane.lightGroup});

@@ -17,12 +17,6 @@ using namespace eng;
 Ref<LoadingManager> LoadingManager::instance;
 std::function<void()> LoadingManager::showLoadingCrossPromotion;
 
-namespace
-{
-// The engine holds a background load at this progress until activation is allowed.
-constexpr float kHeldProgress = 0.9f;
-} // namespace
-
 void LoadingManager::Awake()
 {
     instance = this;
@@ -94,8 +88,9 @@ Routine LoadingManager::LoadAsync(std::string sceneName)
 
 void LoadingManager::ShowProgress(float progress)
 {
-    if (loadingBar) loadingBar->SetFillAmount(std::clamp(progress / kHeldProgress, 0.0f, 1.0f));
-    if (progress >= kHeldProgress && LoadButton)
+    if (loadingBar)
+        loadingBar->SetFillAmount(std::clamp(progress / AsyncOperation::kHeldProgress, 0.0f, 1.0f));
+    if (progress >= AsyncOperation::kHeldProgress && LoadButton)
     {
         LoadButton->gameObject()->SetActive(true);
         LoadButton->SetInteractable(true);

@@ -15,11 +15,6 @@ using namespace eng;
 
 Ref<LoadingManagerNew> LoadingManagerNew::instance;
 
-namespace
-{
-constexpr float kHeldProgress = 0.9f; // where the engine's background progress tops out while building
-} // namespace
-
 void LoadingManagerNew::Awake()
 {
     instance = this;
@@ -63,7 +58,7 @@ Routine LoadingManagerNew::LoadAsync(std::string name)
     // A load dropped by a newer one (or an at-once load) never finishes; its display stops.
     while (!operation->isDone() && !operation->cancelled())
     {
-        float p = std::clamp(operation->progress() / kHeldProgress, 0.0f, 1.0f);
+        float p = std::clamp(operation->progress() / AsyncOperation::kHeldProgress, 0.0f, 1.0f);
         if (loadingBar) loadingBar->SetValue(p);
         if (loadingText) loadingText->SetText(PercentText(p));
         co_await NextFrame();

@@ -26,7 +26,7 @@ Ref<LevelSelection> LevelSelection::instance;
 
 namespace
 {
-constexpr float kDialogPunch = 1.5f;
+constexpr float kLockDialogPunch = 1.5f;
 constexpr int kHighlightChild = 2;
 constexpr int kStatusChild = 3;
 
@@ -114,7 +114,7 @@ void LevelSelection::LevelNo(int Levelno)
     {
         IsLocked = true;
         Show(LockDialoge.Get(), true);
-        PunchFirstChild(LockDialoge.Get(), kDialogPunch);
+        PunchFirstChild(LockDialoge.Get(), kLockDialogPunch);
         return;
     }
     for (int k = 0; k < OpenButtons(); ++k)

@@ -24,7 +24,7 @@ Ref<VehicleSelection> VehicleSelection::instance;
 
 namespace
 {
-constexpr float kDialogPunch = 1.3f;
+constexpr float kGarageDialogPunch = 1.3f;
 
 int At(const std::vector<int>& list, int index)
 {
@@ -175,7 +175,7 @@ void VehicleSelection::OpenUnlockDialog()
 {
     IsUnlock = true;
     Show(UnLockDialoge.Get(), true);
-    PunchFirstChild(UnLockDialoge.Get(), kDialogPunch);
+    PunchFirstChild(UnLockDialoge.Get(), kGarageDialogPunch);
 }
 
 void VehicleSelection::SelectBtn()
@@ -197,7 +197,7 @@ void VehicleSelection::SelectBtn()
     }
     IsInsufficient = true;
     Show(InsufficientCashDialoge.Get(), true);
-    PunchFirstChild(InsufficientCashDialoge.Get(), kDialogPunch);
+    PunchFirstChild(InsufficientCashDialoge.Get(), kGarageDialogPunch);
 }
 
 void VehicleSelection::BuyBtn()

@@ -7,6 +7,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/VectorMath.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/CanvasGroup.h"
@@ -43,13 +44,6 @@ float SmoothStep(float from, float to, float t)
 {
     t = Mathf::Clamp(t, 0.0f, 1.0f);
     return from + (to - from) * (3.0f * t * t - 2.0f * t * t * t);
-}
-
-Vec3 Flat(const Vec3& v)
-{
-    const Vec3 flat(v.x, 0.0f, v.z);
-    const float length = glm::length(flat);
-    return length < 1e-5f ? Vec3(0.0f) : flat / length;
 }
 } // namespace
 
@@ -96,8 +90,8 @@ void PointOfInterestMarker::LateUpdate()
     const Vec3 end = TargetMarker->position();
     const Vec3 viewport = camera->WorldToViewportPoint(end);
     Transform* eye = camera->transform();
-    const Vec3 forward = Flat(eye->forward());
-    const Vec3 toEnd = Flat(end - eye->position());
+    const Vec3 forward = Vector3::Normalize(Vector3::Flat(eye->forward()));
+    const Vec3 toEnd = Vector3::Normalize(Vector3::Flat(end - eye->position()));
     const float cosine = Mathf::Clamp(glm::dot(forward, toEnd), -1.0f, 1.0f);
     float angle = std::acos(cosine) * 180.0f / 3.14159265f;
     if (glm::cross(forward, toEnd).y < 0.0f) angle = -angle;

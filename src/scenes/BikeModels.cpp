@@ -17,20 +17,20 @@ namespace
 constexpr float kPi = 3.14159265358979f;
 
 const Color kBlack{0.05f, 0.05f, 0.055f, 1.0f};
-const Color kRubber{0.07f, 0.07f, 0.07f, 1.0f};
+const Color kBikeRubber{0.07f, 0.07f, 0.07f, 1.0f};
 const Color kChrome{0.78f, 0.79f, 0.82f, 1.0f};
 const Color kSteel{0.5f, 0.51f, 0.54f, 1.0f};
 const Color kEngine{0.28f, 0.28f, 0.3f, 1.0f};
 const Color kHeadlight{1.0f, 0.96f, 0.78f, 1.0f};
 const Color kTailLight{0.85f, 0.05f, 0.04f, 1.0f};
-const Color kIndicator{1.0f, 0.55f, 0.05f, 1.0f};
+const Color kBikeIndicator{1.0f, 0.55f, 0.05f, 1.0f};
 const Color kScreen{0.35f, 0.45f, 0.55f, 1.0f};
 const Color kWhite{0.93f, 0.94f, 0.95f, 1.0f};
-const Color kGold{0.85f, 0.65f, 0.2f, 1.0f};
+const Color kBikeGold{0.85f, 0.65f, 0.2f, 1.0f};
 const Color kYellow{0.85f, 0.9f, 0.1f, 1.0f};
 
 // Where the look is built round, in the bike root's space.
-struct Frame
+struct BikeFrame
 {
     Vec3 bar;   // the handlebar's pivot
     Vec3 front; // front axle
@@ -65,7 +65,7 @@ void TubePair(MeshBuilder& m, const Vec3& from, const Vec3& to, float radius, co
 }
 
 // What every style shares: frame spars, engine, swingarm, shocks, fork and the front brake caliper.
-void Chassis(MeshBuilder& m, const Frame& f, const Color& frame, const Color& fork, float forkWidth)
+void Chassis(MeshBuilder& m, const BikeFrame& f, const Color& frame, const Color& fork, float forkWidth)
 {
     const Vec3 head(0.0f, f.bar.y - 0.12f, f.bar.z - 0.04f);
     const Vec3 pivot(0.0f, 0.02f, -0.18f);
@@ -104,11 +104,11 @@ void TailLight(MeshBuilder& m, const Vec3& at)
 {
     m.Box(at, Vec3(0.12f, 0.05f, 0.04f), kTailLight);
     m.Box(at + Vec3(0.0f, -0.08f, -0.01f), Vec3(0.16f, 0.1f, 0.01f), kWhite); // number plate
-    m.Box(at + Vec3(0.12f, -0.02f, 0.0f), Vec3(0.04f, 0.03f, 0.04f), kIndicator);
-    m.Box(at + Vec3(-0.12f, -0.02f, 0.0f), Vec3(0.04f, 0.03f, 0.04f), kIndicator);
+    m.Box(at + Vec3(0.12f, -0.02f, 0.0f), Vec3(0.04f, 0.03f, 0.04f), kBikeIndicator);
+    m.Box(at + Vec3(-0.12f, -0.02f, 0.0f), Vec3(0.04f, 0.03f, 0.04f), kBikeIndicator);
 }
 
-void Commuter(MeshBuilder& m, const Frame& f, const Color& paint)
+void Commuter(MeshBuilder& m, const BikeFrame& f, const Color& paint)
 {
     Chassis(m, f, kBlack, kChrome, 0.085f);
     m.Ball(Vec3(0.0f, 0.4f, 0.22f), Vec3(0.15f, 0.1f, 0.24f), paint);
@@ -128,9 +128,9 @@ void Commuter(MeshBuilder& m, const Frame& f, const Color& paint)
     m.Tube(Vec3(0.16f, -0.2f, -0.3f), Vec3(0.17f, -0.06f, -0.86f), 0.05f, kChrome, 16);
 }
 
-void Trail(MeshBuilder& m, const Frame& f, const Color& paint)
+void Trail(MeshBuilder& m, const BikeFrame& f, const Color& paint)
 {
-    Chassis(m, f, kSteel, kGold, 0.09f);
+    Chassis(m, f, kSteel, kBikeGold, 0.09f);
     m.Box(Vec3(0.0f, 0.42f, 0.2f), Vec3(0.26f, 0.16f, 0.34f), paint, Pitch(6.0f));
     // Radiator shrouds either side of the tank.
     m.Box(Vec3(0.14f, 0.3f, 0.28f), Vec3(0.03f, 0.22f, 0.28f), paint, Pitch(10.0f));
@@ -150,7 +150,7 @@ void Trail(MeshBuilder& m, const Frame& f, const Color& paint)
     m.Tube(Vec3(0.15f, 0.3f, -0.35f), Vec3(0.15f, 0.42f, -0.8f), 0.055f, kSteel, 16);
 }
 
-void Roadster(MeshBuilder& m, const Frame& f, const Color& paint)
+void Roadster(MeshBuilder& m, const BikeFrame& f, const Color& paint)
 {
     Chassis(m, f, kBlack, kBlack, 0.1f);
     // Police livery: white tank and tail, a band of the paint along them.
@@ -176,10 +176,10 @@ void Roadster(MeshBuilder& m, const Frame& f, const Color& paint)
     m.Tube(Vec3(0.18f, -0.12f, -0.25f), Vec3(0.19f, 0.02f, -0.62f), 0.06f, kSteel, 16);
 }
 
-void Superbike(MeshBuilder& m, const Frame& f, const Color& paint)
+void Superbike(MeshBuilder& m, const BikeFrame& f, const Color& paint)
 {
     const Color accent = kWhite;
-    Chassis(m, f, kSteel, kGold, 0.1f);
+    Chassis(m, f, kSteel, kBikeGold, 0.1f);
     m.Ball(Vec3(0.0f, 0.44f, 0.18f), Vec3(0.17f, 0.11f, 0.26f), paint);
     m.Box(Vec3(0.0f, 0.5f, -0.3f), Vec3(0.24f, 0.07f, 0.4f), kBlack);
     // Nose with twin lights and a screen, side fairings over the engine, a belly pan.
@@ -225,8 +225,8 @@ void Bar(MeshBuilder& m, BikeStyle style, const Color& paint)
     {
     case BikeStyle::Commuter:
         Headlight(m, Vec3(0.0f, -0.12f, 0.13f), 0.075f);
-        m.Box(Vec3(0.11f, -0.1f, 0.1f), Vec3(0.04f, 0.03f, 0.05f), kIndicator);
-        m.Box(Vec3(-0.11f, -0.1f, 0.1f), Vec3(0.04f, 0.03f, 0.05f), kIndicator);
+        m.Box(Vec3(0.11f, -0.1f, 0.1f), Vec3(0.04f, 0.03f, 0.05f), kBikeIndicator);
+        m.Box(Vec3(-0.11f, -0.1f, 0.1f), Vec3(0.04f, 0.03f, 0.05f), kBikeIndicator);
         break;
     case BikeStyle::Trail:
         // Front number board round the light, hand guards over the grips.
@@ -251,13 +251,13 @@ void Bar(MeshBuilder& m, BikeStyle style, const Color& paint)
 void WheelMesh(MeshBuilder& m, float radius, float width, const WheelShape& shape, bool front)
 {
     const float wall = std::min(0.06f, 0.3f * radius);
-    m.Ring(Vec3(0.0f), radius - wall, wall, width, kRubber, 24);
+    m.Ring(Vec3(0.0f), radius - wall, wall, width, kBikeRubber, 24);
     if (shape.knobbly)
         for (int k = 0; k < 28; ++k)
         {
             const Quat turn = Quaternion::Euler(360.0f * float(k) / 28.0f, 0.0f, 0.0f);
             const Vec3 at(k % 2 == 0 ? 0.02f : -0.02f, radius - 0.008f, 0.0f);
-            m.Box(Quaternion::Rotate(turn, at), Vec3(0.05f, 0.025f, 0.035f), kRubber, turn);
+            m.Box(Quaternion::Rotate(turn, at), Vec3(0.05f, 0.025f, 0.035f), kBikeRubber, turn);
         }
     const float rim = radius - 2.0f * wall;
     m.Ring(Vec3(0.0f), rim, 0.012f, 0.6f * width, shape.rim, 24);
@@ -300,7 +300,7 @@ WheelShape WheelsOf(BikeStyle style)
     case BikeStyle::Superbike:
         break;
     }
-    return {.frontWidth = 0.12f, .rearWidth = 0.18f, .spoked = false, .knobbly = false, .rim = kGold};
+    return {.frontWidth = 0.12f, .rearWidth = 0.18f, .spoked = false, .knobbly = false, .rim = kBikeGold};
 }
 
 void Attach(const char* name, Transform* parent, const Vec3& at, MeshBuilder& shapes)
@@ -322,9 +322,9 @@ void AddBikeLook(const BikeLookMounts& mounts, BikeStyle style, const Color& pai
         Log::Error("BikeModels: a bike look needs its body, handlebar and both wheels; no look added");
         return;
     }
-    const Frame frame{.bar = InRoot(mounts, mounts.handlebar),
-                      .front = InRoot(mounts, mounts.frontWheel),
-                      .rear = InRoot(mounts, mounts.rearWheel)};
+    const BikeFrame frame{.bar = InRoot(mounts, mounts.handlebar),
+                          .front = InRoot(mounts, mounts.frontWheel),
+                          .rear = InRoot(mounts, mounts.rearWheel)};
     MeshBuilder body;
     switch (style)
     {

@@ -18,12 +18,12 @@ constexpr float kGround = -0.75f; // the road, in the car's space
 constexpr float kHalfWidth = 0.9f;
 
 const Color kGlass{0.16f, 0.22f, 0.3f, 1.0f};
-const Color kTrim{0.12f, 0.12f, 0.13f, 1.0f};
-const Color kRubber{0.06f, 0.06f, 0.06f, 1.0f};
+const Color kCarTrim{0.12f, 0.12f, 0.13f, 1.0f};
+const Color kCarRubber{0.06f, 0.06f, 0.06f, 1.0f};
 const Color kRim{0.72f, 0.73f, 0.76f, 1.0f};
 const Color kHeadlamp{1.0f, 0.97f, 0.85f, 1.0f};
 const Color kTailLamp{0.8f, 0.05f, 0.04f, 1.0f};
-const Color kIndicator{1.0f, 0.55f, 0.05f, 1.0f};
+const Color kCarIndicator{1.0f, 0.55f, 0.05f, 1.0f};
 const Color kPlate{0.93f, 0.93f, 0.9f, 1.0f};
 const Color kLivery{0.1f, 0.2f, 0.6f, 1.0f};
 const Color kLiveryBand{0.9f, 0.85f, 0.1f, 1.0f};
@@ -83,14 +83,14 @@ Shape ShapeOf(CarStyle style)
 // shows.
 void Wheel(MeshBuilder& m, const Vec3& at, float radius)
 {
-    m.Ring(at, radius - 0.08f, 0.08f, 0.22f, kRubber, 16);
+    m.Ring(at, radius - 0.08f, 0.08f, 0.22f, kCarRubber, 16);
     const float side = at.x > 0.0f ? 1.0f : -1.0f;
     m.Tube(at + Vec3(side * 0.02f, 0.0f, 0.0f), at + Vec3(side * 0.1f, 0.0f, 0.0f), radius - 0.13f, kRim, 16);
-    m.Tube(at + Vec3(side * 0.1f, 0.0f, 0.0f), at + Vec3(side * 0.115f, 0.0f, 0.0f), 0.06f, kTrim, 8);
+    m.Tube(at + Vec3(side * 0.1f, 0.0f, 0.0f), at + Vec3(side * 0.115f, 0.0f, 0.0f), 0.06f, kCarTrim, 8);
     const float spoke = 2.0f * (radius - 0.14f);
     const Vec3 face = at + Vec3(side * 0.105f, 0.0f, 0.0f);
-    m.Box(face, Vec3(0.012f, spoke, 0.05f), kTrim);
-    m.Box(face, Vec3(0.012f, 0.05f, spoke), kTrim);
+    m.Box(face, Vec3(0.012f, spoke, 0.05f), kCarTrim);
+    m.Box(face, Vec3(0.012f, 0.05f, spoke), kCarTrim);
 }
 
 // One axle's pair of wheels, turned together by CarWheels.
@@ -115,21 +115,21 @@ void Body(MeshBuilder& m, const Shape& s, const Color& paint)
     for (float z : {s.axleZ, -s.axleZ})
         for (float x : {kHalfWidth, -kHalfWidth})
             m.Box(Vec3(x, kGround + s.wheelRadius + 0.05f, z),
-                  Vec3(0.04f, 0.16f, 2.0f * s.wheelRadius + 0.15f), kTrim);
+                  Vec3(0.04f, 0.16f, 2.0f * s.wheelRadius + 0.15f), kCarTrim);
     for (float end : {1.0f, -1.0f})
     {
         m.Box(Vec3(0.0f, sill + 0.02f, end * (half - 0.05f)), Vec3(2.0f * kHalfWidth + 0.04f, 0.18f, 0.14f),
-              kTrim);
+              kCarTrim);
         m.Box(Vec3(0.0f, sill + 0.22f, end * (half - 0.01f)), Vec3(0.42f, 0.12f, 0.04f), kPlate);
         for (float x : {0.65f, -0.65f})
         {
             m.Box(Vec3(x, s.bodyTop - 0.14f, end * (half - 0.03f)), Vec3(0.36f, 0.12f, 0.06f),
                   end > 0.0f ? kHeadlamp : kTailLamp);
             m.Box(Vec3(x * 1.25f, s.bodyTop - 0.14f, end * (half - 0.03f)), Vec3(0.1f, 0.1f, 0.06f),
-                  kIndicator);
+                  kCarIndicator);
         }
     }
-    m.Box(Vec3(0.0f, s.bodyTop - 0.2f, half - 0.03f), Vec3(0.7f, 0.16f, 0.05f), kTrim); // grille
+    m.Box(Vec3(0.0f, s.bodyTop - 0.2f, half - 0.03f), Vec3(0.7f, 0.16f, 0.05f), kCarTrim); // grille
 }
 
 // Glass from the waist to the roof between `front` and `rear`, raked at each end, and the roof.
@@ -164,7 +164,7 @@ void Hatchback(MeshBuilder& m, const Shape& s, const Color& paint)
 {
     Body(m, s, paint);
     Cabin(m, s, paint, s.cabinFront, s.cabinRear);
-    m.Box(Vec3(0.0f, s.roof - 0.02f, s.cabinRear + 0.1f), Vec3(1.5f, 0.04f, 0.2f), kTrim); // spoiler
+    m.Box(Vec3(0.0f, s.roof - 0.02f, s.cabinRear + 0.1f), Vec3(1.5f, 0.04f, 0.2f), kCarTrim); // spoiler
 }
 
 void Saloon(MeshBuilder& m, const Shape& s, const Color& paint)
@@ -183,10 +183,10 @@ void Van(MeshBuilder& m, const Shape& s, const Color& paint)
     Cabin(m, s, paint, s.cabinFront, boxFront - 0.3f);
     m.Box(Vec3(kHalfWidth + 0.005f, 0.5f * (s.bodyTop + s.roof), -0.35f),
           Vec3(0.01f, 0.9f * (s.roof - s.bodyTop), 0.02f),
-          kTrim); // sliding door's seam
+          kCarTrim); // sliding door's seam
     m.Box(Vec3(0.0f, 0.5f * (s.bodyTop + s.roof), s.cabinRear + 0.02f),
           Vec3(0.02f, s.roof - s.bodyTop, 0.02f),
-          kTrim); // rear doors' seam
+          kCarTrim); // rear doors' seam
 }
 
 void Pickup(MeshBuilder& m, const Shape& s, const Color& paint)
@@ -196,11 +196,11 @@ void Pickup(MeshBuilder& m, const Shape& s, const Color& paint)
     // The open bed: floor, sides and tailgate behind the cab.
     const float bedFront = s.cabinRear - 0.05f, bedRear = -0.5f * s.length + 0.05f;
     const float mid = 0.5f * (bedFront + bedRear), len = bedFront - bedRear;
-    m.Box(Vec3(0.0f, s.bodyTop + 0.005f, mid), Vec3(2.0f * kHalfWidth - 0.16f, 0.01f, len), kTrim);
+    m.Box(Vec3(0.0f, s.bodyTop + 0.005f, mid), Vec3(2.0f * kHalfWidth - 0.16f, 0.01f, len), kCarTrim);
     for (float x : {kHalfWidth - 0.04f, -kHalfWidth + 0.04f})
         m.Box(Vec3(x, s.bodyTop + 0.2f, mid), Vec3(0.08f, 0.4f, len), paint);
     m.Box(Vec3(0.0f, s.bodyTop + 0.2f, bedRear + 0.04f), Vec3(2.0f * kHalfWidth, 0.4f, 0.08f), paint);
-    m.Box(Vec3(0.0f, s.bodyTop + 0.28f, bedFront), Vec3(2.0f * kHalfWidth - 0.1f, 0.56f, 0.06f), kTrim);
+    m.Box(Vec3(0.0f, s.bodyTop + 0.28f, bedFront), Vec3(2.0f * kHalfWidth - 0.1f, 0.56f, 0.06f), kCarTrim);
 }
 
 void Livery(MeshBuilder& m, const Shape& s)

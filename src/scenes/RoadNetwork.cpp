@@ -22,7 +22,7 @@ float Degrees(float radians)
     return radians * 180.0f / std::numbers::pi_v<float>;
 }
 
-Vec3 Flat(const Vec3& v)
+Vec3 FlatDirection(const Vec3& v)
 {
     float length = std::sqrt(v.x * v.x + v.z * v.z);
     return length > 1e-6f ? Vec3(v.x / length, 0.0f, v.z / length) : Vec3(0.0f, 0.0f, 1.0f);
@@ -52,7 +52,7 @@ std::vector<Vec3> OffsetLine(const std::vector<Vec3>& line, float offset)
     {
         const Vec3& before = line[i == 0 ? 0 : i - 1];
         const Vec3& after = line[std::min(i + 1, line.size() - 1)];
-        out[i] = line[i] + RightOf(Flat(after - before)) * offset;
+        out[i] = line[i] + RightOf(FlatDirection(after - before)) * offset;
     }
     return out;
 }
@@ -172,13 +172,13 @@ private:
     Vec3 EndDirection(int lane) const
     {
         const auto& p = L(lane).points;
-        return Flat(p[p.size() - 1] - p[p.size() - 2]);
+        return FlatDirection(p[p.size() - 1] - p[p.size() - 2]);
     }
 
     Vec3 StartDirection(int lane) const
     {
         const auto& p = L(lane).points;
-        return Flat(p[1] - p[0]);
+        return FlatDirection(p[1] - p[0]);
     }
 
     void AddTurn(int in, int out)

@@ -41,24 +41,23 @@ struct LevelPlan
     // keep it under the clean line's (measured with the autopilot on the fast bike); 0: none do.
     int lightsTier = 0;
 };
-constexpr uint8_t kBridge = kFeatureBridge, kAvenue = kFeatureAvenue, kRoundabout = kFeatureRoundabout,
-                  kRing = kFeatureRing, kDirt = kFeatureDirtBlock;
 constexpr LevelPlan kLevelPlans[] = {
     {450.0f, 0, true},
     {600.0f, 0},
     {700.0f, 0, false, 350},
-    {800.0f, kBridge, false, 350},
-    {900.0f, kAvenue, false, 350},
-    {1000.0f, kBridge | kAvenue},
-    {1150.0f, kRoundabout},
-    {1300.0f, kAvenue | kRoundabout},
-    {1450.0f, kRing},
-    {1600.0f, kRing | kBridge},
-    {1750.0f, kRing | kAvenue},
-    {1900.0f, kRing | kRoundabout},
-    {2050.0f, kRing | kRoundabout | kDirt},
-    {2200.0f, kRing | kAvenue | kRoundabout, false, 740},
-    {2400.0f, kRing | kAvenue | kRoundabout | kBridge | kDirt, false, 740},
+    {800.0f, kFeatureBridge, false, 350},
+    {900.0f, kFeatureAvenue, false, 350},
+    {1000.0f, kFeatureBridge | kFeatureAvenue},
+    {1150.0f, kFeatureRoundabout},
+    {1300.0f, kFeatureAvenue | kFeatureRoundabout},
+    {1450.0f, kFeatureRing},
+    {1600.0f, kFeatureRing | kFeatureBridge},
+    {1750.0f, kFeatureRing | kFeatureAvenue},
+    {1900.0f, kFeatureRing | kFeatureRoundabout},
+    {2050.0f, kFeatureRing | kFeatureRoundabout | kFeatureDirtBlock},
+    {2200.0f, kFeatureRing | kFeatureAvenue | kFeatureRoundabout, false, 740},
+    {2400.0f, kFeatureRing | kFeatureAvenue | kFeatureRoundabout | kFeatureBridge | kFeatureDirtBlock, false,
+     740},
 };
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();

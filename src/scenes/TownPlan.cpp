@@ -28,7 +28,7 @@ constexpr float kRiverBed = -3.0f; // m, top of the ground under the water
 const Color kAsphalt{0.23f, 0.23f, 0.25f, 1.0f};
 const Color kPavementGrey{0.62f, 0.61f, 0.58f, 1.0f};
 const Color kGrass{0.33f, 0.52f, 0.25f, 1.0f};
-const Color kDirt{0.5f, 0.38f, 0.25f, 1.0f};
+const Color kDirtColor{0.5f, 0.38f, 0.25f, 1.0f};
 const Color kWaterBlue{0.16f, 0.38f, 0.62f, 1.0f};
 const Color kBed{0.35f, 0.32f, 0.26f, 1.0f};
 const Color kConcrete{0.7f, 0.69f, 0.66f, 1.0f};
@@ -453,7 +453,7 @@ private:
         Vec3 centre = area.Centre();
         Slab(batch, area,
              {area.x0 + kPavement, area.z0 + kPavement, area.x1 - kPavement, area.z1 - kPavement}, 0.04f,
-             0.04f, kDirt, "dirt");
+             0.04f, kDirtColor, "dirt");
         const float ramps[][3] = {{-25.0f, -20.0f, 0.0f}, {20.0f, 10.0f, 90.0f}, {0.0f, 30.0f, 180.0f}};
         for (const auto& r : ramps)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameStep.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
@@ -18,7 +19,7 @@
 namespace gametest
 {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using ::kFrame;
 
 // A headless runtime with the game's build list and the preference store installed as the app
 // installs it, driven by taps and frames the way the automation driver drives it.

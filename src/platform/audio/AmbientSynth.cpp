@@ -4,15 +4,12 @@
 #include "platform/audio/SynthBuffer.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace eng
 {
 
 namespace
 {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Multiplies the buffer by 1 + depth · sin(cycles · 2π · u) over the loop u in 0..1: a swell that
 // completes whole cycles, so the loop point stays seamless.

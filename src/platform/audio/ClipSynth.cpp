@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace eng
@@ -12,8 +11,6 @@ namespace eng
 
 namespace
 {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // sin(2 pi m / n) for m in 0..n-1. With n equal to the sample rate, a partial of f whole hertz at
 // sample i reads entry (f * i) mod n, which is exact and repeats after exactly one second.

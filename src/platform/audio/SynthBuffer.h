@@ -10,6 +10,9 @@
 namespace eng
 {
 
+// One turn in radians, for the synthesisers' phases.
+inline constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
 // Deterministic noise source for synthesis (xorshift32); the same seed gives the same clip everywhere.
 struct SynthRng
 {

@@ -634,13 +634,16 @@ const TypeOps& TypeOpsFor()
                 return &list[i];
             };
         }
-        if constexpr (requires(T& t, std::string_view key) {
+        if constexpr (requires(T & t, std::string_view key) {
                           typename T::KeyedValue;
-                          { t.FindKeyed(key) } -> std::same_as<typename T::KeyedValue*>;
+                          {
+                              t.FindKeyed(key)
+                              } -> std::same_as<typename T::KeyedValue*>;
                       })
         {
             o.keyed = &TypeOpsFor<typename T::KeyedValue>();
-            o.find = [](void* p, std::string_view key) -> void* { return static_cast<T*>(p)->FindKeyed(key); };
+            o.find = [](void* p, std::string_view key) -> void*
+            { return static_cast<T*>(p)->FindKeyed(key); };
         }
         return o;
     }();
@@ -809,13 +812,13 @@ T* Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>>::FindComponen
 #define MB_CONCAT_INNER(a, b) a##b
 #define MB_CONCAT(a, b) MB_CONCAT_INNER(a, b)
 #define REGISTER_CLASS(Type, ParentType)                                                                     \
-    static const bool MB_CONCAT(registered_, __LINE__) = []                                                  \
+    static const bool MB_CONCAT(registered_, __COUNTER__) = []                                               \
     {                                                                                                        \
         ::eng::ClassRegistry::Instance().Register<Type, ParentType>(#Type, &Type::Bind);                     \
         return true;                                                                                         \
     }()
 #define REGISTER_RECORD(Type)                                                                                \
-    static const bool MB_CONCAT(registered_, __LINE__) = []                                                  \
+    static const bool MB_CONCAT(registered_, __COUNTER__) = []                                               \
     {                                                                                                        \
         ::eng::ClassRegistry::Instance().RegisterRecord<Type>(#Type, &Type::Bind);                           \
         return true;                                                                                         \

@@ -274,7 +274,9 @@ void SceneManager::StepBackgroundLoad()
     size_t total = 1 + op.mBuild->mSlices.size();
     size_t done = 1 + op.mSlicesDone;
     // Exactly 0.9 once built, whatever the rounding of the fraction: scripts wait for 0.9.
-    op.mProgress = done >= total ? 0.9f : 0.9f * static_cast<float>(done) / static_cast<float>(total);
+    op.mProgress = done >= total
+                       ? AsyncOperation::kHeldProgress
+                       : AsyncOperation::kHeldProgress * static_cast<float>(done) / static_cast<float>(total);
 }
 
 bool SceneManager::HasPendingWork() const

@@ -72,11 +72,13 @@ private:
 
 using SceneBuilder = std::function<void(SceneBuild&)>;
 
-// A background scene load: progress runs to 0.9 while building, holds there until activation
-// is allowed, then the scene activates at the end of a frame and the load reports done.
+// A background scene load: progress runs to kHeldProgress while building, holds there until
+// activation is allowed, then the scene activates at the end of a frame and the load reports done.
 class AsyncOperation
 {
 public:
+    static constexpr float kHeldProgress = 0.9f;
+
     float progress() const { return mProgress; }
     bool isDone() const { return mIsDone; }
     bool allowSceneActivation() const { return mAllowSceneActivation; }

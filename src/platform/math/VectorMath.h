@@ -5,6 +5,8 @@
 
 #include "platform/math/Types.h"
 
+#include <cmath>
+
 namespace eng::Vector3
 {
 
@@ -52,7 +54,16 @@ Vec3 ClampMagnitude(const Vec3& v, float maxLength);
 Vec3 Reflect(const Vec3& inDirection, const Vec3& inNormal);
 Vec3 Scale(const Vec3& a, const Vec3& b); // component-wise product
 Vec3 Min(const Vec3& a, const Vec3& b);   // component-wise
-Vec3 Max(const Vec3& a, const Vec3& b);   // component-wise
+// v on the ground plane (its height dropped), and that vector's length.
+inline Vec3 Flat(const Vec3& v)
+{
+    return Vec3(v.x, 0.0f, v.z);
+}
+inline float FlatMagnitude(const Vec3& v)
+{
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+Vec3 Max(const Vec3& a, const Vec3& b); // component-wise
 
 // The critically damped spring of Mathf::SmoothDamp on a point; maxSpeed caps the length of the
 // velocity (Infinity for none). Never overshoots the target.

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsBody.h"
 
 #include "platform/engine/Log.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -13,8 +14,6 @@ namespace eng
 
 namespace
 {
-
-constexpr float kPi = 3.14159265358979f;
 
 glm::mat3 ShapeInertia(const ColliderDesc& d, float mass)
 {
@@ -54,11 +53,12 @@ float ShapeVolume(const ColliderDesc& d)
         return s.x * s.y * s.z;
     }
     case ColliderShape::Sphere:
-        return 4.0f / 3.0f * kPi * d.radius * d.radius * d.radius;
+        return 4.0f / 3.0f * Mathf::PI * d.radius * d.radius * d.radius;
     case ColliderShape::Capsule:
     {
         const float cyl = std::max(d.height - 2.0f * d.radius, 0.0f);
-        return kPi * d.radius * d.radius * cyl + 4.0f / 3.0f * kPi * d.radius * d.radius * d.radius;
+        return Mathf::PI * d.radius * d.radius * cyl +
+               4.0f / 3.0f * Mathf::PI * d.radius * d.radius * d.radius;
     }
     case ColliderShape::Mesh:
         break;

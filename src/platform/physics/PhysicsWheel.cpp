@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWheel.h"
 
+#include "platform/math/Mathf.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -12,7 +13,6 @@ namespace eng
 namespace
 {
 
-constexpr float kTwoPi = 6.28318530717959f;
 // Share of the remaining penetration a bump stop removes per step, on top of stopping the
 // closing speed; cancelling the speed alone lets a fast landing sink through thin ground.
 constexpr float kBumpStopPushOut = 0.2f;
@@ -49,7 +49,7 @@ void PhysicsWheel::SetEnabled(bool enabled)
 
 float PhysicsWheel::Rpm() const
 {
-    return mOmega * 60.0f / kTwoPi;
+    return mOmega * 60.0f / (2.0f * Mathf::PI);
 }
 
 bool PhysicsWheel::GetContact(WheelContact& hit) const

@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Registry.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -10,11 +11,6 @@
 
 namespace eng
 {
-
-namespace
-{
-constexpr float kTwoPi = 6.28318530717959f;
-}
 
 WheelSettings WheelCollider::Settings() const
 {
@@ -81,7 +77,7 @@ void WheelCollider::Rehome()
 void WheelCollider::SyncBeforeStep()
 {
     if (!mWheel) return;
-    mSpinAngle = std::fmod(mSpinAngle + mWheel->SpinVelocity() * 0.02f, kTwoPi);
+    mSpinAngle = std::fmod(mSpinAngle + mWheel->SpinVelocity() * 0.02f, (2.0f * Mathf::PI));
     mWheel->settings = Settings();
     mWheel->motorTorque = motorTorque;
     mWheel->brakeTorque = brakeTorque;

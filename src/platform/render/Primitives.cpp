@@ -1,5 +1,7 @@
 #include "platform/render/Primitives.h"
 
+#include "platform/math/Mathf.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,9 +10,6 @@ namespace eng
 
 namespace
 {
-
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kPi = 3.14159265358979323846f;
 
 uint32_t AddVertex(MeshData& m, const Vec3& p, const Vec3& n, const Vec2& uv)
 {
@@ -62,7 +61,7 @@ void AddRevolvedRow(MeshData& m, float ringRadius, float y, const Vec3& normalSc
     for (int i = 0; i <= segments; ++i)
     {
         const float u = float(i) / float(segments);
-        const float angle = u * kTwoPi;
+        const float angle = u * (2.0f * Mathf::PI);
         const float s = std::sin(angle), c = std::cos(angle);
         Vec3 n(s * normalScale.x, normalY, c * normalScale.z);
         const float len = glm::length(n);
@@ -84,7 +83,7 @@ void AddCap(MeshData& m, float radius, float y, float normalY, int segments)
     const uint32_t rim = uint32_t(m.positions.size());
     for (int i = 0; i <= segments; ++i)
     {
-        const float angle = float(i) / float(segments) * kTwoPi;
+        const float angle = float(i) / float(segments) * (2.0f * Mathf::PI);
         const float s = std::sin(angle), c = std::cos(angle);
         AddVertex(m, Vec3(s * radius, y, c * radius), n, Vec2(0.5f + 0.5f * s, 0.5f + 0.5f * c));
     }
@@ -134,7 +133,7 @@ MeshData Sphere(float radius, int segments, int rings)
     for (int r = 0; r <= rings; ++r)
     {
         const float v = float(r) / float(rings); // 0 at the bottom pole, 1 at the top
-        const float lat = -kPi * 0.5f + v * kPi;
+        const float lat = -Mathf::PI * 0.5f + v * Mathf::PI;
         const uint32_t row = uint32_t(m.positions.size());
         AddRevolvedRow(m, radius * std::cos(lat), radius * std::sin(lat), Vec3(std::cos(lat)), std::sin(lat),
                        segments, v);
@@ -161,7 +160,8 @@ MeshData Capsule(float radius, float height, int segments, int rings)
         for (int r = 0; r <= rings; ++r)
         {
             const float t = float(r) / float(rings);
-            const float lat = hemisphere == 0 ? -kPi * 0.5f + t * kPi * 0.5f : t * kPi * 0.5f;
+            const float lat =
+                hemisphere == 0 ? -Mathf::PI * 0.5f + t * Mathf::PI * 0.5f : t * Mathf::PI * 0.5f;
             const float y = offset + radius * std::sin(lat);
             const float v = total > 0.0f ? (y + total * 0.5f) / total : 0.5f;
             const uint32_t row = uint32_t(m.positions.size());

@@ -1,5 +1,7 @@
 #include "platform/tween/Ease.h"
 
+#include "platform/math/Mathf.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,6 @@ namespace eng
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;            // the usual overshoot, about 10 %
 constexpr float kBackInOut = kBack * 1.525f; // the same overshoot split over both halves
 
@@ -34,19 +35,19 @@ float OutBounce(float t)
 float OutElastic(float t)
 {
     if (t <= 0.0f || t >= 1.0f) return t;
-    return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * (2.0f * kPi / 3.0f)) + 1.0f;
+    return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * (2.0f * Mathf::PI / 3.0f)) + 1.0f;
 }
 
 float InElastic(float t)
 {
     if (t <= 0.0f || t >= 1.0f) return t;
-    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * (2.0f * kPi / 3.0f));
+    return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * (2.0f * Mathf::PI / 3.0f));
 }
 
 float InOutElastic(float t)
 {
     if (t <= 0.0f || t >= 1.0f) return t;
-    constexpr float c = 2.0f * kPi / 4.5f;
+    constexpr float c = 2.0f * Mathf::PI / 4.5f;
     if (t < 0.5f) return -(std::pow(2.0f, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * c)) / 2.0f;
     return std::pow(2.0f, -20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * c) / 2.0f + 1.0f;
 }
@@ -60,11 +61,11 @@ float Evaluate(Ease ease, float t)
     case Ease::Linear:
         return t;
     case Ease::InSine:
-        return 1.0f - std::cos(t * kPi / 2.0f);
+        return 1.0f - std::cos(t * Mathf::PI / 2.0f);
     case Ease::OutSine:
-        return std::sin(t * kPi / 2.0f);
+        return std::sin(t * Mathf::PI / 2.0f);
     case Ease::InOutSine:
-        return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+        return -(std::cos(Mathf::PI * t) - 1.0f) / 2.0f;
     case Ease::InQuad:
         return t * t;
     case Ease::OutQuad:

@@ -3,6 +3,7 @@
 #include "platform/engine/Lifecycle.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Mathf.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 
@@ -14,7 +15,6 @@ namespace eng
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 
 Vec4 FromColor(const Color& c)
 {
@@ -27,7 +27,7 @@ Vec4 FromColor(const Color& c)
 float PunchOffset(float t, int vibrato, float elasticity)
 {
     if (t <= 0.0f || t >= 1.0f) return 0.0f;
-    float swing = std::sin(2.0f * kPi * static_cast<float>(std::max(vibrato, 1)) * t);
+    float swing = std::sin(2.0f * Mathf::PI * static_cast<float>(std::max(vibrato, 1)) * t);
     if (swing < 0.0f) swing *= std::clamp(elasticity, 0.0f, 1.0f);
     return swing * (1.0f - t);
 }

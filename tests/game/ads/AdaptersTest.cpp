@@ -11,12 +11,8 @@ namespace
 {
 
 using adstest::AdsWorld;
+using adstest::HasLine;
 using adstest::kFrame;
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 TEST(AdAdapters, AdmobMissAsksForANewLoadAndReportsWhenItFills)
 {

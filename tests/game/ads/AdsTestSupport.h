@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameStep.h"
 #include "ads/AdsLoader.h"
 #include "ads/AdsPlatform.h"
 #include "ads/TestCalling.h"
@@ -32,7 +33,12 @@
 namespace adstest
 {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using ::kFrame;
+
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 // The ad test scene under automation (every network starts not ready), with the ad debug log on.
 struct AdsWorld

@@ -14,6 +14,7 @@
 namespace
 {
 
+using adstest::HasLine;
 using adstest::kFrame;
 
 // The ad test scene whose ads object lacks some components: they are destroyed as soon as it is
@@ -36,11 +37,6 @@ adstest::AdsWorld WorldWithout(std::vector<const std::type_info*> removed)
                                                     if (typeid(*c) == *type) eng::Destroy(c);
                                         });
         });
-}
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // AdMob whose set-up found no ids made none of its SDK objects: each request misses like a

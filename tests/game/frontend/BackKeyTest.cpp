@@ -67,7 +67,7 @@ TEST_P(BackKey, ClosesOneDialogOrLeavesByTheScreensRule)
     c.check(s);
 }
 
-game::VehicleSelection& Garage()
+game::VehicleSelection& GarageScript()
 {
     return *game::VehicleSelection::instance;
 }
@@ -168,48 +168,48 @@ const BackCase kCases[] = {
      [](Screen& s)
      {
          s.bar().WatchVideoFuncShow();
-         Garage().RightBtnFun();
-         Garage().SelectBtn(); // not enough cash
+         GarageScript().RightBtnFun();
+         GarageScript().SelectBtn(); // not enough cash
      },
      [](Screen& s)
      {
          EXPECT_FALSE(s.bar().isfreecash);
-         EXPECT_TRUE(Garage().IsInsufficient);
+         EXPECT_TRUE(GarageScript().IsInsufficient);
      }},
     {"GarageBuyConfirmationClosesOnlyThat", "Vehicle Selection",
      [](Screen&)
      {
          PlayerPrefs::SetInt("Earning", 100000);
-         Garage().RightBtnFun();
-         Garage().BuyBtn();
+         GarageScript().RightBtnFun();
+         GarageScript().BuyBtn();
      },
      [](Screen& s)
      {
-         EXPECT_FALSE(Garage().IsUnlock);
+         EXPECT_FALSE(GarageScript().IsUnlock);
          EXPECT_FALSE(s.open("Canvas/UnLockDialoge"));
          EXPECT_EQ(s.loading(), "");
      }},
     {"GarageInsufficientCashCloses", "Vehicle Selection",
      [](Screen&)
      {
-         Garage().RightBtnFun();
-         Garage().SelectBtn();
+         GarageScript().RightBtnFun();
+         GarageScript().SelectBtn();
      },
      [](Screen& s)
      {
-         EXPECT_FALSE(Garage().IsInsufficient);
+         EXPECT_FALSE(GarageScript().IsInsufficient);
          EXPECT_FALSE(s.open("Canvas/InsufficientCashDialoge"));
      }},
     {"GarageBothPurchaseDialogsDoNothing", "Vehicle Selection",
      [](Screen&)
      {
-         Garage().IsUnlock = true;
-         Garage().IsInsufficient = true;
+         GarageScript().IsUnlock = true;
+         GarageScript().IsInsufficient = true;
      },
      [](Screen& s)
      {
-         EXPECT_TRUE(Garage().IsUnlock);
-         EXPECT_TRUE(Garage().IsInsufficient);
+         EXPECT_TRUE(GarageScript().IsUnlock);
+         EXPECT_TRUE(GarageScript().IsInsufficient);
          EXPECT_EQ(s.loading(), "");
      }},
     {"LevelsFreeCashCloses", "Level Selection",

@@ -16,9 +16,9 @@ namespace
 using leveltest::Level;
 
 // The followed bike held still (its own steps off) so the HUD shows exactly what a case sets.
-struct HeldBike : Level
+struct StillBikeLevel : Level
 {
-    HeldBike() { bike().SetEnabled(false); }
+    StillBikeLevel() { bike().SetEnabled(false); }
     game::BikeControl& bike() const { return *camera().bikeScript; }
 };
 
@@ -38,7 +38,7 @@ TEST(BikeCamera, GearLabelColoursAndSpeedNumber)
         {false, false, 3, 40.0f, "3", green}, {true, false, 0, 10.0f, "R", red},
         {true, false, 1, 0.5f, "N", white},   {true, false, 2, 99.9f, "2", green},
     };
-    HeldBike level;
+    StillBikeLevel level;
     for (const Case& c : cases)
     {
         level.bike().bikeSetting.automaticGear = c.automatic;
@@ -59,7 +59,7 @@ TEST(BikeCamera, NeedleRunsClockwiseFromRestToTheRedLine)
 {
     const std::pair<float, float> cases[] = {
         {0.0f, 175.0f}, {2600.0f, 45.0f}, {5200.0f, -85.0f}, {5300.0f, -90.0f}, {9000.0f, -90.0f}};
-    HeldBike level;
+    StillBikeLevel level;
     for (auto [rpm, roll] : cases)
     {
         level.bike().motorRPM = rpm;
@@ -129,7 +129,7 @@ TEST(BikeCamera, ResetTwiceWithinTwoSecondsResetsOnce)
 
 TEST(BikeCamera, TouchOperationsWriteTheBikesInputsWithinRange)
 {
-    HeldBike level;
+    StillBikeLevel level;
     game::BikeCamera& camera = level.camera();
     camera.BikeAccelForward(1.0f);
     camera.BikeAccelBack(-1.0f);

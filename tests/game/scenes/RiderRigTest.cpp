@@ -1,3 +1,4 @@
+#include "FrameStep.h"
 #include "level/BikeAnimation.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Ragdoll.h"
@@ -19,8 +20,6 @@ using namespace eng;
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Pins hands and feet on the bike's IK points, as the rider script does while riding.
 class PinLimbs : public Behaviour, public AnimatorIKListener

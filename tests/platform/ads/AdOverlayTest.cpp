@@ -1,9 +1,10 @@
 #include "platform/ads/AdOverlay.h"
-#include "platform/input/Input.h"
+#include "FrameStep.h"
 #include "platform/ads/AdmobSdk.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -12,8 +13,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Notes pauses and updates in a shared journal.
 class PauseJournal : public eng::Behaviour
@@ -100,7 +99,8 @@ TEST_F(AdOverlayFixture, BlocksGameFramesAndResumesBeforeTheSdkCallbacks)
 TEST_F(AdOverlayFixture, EscapeSkipsARewardedVideoAndClosesAnInterstitial)
 {
     // Escape pressed over the ad closes it in that held frame and never reaches the game.
-    auto pressEscapeOverTheAd = [this] {
+    auto pressEscapeOverTheAd = [this]
+    {
         runtime.input().InjectBack();
         runtime.Step(kFrame); // held frame: the overlay takes the key
         EXPECT_FALSE(overlay.showing());

@@ -1,3 +1,4 @@
+#include "FrameStep.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdmobSdk.h"
 #include "platform/engine/Log.h"
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 eng::RuntimeOptions Automation()
 {

@@ -1,4 +1,5 @@
 #include "platform/animation/Animator.h"
+#include "FrameStep.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,8 +14,6 @@ using namespace eng;
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A two-bone arm: states Idle, Move (a blend of Slow and Fast over "speed") and Air; Idle →
 // Move when speed > 0.5 over 0.5 s, Move → Idle when speed < 0.5, any state → Air at once when

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSource.h"
+#include "SilentClip.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -19,12 +20,6 @@ using namespace eng;
 
 namespace
 {
-
-ClipPtr SilentClip(double seconds, const char* name = "test")
-{
-    return std::make_shared<const AudioClip>(name, 1000,
-                                             std::vector<float>(static_cast<size_t>(seconds * 1000)), false);
-}
 
 bool Logged(uint64_t after, const std::string& fragment)
 {

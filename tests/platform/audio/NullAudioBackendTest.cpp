@@ -1,4 +1,5 @@
 #include "platform/audio/NullAudioBackend.h"
+#include "SilentClip.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -8,12 +9,6 @@ using namespace eng;
 
 namespace
 {
-
-ClipPtr SilentClip(double seconds)
-{
-    return std::make_shared<const AudioClip>("test", 1000,
-                                             std::vector<float>(static_cast<size_t>(seconds * 1000)), false);
-}
 
 class NullAudioBackendTest : public ::testing::Test
 {

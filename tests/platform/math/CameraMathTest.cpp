@@ -1,4 +1,5 @@
 #include "platform/math/CameraMath.h"
+#include "ExpectVecNear.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/VectorMath.h"
@@ -12,12 +13,8 @@ using namespace eng;
 namespace
 {
 
-void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+// The camera maths goes through matrices and their inverses: a looser match than the vectors'.
+constexpr float kCameraTolerance = 1e-4f;
 
 // A camera at (10, 2, -5) looking along +X (yaw 90), 90 degree vertical view, 2:1 aspect, so a
 // point at depth d sits on the top edge at height d and on the right edge at sideways 2d.
@@ -55,10 +52,10 @@ TEST_F(CameraMathTest, WorldToViewportCentreCornersAndBehind)
         SCOPED_TRACE(::testing::Message() << c.local.x << "," << c.local.y << "," << c.local.z);
         Vec3 world = Local(c.local.x, c.local.y, c.local.z);
         Vec3 v = WorldToViewportPoint(proj, pos, rot, world);
-        ExpectVecNear(v, c.viewport);
+        ExpectVecNear(v, c.viewport, kCameraTolerance);
         ExpectVecNear(WorldToScreenPoint(proj, pos, rot, world, 1280.0f, 640.0f),
                       Vec3(c.viewport.x * 1280.0f, c.viewport.y * 640.0f, c.viewport.z), 1e-2f);
-        if (c.local.z > 0.0f) ExpectVecNear(ViewportToWorldPoint(proj, pos, rot, v), world);
+        if (c.local.z > 0.0f) ExpectVecNear(ViewportToWorldPoint(proj, pos, rot, v), world, kCameraTolerance);
     }
     // A point in the camera's own plane gives finite numbers.
     Vec3 side = WorldToViewportPoint(proj, pos, rot, Local(1.0f, 0.0f, 0.0f));
@@ -77,7 +74,7 @@ TEST_F(CameraMathTest, RaysStartOnTheNearPlaneAndHitWhatTheyProject)
 
     Ray centre = ScreenPointToRay(proj, pos, rot, Vec3(640.0f, 320.0f, 0.0f), 1280.0f, 640.0f);
     ExpectVecNear(centre.direction, Vector3::right, 1e-5f);
-    ExpectVecNear(centre.origin, pos + Vec3(0.5f, 0.0f, 0.0f));
+    ExpectVecNear(centre.origin, pos + Vec3(0.5f, 0.0f, 0.0f), kCameraTolerance);
 }
 
 TEST_F(CameraMathTest, ProjectionAndViewMatricesAgreeWithViewportMath)
@@ -106,16 +103,19 @@ TEST(Matrix, TrsAndItsInversesRoundTrip)
     Mat4 m = Matrix::TRS(pos, rot, scale);
     Vec3 p(0.3f, 4.0f, -1.5f);
 
-    ExpectVecNear(Matrix::MultiplyPoint3x4(m, p), pos + rot * (scale * p));
-    ExpectVecNear(Matrix::MultiplyPoint(m, p), pos + rot * (scale * p));
-    ExpectVecNear(Matrix::MultiplyVector(m, p), rot * (scale * p));
+    ExpectVecNear(Matrix::MultiplyPoint3x4(m, p), pos + rot * (scale * p), kCameraTolerance);
+    ExpectVecNear(Matrix::MultiplyPoint(m, p), pos + rot * (scale * p), kCameraTolerance);
+    ExpectVecNear(Matrix::MultiplyVector(m, p), rot * (scale * p), kCameraTolerance);
     ExpectVecNear(
-        Matrix::MultiplyPoint3x4(Matrix::InverseTRS(pos, rot, scale), Matrix::MultiplyPoint3x4(m, p)), p);
-    ExpectVecNear(Matrix::MultiplyPoint3x4(Matrix::InverseAffine(m), Matrix::MultiplyPoint3x4(m, p)), p);
-    ExpectVecNear(Matrix::MultiplyPoint3x4(Matrix::Inverse(m), Matrix::MultiplyPoint3x4(m, p)), p);
+        Matrix::MultiplyPoint3x4(Matrix::InverseTRS(pos, rot, scale), Matrix::MultiplyPoint3x4(m, p)), p,
+        kCameraTolerance);
+    ExpectVecNear(Matrix::MultiplyPoint3x4(Matrix::InverseAffine(m), Matrix::MultiplyPoint3x4(m, p)), p,
+                  kCameraTolerance);
+    ExpectVecNear(Matrix::MultiplyPoint3x4(Matrix::Inverse(m), Matrix::MultiplyPoint3x4(m, p)), p,
+                  kCameraTolerance);
 
-    ExpectVecNear(Matrix::GetPosition(m), pos);
-    ExpectVecNear(Matrix::GetLossyScale(m), scale);
+    ExpectVecNear(Matrix::GetPosition(m), pos, kCameraTolerance);
+    ExpectVecNear(Matrix::GetLossyScale(m), scale, kCameraTolerance);
     EXPECT_LT(Quaternion::Angle(Matrix::GetRotation(m), rot), 1e-2f);
 
     // A singular matrix inverts to identity instead of infinities.

@@ -1,4 +1,5 @@
 #include "platform/math/Quaternion.h"
+#include "ExpectVecNear.h"
 #include "platform/math/VectorMath.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@ using namespace eng;
 
 namespace
 {
-
-void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Same rotation (q and -q are the same turn).
 void ExpectSameRotation(const Quat& a, const Quat& b, float toleranceDegrees = 1e-2f)

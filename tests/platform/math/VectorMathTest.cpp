@@ -1,4 +1,5 @@
 #include "platform/math/VectorMath.h"
+#include "ExpectVecNear.h"
 #include "platform/math/Mathf.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,6 @@
 #include <cmath>
 
 using namespace eng;
-
-namespace
-{
-
-void ExpectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-} // namespace
 
 TEST(Vector3, CrossFollowsTheLeftHandedAxes)
 {

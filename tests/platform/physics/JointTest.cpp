@@ -1,3 +1,4 @@
+#include "FrameStep.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -13,8 +14,6 @@ using namespace eng;
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A kinematic post at the origin with a 1 m bar hanging from it, its top at the post.
 struct Pendulum

@@ -11,22 +11,13 @@
 #include <filesystem>
 
 using namespace eng;
+using rendertest::Near;
 
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
-
-::testing::AssertionResult Near(Image::Rgba got, int r, int g, int b, int tolerance = 3)
-{
-    if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance &&
-        std::abs(got.b - b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), expected (" << r
-           << ", " << g << ", " << b << ") ±" << tolerance;
-}
+using rendertest::kHeight;
+using rendertest::kWidth;
 
 class GLRenderDeviceTest : public ::testing::Test
 {

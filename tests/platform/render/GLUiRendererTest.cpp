@@ -20,8 +20,8 @@ using namespace eng;
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+using rendertest::kHeight;
+using rendertest::kWidth;
 
 class GLUiRendererTest : public ::testing::Test
 {

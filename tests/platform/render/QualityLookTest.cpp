@@ -16,8 +16,8 @@ using namespace eng;
 namespace
 {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+using rendertest::kHeight;
+using rendertest::kWidth;
 
 int Brightness(Image::Rgba c)
 {
@@ -80,7 +80,7 @@ TEST_F(QualityLookTest, TheSkyFillsOnlyWhatNothingCoversFromHazeToZenithWithTheS
     frame.fog.color = Color{0.8f, 0.8f, 0.7f, 1}; // the haze
     frame.sun.enabled = true;
     frame.sun.direction = -glm::normalize(Vec3(0.5f, 0.25f, 1.0f)); // up and to the right, ahead
-    frame.sun.intensity = 0.0001f; // there, but lighting nothing
+    frame.sun.intensity = 0.0001f;                                  // there, but lighting nothing
     frame.items.push_back(BoxAt(box, {-1.5f, 0, 6}, Vec3(1.0f), Color{0, 1, 0, 1}));
     for (int quality = 0; quality < QualitySettings::kLevelCount; ++quality)
     {
@@ -101,7 +101,8 @@ TEST_F(QualityLookTest, TheSkyFillsOnlyWhatNothingCoversFromHazeToZenithWithTheS
             for (int y = 0; y < kHeight; y += 16)
             {
                 const Image::Rgba c = image.AtFromBottom(x, y);
-                ASSERT_FALSE(c.r > 250 && c.g < 5 && c.b > 250) << "the clear colour shows at " << x << "," << y;
+                ASSERT_FALSE(c.r > 250 && c.g < 5 && c.b > 250)
+                    << "the clear colour shows at " << x << "," << y;
             }
     }
 }

@@ -18,6 +18,9 @@ namespace uitest
 
 using namespace eng;
 using namespace eng::ui;
+// The UI's own image and hit, not the engine's pixel image or physics hit of the same names.
+using eng::ui::Image;
+using eng::ui::RaycastHit;
 
 // A live scene at the headless 1280x720 with helpers to lay out widgets and press them.
 struct UiFixture : enginetest::RuntimeFixture

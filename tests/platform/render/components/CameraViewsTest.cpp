@@ -7,17 +7,7 @@
 namespace scenetest
 {
 
-namespace
-{
-::testing::AssertionResult Near(Image::Rgba got, int r, int g, int b, int tolerance = 3)
-{
-    if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance &&
-        std::abs(got.b - b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << "), expected (" << r << ", " << g << ", " << b << ")";
-}
-} // namespace
+using rendertest::Near;
 
 TEST(CameraViews, EveryOtherEnabledCameraIsAViewInDepthOrder)
 {

@@ -16,17 +16,10 @@
 namespace scenetest
 {
 
+using rendertest::Near;
+
 namespace
 {
-::testing::AssertionResult Near(Image::Rgba got, int r, int g, int b, int tolerance = 3)
-{
-    if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance &&
-        std::abs(got.b - b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), expected (" << r
-           << ", " << g << ", " << b << ") ±" << tolerance;
-}
 
 // A UI image in canvas units of the 1920x1080 reference, placed by its bottom-left corner.
 ui::Image* MakeImage(const char* name, Component* parent, Vec2 position, Vec2 size, Color color)
