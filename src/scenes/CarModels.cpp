@@ -252,21 +252,34 @@ void AddCarLook(GameObject* car, CarStyle style, const Color& paint, bool police
     wheels->radius = shape.wheelRadius;
 }
 
-CarBox CarBodyBox(CarStyle style)
+std::vector<CarBox> CarColliderBoxes(CarStyle style)
 {
-    // From the road to the roof, bumper to bumper and across the bumpers, which stand widest.
+    // Across the bumpers, which stand widest; the lower body from the road to the waist, bumper
+    // to bumper, and the cabin (or the van's load box) from the waist to the roof. A pickup's bed
+    // is solid to the top of its sides and open above.
     const Shape shape = ShapeOf(style);
     const float width = 2.0f * kHalfWidth + 0.04f;
-    return {.centre = Vec3(0.0f, 0.5f * (kGround + shape.roof), 0.0f),
-            .size = Vec3(width, shape.roof - kGround, shape.length)};
+    auto box = [&](float bottom, float top, float rear, float front)
+    {
+        return CarBox{.centre = Vec3(0.0f, 0.5f * (bottom + top), 0.5f * (rear + front)),
+                      .size = Vec3(width, top - bottom, front - rear)};
+    };
+    const float half = 0.5f * shape.length;
+    std::vector<CarBox> boxes = {box(kGround, shape.bodyTop, -half, half),
+                                 box(shape.bodyTop, shape.roof, shape.cabinRear, shape.cabinFront)};
+    if (style == CarStyle::Pickup)
+        boxes.push_back(box(shape.bodyTop, shape.bodyTop + 0.4f, -half, shape.cabinRear));
+    return boxes;
 }
 
 void AddCarCollider(GameObject* car, CarStyle style)
 {
-    const CarBox box = CarBodyBox(style);
-    auto* collider = car->AddComponent<BoxCollider>();
-    collider->SetCenter(box.centre);
-    collider->SetSize(box.size);
+    for (const CarBox& box : CarColliderBoxes(style))
+    {
+        auto* collider = car->AddComponent<BoxCollider>();
+        collider->SetCenter(box.centre);
+        collider->SetSize(box.size);
+    }
 }
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "platform/math/Types.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace eng
 {
@@ -33,15 +34,17 @@ CarStyle CarStyleFor(int index, bool police);
 // that turns them; a patrol car gets its livery stripe.
 void AddCarLook(eng::GameObject* car, CarStyle style, const eng::Color& paint, bool police);
 
-// The box round a style's body in the car's space: road to roof, bumper to bumper.
+// The boxes that together fit a style's body in the car's space: the lower body bumper to
+// bumper, the cabin above it, and a pickup's bed sides; nothing over the bonnet, the boot or the
+// open bed is solid.
 struct CarBox
 {
     eng::Vec3 centre{0.0f};
     eng::Vec3 size{0.0f};
 };
-CarBox CarBodyBox(CarStyle style);
+std::vector<CarBox> CarColliderBoxes(CarStyle style);
 
-// A box collider on `car` that fits the body of `style`.
+// Box colliders on `car` (one per box above) that fit the body of `style`.
 void AddCarCollider(eng::GameObject* car, CarStyle style);
 
 } // namespace game

@@ -161,13 +161,20 @@ TEST(BikeLooks, DisplayBikesStandOnTheFloor)
     }
 }
 
-// Every style's collider fits its body: the box round the body and both axles' wheels, whose
-// tyres stand on the road, is the collider's within a few centimetres on every side; the styles
-// differ in length or height.
-TEST(CarLooks, EveryStylesColliderFitsItsBodyWithItsTyresOnTheRoad)
+// Every style's colliders fit its body: the box round the body and both axles' wheels, whose
+// tyres stand on the road, is the colliders' within a few centimetres on every side; nothing
+// over the bonnet, nor over a boot or an open bed, is solid (a bike ran into air there before);
+// the styles differ in length or height.
+TEST(CarLooks, EveryStylesCollidersFitItsBodyWithItsTyresOnTheRoad)
 {
     Runtime runtime;
     std::set<std::pair<int, int>> silhouettes;
+    auto solidAt = [](const std::vector<BoxCollider*>& boxes, const Vec3& point)
+    {
+        for (const BoxCollider* box : boxes)
+            if (glm::all(glm::lessThan(glm::abs(point - box->center()), 0.5f * box->size()))) return true;
+        return false;
+    };
     for (game::CarStyle style :
          {game::CarStyle::Hatchback, game::CarStyle::Saloon, game::CarStyle::Van, game::CarStyle::Pickup})
         for (bool police : {false, true})
@@ -188,11 +195,15 @@ TEST(CarLooks, EveryStylesColliderFitsItsBodyWithItsTyresOnTheRoad)
                 hi = glm::max(hi, axleHi);
             }
             EXPECT_NEAR(wheelsLow, -0.75f, 0.01f) << "tyres off the road";
-            const auto* collider = car->GetComponent<BoxCollider>();
-            ASSERT_NE(collider, nullptr);
-            const Vec3 boxLo = collider->center() - 0.5f * collider->size();
-            const Vec3 boxHi = collider->center() + 0.5f * collider->size();
-            EXPECT_NEAR(boxHi.y, hi.y, 0.03f) << "the roof and the collider's top part";
+            const std::vector<BoxCollider*> boxes = car->GetComponents<BoxCollider>();
+            ASSERT_FALSE(boxes.empty());
+            Vec3 boxLo(1e9f), boxHi(-1e9f);
+            for (const BoxCollider* box : boxes)
+            {
+                boxLo = glm::min(boxLo, box->center() - 0.5f * box->size());
+                boxHi = glm::max(boxHi, box->center() + 0.5f * box->size());
+            }
+            EXPECT_NEAR(boxHi.y, hi.y, 0.03f) << "the roof and the colliders' top";
             EXPECT_NEAR(boxLo.y, lo.y, 0.03f);
             for (int axis : {0, 2})
             {
@@ -200,6 +211,13 @@ TEST(CarLooks, EveryStylesColliderFitsItsBodyWithItsTyresOnTheRoad)
                 EXPECT_NEAR(boxHi[axis], hi[axis], 0.05f) << "axis " << axis;
             }
             EXPECT_GT(hi.y, 0.2f) << "no cabin";
+            // 10 cm under the roof line, 20 cm in from each end: the hatchback's hatch and the
+            // van's load box stand at the back, the saloon's boot and the pickup's bed are open.
+            const float underRoof = boxHi.y - 0.1f;
+            const bool closedBack = style == game::CarStyle::Van || style == game::CarStyle::Hatchback;
+            EXPECT_FALSE(solidAt(boxes, Vec3(0.0f, underRoof, hi.z - 0.2f))) << "over the bonnet";
+            EXPECT_EQ(solidAt(boxes, Vec3(0.0f, underRoof, lo.z + 0.2f)), closedBack) << "over the back";
+            EXPECT_TRUE(solidAt(boxes, Vec3(0.0f, underRoof, 0.5f * (lo.z + hi.z)))) << "the cabin";
             silhouettes.insert({static_cast<int>((hi.z - lo.z) * 100.0f), static_cast<int>(hi.y * 100.0f)});
         }
     EXPECT_EQ(silhouettes.size(), 4u) << "two styles share a silhouette";
