@@ -107,6 +107,54 @@ TEST(TrafficPedestrians, CrossAStreetWhoseSurfaceStandsProudOfTheSidewalk)
                          << walker->transform()->position().z << " in state " << int(walker->track().state);
 }
 
+TEST(TrafficPedestrians, StepDownOffTheKerbOntoTheRoadAndUpAtTheFarSide)
+{
+    constexpr float kKerb = 0.13f; // the pavements above the streets
+    // In the physics world (the bike near) and out of it (the bike far beyond its radius).
+    for (bool inPhysics : {true, false})
+    {
+        GridRig rig({.kerbHeight = kKerb});
+        rig.simulation.tuning.crossChance = 1.0f;
+        rig.simulation.tuning.physicsRadius = 30.0f;
+        const eng::Crossing& crossing = rig.graph().crossings.front();
+        const eng::Vec3 endA = eng::CrossingEndA(rig.graph(), crossing);
+        const eng::Vec3 endB = eng::CrossingEndB(rig.graph(), crossing);
+        rig.bike = inPhysics ? 0.5f * (endA + endB) + eng::Vec3(8.0f, 0.0f, 8.0f)
+                             : eng::Vec3(4000.0f, 0.0f, 4000.0f);
+        const float length = std::hypot(endB.x - endA.x, endB.z - endA.z);
+        eng::TrafficAgent* walker = rig.AddWalker(crossing.sidewalkA, crossing.alongA - 1.0f);
+        walker->track().walkDirection = 1;
+        float highestOnRoad = -1.0f, lowestOnRoad = 1.0f, lowestOnPavement = 1.0f;
+        int roadSteps = 0;
+        bool crossed = false;
+        rig.Run(20.0f,
+                [&]
+                {
+                    const eng::Vec3 feet = walker->transform()->position();
+                    const float fromA = std::hypot(feet.x - endA.x, feet.z - endA.z);
+                    const bool onRoad = walker->track().state == eng::AgentState::Crossing &&
+                                        fromA > crossing.kerbA + 0.4f &&
+                                        fromA < length - crossing.kerbB - 0.4f;
+                    const bool onPavement = walker->track().state != eng::AgentState::Crossing;
+                    if (onRoad)
+                    {
+                        highestOnRoad = std::max(highestOnRoad, feet.y);
+                        lowestOnRoad = std::min(lowestOnRoad, feet.y);
+                        ++roadSteps;
+                    }
+                    if (onPavement) lowestOnPavement = std::min(lowestOnPavement, feet.y);
+                    crossed |= walker->track().sidewalk == crossing.sidewalkB && onPavement;
+                });
+        ASSERT_TRUE(crossed) << inPhysics;
+        EXPECT_EQ(walker->body()->simulated(), inPhysics);
+        EXPECT_GT(roadSteps, 50) << inPhysics;
+        EXPECT_NEAR(highestOnRoad, 0.0f, 1e-3f) << inPhysics;
+        EXPECT_NEAR(lowestOnRoad, 0.0f, 1e-3f) << inPhysics;
+        EXPECT_NEAR(lowestOnPavement, kKerb, 1e-3f) << inPhysics;
+        EXPECT_NEAR(walker->transform()->position().y, kKerb, 1e-3f) << inPhysics;
+    }
+}
+
 TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
 {
     GridRig rig;
