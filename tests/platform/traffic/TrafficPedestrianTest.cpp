@@ -1,9 +1,11 @@
 #include "TrafficRig.h"
 
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
@@ -153,6 +155,41 @@ TEST(TrafficPedestrians, StepDownOffTheKerbOntoTheRoadAndUpAtTheFarSide)
         EXPECT_NEAR(lowestOnPavement, kKerb, 1e-3f) << inPhysics;
         EXPECT_NEAR(walker->transform()->position().y, kKerb, 1e-3f) << inPhysics;
     }
+}
+
+// A walker held by a joint that the bike leaves behind beyond the physics radius stays a body
+// in the world (the joint would otherwise pull at nothing), and says so once, not every step.
+TEST(TrafficPedestrians, AWalkerHeldByAJointStaysInThePhysicsWorldBeyondTheRadius)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    rig.simulation.tuning.physicsRadius = 30.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(0, 3.0f);
+    auto* post = eng::GameObject::Create("Post");
+    post->transform()->SetPosition(walker->transform()->position() + eng::Vec3(0.0f, 2.0f, 0.0f));
+    auto* postBody = post->AddComponent<eng::Rigidbody>();
+    postBody->SetIsKinematic(true);
+    auto* hinge = walker->gameObject()->AddComponent<eng::HingeJoint>();
+    hinge->SetConnectedBody(postBody);
+    rig.bike = walker->transform()->position() + eng::Vec3(5.0f, 0.0f, 0.0f);
+    rig.Run(0.2f);
+    ASSERT_NE(hinge->physicsJoint(), nullptr);
+    ASSERT_TRUE(walker->body()->simulated());
+
+    const uint64_t before = eng::Log::LastNumber();
+    rig.bike = eng::Vec3(4000.0f, 0.0f, 4000.0f);
+    rig.Run(2.0f);
+    EXPECT_TRUE(walker->body()->simulated());
+    EXPECT_NE(hinge->physicsJoint(), nullptr);
+    int warnings = 0;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(before))
+        warnings += line.text.find("is held by joints; it stays simulated") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+
+    // Released, it leaves the world at the next step.
+    eng::Destroy(hinge);
+    rig.Run(0.2f);
+    EXPECT_FALSE(walker->body()->simulated());
 }
 
 TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
