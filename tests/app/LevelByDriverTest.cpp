@@ -193,3 +193,26 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
 }
 
 } // namespace
+
+// The clock runs out while the player holds the throttle: the move to the results screen tears
+// the HUD down with the button still held, and its release on the way out finds the bike's
+// camera already gone; that is no fault and is not logged as one.
+TEST(LevelByDriver, AThrottleHeldAsTheLevelEndsIsReleasedQuietly)
+{
+    LevelRun run("held");
+    const char* throttle = "/Canvas/HUD/Controls/Throttle";
+    const std::vector<Json> commands = {
+        Cmd({{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 1.0}}),
+        Cmd({{"cmd", "pointer"}, {"path", throttle}, {"state", "down"}, {"id", 3}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 1.0}}),
+        Cmd({{"cmd", "get"}, {"path", throttle}, {"component", "Button"}, {"field", "isPressed"}}),
+        Cmd({{"cmd", "set"}, {"component", "UIManager"}, {"field", "mytime"}, {"value", 0.5}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 2.0}}),
+    };
+    apptest::GameRun game = run.Play(commands, {"--level", "1"});
+    ASSERT_EQ(game.answers.size(), commands.size());
+    EXPECT_EQ(game.answers[4]["value"], true) << game.answers[4].dump();
+    EXPECT_EQ(game.answers[6]["scene"], "Game Over");
+    EXPECT_EQ(apptest::CountLines(game.err, "is gone"), 0) << game.err;
+}
