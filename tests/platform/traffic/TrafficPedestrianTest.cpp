@@ -186,10 +186,20 @@ TEST(TrafficPedestrians, AWalkerHeldByAJointStaysInThePhysicsWorldBeyondTheRadiu
         warnings += line.text.find("is held by joints; it stays simulated") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 
-    // Released, it leaves the world at the next step.
+    // Released, it leaves the world at the next step; held again later, it says so again.
     eng::Destroy(hinge);
     rig.Run(0.2f);
     EXPECT_FALSE(walker->body()->simulated());
+    rig.bike = walker->transform()->position();
+    rig.Run(0.2f);
+    ASSERT_TRUE(walker->body()->simulated());
+    walker->gameObject()->AddComponent<eng::HingeJoint>()->SetConnectedBody(postBody);
+    rig.Run(0.2f);
+    const uint64_t again = eng::Log::LastNumber();
+    rig.bike = eng::Vec3(4000.0f, 0.0f, 4000.0f);
+    rig.Run(1.0f);
+    EXPECT_TRUE(walker->body()->simulated());
+    EXPECT_TRUE(eng::Log::Contains("is held by joints; it stays simulated", again));
 }
 
 TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)
