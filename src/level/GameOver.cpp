@@ -82,15 +82,21 @@ void GameOver::EnableNext()
     if (auto* pulse = next->GetComponent<bubbleEffect>()) pulse->SetEnabled(true);
 }
 
+// One finished ride pays once: the results screen shown again for it (loaded a second time)
+// shows the reward but adds nothing; the next level's start clears the mark.
 void GameOver::PayReward()
 {
-    const int reward = PlayerPrefs::GetInt(kTotalEarning);
-    if (reward < 0)
+    if (PlayerPrefs::GetInt(kRewardPaid) == 1)
     {
-        Log::Warning(fmt::format("GameOver: a negative reward ({}) pays nothing", reward));
+        Log::Info("GameOver: this ride's reward is paid already");
         return;
     }
-    AddToEarning(reward);
+    const int reward = PlayerPrefs::GetInt(kTotalEarning);
+    if (reward < 0)
+        Log::Warning(fmt::format("GameOver: a negative reward ({}) pays nothing", reward));
+    else
+        AddToEarning(reward);
+    PlayerPrefs::SetInt(kRewardPaid, 1);
 }
 
 void GameOver::PlayOnce(const ClipPtr& clip)

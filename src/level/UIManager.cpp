@@ -53,6 +53,7 @@ void UIManager::OnDestroy()
 void UIManager::Start()
 {
     PlayerPrefs::SetInt(kTotalEarning, 0);
+    PlayerPrefs::SetInt(kRewardPaid, 0);
     if (levelNum >= 1 && levelNum <= kLevelCount) mytime = LevelTimeLimit(levelNum);
     TimeCalculation();
     SetMasterVolume(1.0f);

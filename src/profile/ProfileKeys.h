@@ -12,6 +12,7 @@ namespace game
 
 inline constexpr std::string_view kEarning = "Earning";             // int: cash balance
 inline constexpr std::string_view kTotalEarning = "TotalEarning";   // int: reward of the level just played
+inline constexpr std::string_view kRewardPaid = "RewardPaid";       // int: 1 = that reward is paid
 inline constexpr std::string_view kUnlockedLevel = "UnlockedLevel"; // int: highest playable level, 0 means 1
 inline constexpr std::string_view kLevel = "Level";                 // int: chosen level, 1..15
 inline constexpr std::string_view kVehicle = "Vehicle";             // int: chosen bike index, from 0

@@ -21,6 +21,7 @@ inline constexpr float kRingCorner = 60.0f;  // m, radius of the ring's rounded 
 inline constexpr float kEdge = 860.0f;       // m from the centre to the barrier
 inline constexpr float kStreetTop = 0.02f;   // m, top of the row streets (columns sit 2 mm higher)
 inline constexpr float kPavementTop = 0.15f; // m, top of the pavements and the bridges' walkways
+inline constexpr float kMedianTop = 0.165f;  // m, top of an avenue's raised median
 // Roundabouts: the ring lane's radius, the central island's, the road's outer edge.
 inline constexpr float kRoundaboutLane = 11.5f;
 inline constexpr float kRoundaboutIsland = 7.0f;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace game
@@ -326,14 +327,15 @@ private:
             }
     }
 
-    void AddCrossing(int walkA, int walkB, int road)
+    void AddCrossing(int walkA, int walkB, int road, float kerbHalf)
     {
         const Road& r = mRoads[static_cast<size_t>(road)];
-        AddCrossingAt(walkA, walkB, road, 0.5f * (r.line.front() + r.line.back()));
+        AddCrossingAt(walkA, walkB, road, 0.5f * (r.line.front() + r.line.back()), kerbHalf);
     }
 
-    // A crossing over `road` through `middle`, from the nearest point of walk A to that of B.
-    void AddCrossingAt(int walkA, int walkB, int road, const Vec3& middle)
+    // A crossing over `road` through `middle`, from the nearest point of walk A to that of B;
+    // the road's kerbs stand `kerbHalf` m either side of its centre line.
+    void AddCrossingAt(int walkA, int walkB, int road, const Vec3& middle, float kerbHalf)
     {
         LaneGraph& graph = mPlan.lanes;
         Crossing c;
@@ -349,7 +351,37 @@ private:
             c.lanes.push_back(lane);
             c.laneAlong.push_back(NearestAlong(l.points, l.along, middle));
         }
+        // Walkers step down off the pavement at each kerb onto the road's surface.
+        c.kerbs = true;
+        c.roadHeight = kStreetTop;
+        const float fromCentreA = FromCentreLine(CrossingEndA(graph, c), road);
+        c.kerbA = std::max(fromCentreA - kerbHalf, 0.0f);
+        c.kerbB = std::max(FromCentreLine(CrossingEndB(graph, c), road) - kerbHalf, 0.0f);
+        // An avenue's raised median is a refuge the crossing goes over, square across it.
+        if (const float median = mRoads[static_cast<size_t>(road)].medianHalf; median > 0.0f)
+        {
+            c.refugeFrom = fromCentreA - median;
+            c.refugeTo = fromCentreA + median;
+            c.refugeHeight = kMedianTop;
+        }
         graph.crossings.push_back(std::move(c));
+    }
+
+    // Horizontal distance from `p` to the centre line of `road`.
+    float FromCentreLine(const Vec3& p, int road) const
+    {
+        const Road& r = mRoads[static_cast<size_t>(road)];
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t k = 0; k + 1 < r.line.size(); ++k)
+        {
+            const Vec3 a = r.line[k], b = r.line[k + 1];
+            const float dx = b.x - a.x, dz = b.z - a.z;
+            const float span = dx * dx + dz * dz;
+            const float t =
+                span > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / span, 0.0f, 1.0f) : 0.0f;
+            nearest = std::min(nearest, std::hypot(p.x - (a.x + dx * t), p.z - (a.z + dz * t)));
+        }
+        return nearest;
     }
 
     // A crossing in the middle of every street with a block on each side.
@@ -360,13 +392,13 @@ private:
                 if (HasBlock(i, j - 1) && HasBlock(i, j))
                     AddCrossing(mBlockWalk[static_cast<size_t>(Index(i, j - 1))],
                                 mBlockWalk[static_cast<size_t>(Index(i, j))],
-                                mRowRoad[static_cast<size_t>(Index(i, j))]);
+                                mRowRoad[static_cast<size_t>(Index(i, j))], RowKerb(j));
         for (int j = 0; j + 1 < kJunctions; ++j)
             for (int i = 1; i + 1 < kJunctions; ++i)
                 if (HasBlock(i - 1, j) && HasBlock(i, j))
                     AddCrossing(mBlockWalk[static_cast<size_t>(Index(i - 1, j))],
                                 mBlockWalk[static_cast<size_t>(Index(i, j))],
-                                mColumnRoad[static_cast<size_t>(Index(i, j))]);
+                                mColumnRoad[static_cast<size_t>(Index(i, j))], ColumnKerb(i));
     }
 
     // A bridge's walkway, at x = `kerb` + `side` × (0 .. kPavement), from the street on one bank
@@ -417,7 +449,7 @@ private:
                 const int road = mRowRoad[static_cast<size_t>(Index(blockColumn, bank))];
                 if (road < 0) continue;
                 AddCrossingAt(mBlockWalk[static_cast<size_t>(Index(blockColumn, blockRow))], bridge.walk,
-                              road, Vec3(x, kPavementTop, Junction(bank)));
+                              road, Vec3(x, kPavementTop, Junction(bank)), RowKerb(bank));
             }
         }
     }

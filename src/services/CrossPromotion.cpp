@@ -27,6 +27,17 @@ using Type = CrossPromoUtils::ImageType;
 
 eng::Ref<CrossPromotion> CrossPromotion::instance;
 
+namespace
+{
+// The descriptor address whose failure this run has already told of. Every scene with a loading
+// window asks again, so an offline source would otherwise log an error at every scene change;
+// a success clears it, and the next failure is told again.
+struct CrossPromoFailureNote
+{
+    std::string toldFor;
+};
+} // namespace
+
 void CrossPromotion::Awake()
 {
     if (!instance) instance = this;
@@ -149,11 +160,16 @@ eng::Routine CrossPromotion::DownloadJsonDescriptor()
 {
     auto request = Get(configFileUrl, "/crossPromotion/maxDescriptorBytes", 1u << 20);
     co_await eng::WaitForRequest(request);
+    CrossPromoFailureNote& note = eng::Runtime::Current().Service<CrossPromoFailureNote>();
     if (!request->ok())
     {
-        Log::Error("SelfCrossPromo - DownloadJsonDescriptor: WWW error: " + request->error());
+        if (note.toldFor != configFileUrl)
+            Log::Error("SelfCrossPromo - DownloadJsonDescriptor: WWW error: " + request->error() +
+                       " (not logged again until a download succeeds)");
+        note.toldFor = configFileUrl;
         co_return;
     }
+    note.toldFor.clear();
     Log::Info("SelfCrossPromo: Descriptor downloaded" + eng::Runtime::Current().dataDir().string());
     DownloadData(request->text());
 }

@@ -193,3 +193,65 @@ TEST(LevelByDriver, BadPlacementsAreRefusedAndTheControlModeIsASetting)
 }
 
 } // namespace
+
+// The clock runs out while the player holds the throttle: the move to the results screen tears
+// the HUD down with the button still held, and its release on the way out finds the bike's
+// camera already gone; that is no fault and is not logged as one.
+TEST(LevelByDriver, AThrottleHeldAsTheLevelEndsIsReleasedQuietly)
+{
+    LevelRun run("held");
+    const char* throttle = "/Canvas/HUD/Controls/Throttle";
+    const std::vector<Json> commands = {
+        Cmd({{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 1.0}}),
+        Cmd({{"cmd", "pointer"}, {"path", throttle}, {"state", "down"}, {"id", 3}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 1.0}}),
+        Cmd({{"cmd", "get"}, {"path", throttle}, {"component", "Button"}, {"field", "isPressed"}}),
+        Cmd({{"cmd", "set"}, {"component", "UIManager"}, {"field", "mytime"}, {"value", 0.5}}),
+        Cmd({{"cmd", "advance"}, {"seconds", 2.0}}),
+    };
+    apptest::GameRun game = run.Play(commands, {"--level", "1"});
+    ASSERT_EQ(game.answers.size(), commands.size());
+    EXPECT_EQ(game.answers[4]["value"], true) << game.answers[4].dump();
+    EXPECT_EQ(game.answers[6]["scene"], "Game Over");
+    EXPECT_EQ(apptest::CountLines(game.err, "is gone"), 0) << game.err;
+}
+
+// One finished ride pays once: the results screen loaded again for it shows the reward and adds
+// nothing; the next ride's start clears the mark, and its results pay again.
+TEST(LevelByDriver, TheResultsLoadedTwicePayOneRideOnce)
+{
+    LevelRun run("paid");
+    const Json toResults = Cmd({{"cmd", "load"}, {"scene", "Game Over"}});
+    const Json settle = Cmd({{"cmd", "advance"}, {"seconds", 0.3}});
+    const Json prefs = Cmd({{"cmd", "prefs"}});
+    const std::vector<Json> commands = {
+        Cmd({{"cmd", "setpref"}, {"key", "IsTutorial"}, {"int", 1}}),
+        Cmd({{"cmd", "setpref"}, {"key", "Earning"}, {"int", 100}}),
+        Cmd({{"cmd", "setpref"}, {"key", "TotalEarning"}, {"int", 300}}),
+        Cmd({{"cmd", "setpref"}, {"key", "GameOver"}, {"string", "LevelCompleted"}}),
+        toResults,
+        settle,
+        prefs, // 4..6: paid
+        toResults,
+        settle,
+        prefs, // 7..9: the same ride again
+        Cmd({{"cmd", "load"}, {"scene", "Game Play"}}),
+        settle,
+        prefs, // 10..12: a new ride starts
+        Cmd({{"cmd", "setpref"}, {"key", "TotalEarning"}, {"int", 200}}),
+        toResults,
+        settle,
+        prefs, // 14..16: its results
+    };
+    apptest::GameRun game = run.Play(commands);
+    ASSERT_EQ(game.answers.size(), commands.size());
+    const auto& a = game.answers;
+    EXPECT_EQ(a[5]["scene"], "Game Over");
+    EXPECT_EQ(a[6]["prefs"]["Earning"], 400);
+    EXPECT_EQ(a[8]["scene"], "Game Over");
+    EXPECT_EQ(a[9]["prefs"]["Earning"], 400) << "paid once";
+    EXPECT_EQ(a[9]["prefs"]["TotalEarning"], 300) << "the reward shown stays";
+    EXPECT_EQ(a[11]["scene"], "Game Play");
+    EXPECT_EQ(a[16]["prefs"]["Earning"], 600);
+}

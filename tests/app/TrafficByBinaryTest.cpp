@@ -76,3 +76,34 @@ TEST(TrafficByBinary, APhysicsRadiusBelowTheLeastFallsBackWithAWarning)
               std::string::npos)
         << run.err;
 }
+
+// The spawner's own floor on the radius, for a value that never passed the settings' check: set
+// through the driver while the spawner waits for the tutorial, it is raised to 30 m when the
+// spawner starts, with a warning.
+TEST(TrafficByBinary, ASpawnersPhysicsRadiusBelowTheLeastIsRaisedWithAWarning)
+{
+    const fs::path dir = apptest::FreshFolder("mb-traffic-spawner-radius-");
+    const std::vector<Json> commands = {
+        {{"cmd", "advance"}, {"seconds", 1}},
+        {{"cmd", "set"},
+         {"path", "/TrafficeSpawner"},
+         {"component", "TrafficSpawner"},
+         {"field", "physicsRadius"},
+         {"value", 12}},
+        {{"cmd", "tap"}, {"path", "/Canvas/Fulltutorial/Panel/Start"}},
+        {{"cmd", "advance"}, {"seconds", 5}},
+        {{"cmd", "traffic"}},
+    };
+    const apptest::GameRun run =
+        apptest::RunGame({"--headless", "--automation", "--data-dir", (dir / "data").string(), "--level", "1",
+                          "--traffic-seed", "3"},
+                         apptest::Commands(commands));
+    fs::remove_all(dir);
+    ASSERT_EQ(run.answers.size(), 5u) << run.err;
+    for (const Json& answer : run.answers)
+        EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_TRUE(run.answers[4]["active"].get<bool>()) << run.answers[4].dump();
+    EXPECT_EQ(run.answers[4]["physicsRadius"], 30.0) << run.answers[4].dump();
+    EXPECT_EQ(apptest::CountLines(run.err, "TrafficSpawner: physics radius 12 m is below 30 m; 30 m used"), 1)
+        << run.err;
+}

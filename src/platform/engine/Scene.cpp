@@ -289,6 +289,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene, double gameTime)
     if (mActive)
     {
         // Everything of the old scene goes; Refs into it read as null from here on.
+        mActive->mTearingDown = true;
         std::vector<GameObject*> roots = mActive->mRoots;
         for (GameObject* root : roots)
             Lifecycle::DestroyObject(root);
@@ -344,6 +345,7 @@ void SceneManager::UnloadAll()
     auto destroyScene = [](Scene* scene)
     {
         if (scene == nullptr) return;
+        scene->mTearingDown = true;
         std::vector<GameObject*> roots = scene->mRoots;
         for (GameObject* root : roots)
             Lifecycle::DestroyObject(root);

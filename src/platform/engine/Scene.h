@@ -22,6 +22,9 @@ public:
     // True once the scene has been activated and its objects woken.
     bool isLoaded() const { return mWoken; }
     double activationTime() const { return mActivationTime; }
+    // True while the scene's objects are being destroyed as it is replaced or the game closes:
+    // what they still do on the way out may find objects of the scene already gone.
+    bool tearingDown() const { return mTearingDown; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     const std::vector<GameObject*>& roots() const { return mRoots; }
@@ -53,6 +56,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> mObjects;
     std::vector<GameObject*> mRoots;
     bool mHasDestroyed = false;
+    bool mTearingDown = false;
 };
 
 // Builders fill a scene in slices, so a background load spreads its work over frames.

@@ -257,7 +257,10 @@ void PhysicsBody::SetSimulated(bool simulated)
     if (simulated == mSimulated) return;
     if (!simulated && !mJoints.empty())
     {
-        Log::Warning("Physics body " + std::to_string(mId) + " is held by joints; it stays simulated");
+        // Once while it is held: a caller may ask again every step (an agent beyond its radius).
+        if (!mToldHeld)
+            Log::Warning("Physics body " + std::to_string(mId) + " is held by joints; it stays simulated");
+        mToldHeld = true;
         return;
     }
     mSimulated = simulated;

@@ -199,6 +199,7 @@ private:
     std::vector<PhysicsCollider*> mTriggers;
     std::vector<PhysicsWheel*> mWheels;
     std::vector<PhysicsJoint*> mJoints;
+    bool mToldHeld = false; // the refusal to leave the world while held was logged
 };
 
 } // namespace eng

@@ -102,6 +102,7 @@ void PhysicsBody::AttachJoint(PhysicsKey, PhysicsJoint* joint)
 void PhysicsBody::DetachJoint(PhysicsKey, PhysicsJoint* joint)
 {
     mJoints.erase(std::remove(mJoints.begin(), mJoints.end(), joint), mJoints.end());
+    if (mJoints.empty()) mToldHeld = false; // a later hold is told of again
 }
 
 void PhysicsBody::ReleaseJoints()

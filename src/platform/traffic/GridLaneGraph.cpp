@@ -1,6 +1,8 @@
 #include "platform/traffic/GridLaneGraph.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace eng
@@ -13,6 +15,11 @@ constexpr int kTurnSamples = 8;
 Vec3 RightOf(const Vec3& d)
 {
     return Vec3(d.z, 0.0f, -d.x);
+}
+
+float HorizontalGap(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(b.x - a.x, b.z - a.z);
 }
 
 struct Junctions
@@ -48,8 +55,9 @@ std::vector<Vec3> BlockLoop(const Junctions& grid, int i, int j)
     float w = grid.spec.sidewalkOffset;
     Vec3 a = grid.Centre(i, j);
     Vec3 b = grid.Centre(i + 1, j + 1);
-    return {Vec3(a.x + w, a.y, a.z + w), Vec3(b.x - w, a.y, a.z + w), Vec3(b.x - w, a.y, b.z - w),
-            Vec3(a.x + w, a.y, b.z - w)};
+    float y = a.y + grid.spec.kerbHeight;
+    return {Vec3(a.x + w, y, a.z + w), Vec3(b.x - w, y, a.z + w), Vec3(b.x - w, y, b.z - w),
+            Vec3(a.x + w, y, b.z - w)};
 }
 } // namespace
 
@@ -147,6 +155,11 @@ LaneGraph MakeGridLaneGraph(const GridSpec& spec)
             c.lanes.push_back(lane);
             c.laneAlong.push_back(NearestAlong(l.points, l.along, middle));
         }
+        // The ends stand on the pavements; between the kerbs the road is at the streets' height.
+        c.kerbs = true;
+        c.roadHeight = middle.y;
+        c.kerbA = std::max(HorizontalGap(CrossingEndA(graph, c), middle) - spec.kerbOffset, 0.0f);
+        c.kerbB = std::max(HorizontalGap(CrossingEndB(graph, c), middle) - spec.kerbOffset, 0.0f);
         graph.crossings.push_back(std::move(c));
     };
     for (int j = 1; j + 1 < spec.rows; ++j)

@@ -17,6 +17,8 @@ struct GridSpec
     float laneOffset = 1.75f;    // m from the street's centre line to a lane's
     float junctionHalf = 6.0f;   // m from a junction's centre to its stop lines
     float sidewalkOffset = 5.5f; // m from the street's centre line to the sidewalk's
+    float kerbOffset = 3.5f;     // m from the street's centre line to its kerb
+    float kerbHeight = 0.0f;     // m the sidewalks stand above the streets (at origin's height)
     float speedLimit = 11.0f;    // m/s on every lane
     Vec3 origin{0.0f};           // the first junction's centre
 };

@@ -1,5 +1,6 @@
 #include "platform/traffic/LaneGraph.h"
 
+#include "platform/math/Mathf.h"
 #include "platform/math/VectorMath.h"
 
 #include <algorithm>
@@ -40,6 +41,28 @@ void CheckPoints(const std::vector<Vec3>& points, float length, const std::strin
     for (const Vec3& p : points)
         if (!IsFinite(p)) errors.push_back(what + ": a point is not finite");
     if (points.size() >= 2 && !(length > 0.01f)) errors.push_back(what + ": no length");
+}
+
+constexpr float kKerbStep = 0.3f; // m of slope the step off or onto a kerb takes
+
+float HorizontalDistance(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
+
+// The kerbs of a crossing whose sidewalks exist: a finite road height, and kerbs inside it.
+void CheckKerbs(const LaneGraph& graph, const Crossing& c, const std::string& what,
+                std::vector<std::string>& errors)
+{
+    if (!c.kerbs) return;
+    if (!std::isfinite(c.roadHeight)) errors.push_back(what + ": the road's height is not finite");
+    const float length = HorizontalDistance(CrossingEndA(graph, c), CrossingEndB(graph, c));
+    if (!(c.kerbA >= 0.0f && c.kerbB >= 0.0f && c.kerbA + c.kerbB <= length + 0.01f))
+        errors.push_back(
+            fmt::format("{}: kerbs {} and {} m in do not fit its {} m", what, c.kerbA, c.kerbB, length));
+    if (c.refugeTo > c.refugeFrom &&
+        !(std::isfinite(c.refugeHeight) && c.refugeFrom >= c.kerbA && c.refugeTo <= length - c.kerbB + 0.01f))
+        errors.push_back(what + ": its refuge lies outside the road or has no finite height");
 }
 } // namespace
 
@@ -97,6 +120,8 @@ std::vector<std::string> LaneGraph::Validate() const
         for (int lane : c.lanes)
             if (lane < 0 || lane >= laneCount)
                 errors.push_back(fmt::format("{}: lane {} does not exist", what, lane));
+        if (c.sidewalkA >= 0 && c.sidewalkA < walkCount && c.sidewalkB >= 0 && c.sidewalkB < walkCount)
+            CheckKerbs(*this, c, what, errors);
     }
     for (size_t i = 0; i < lights.size(); ++i)
         if (lights[i].groups < 1 || lights[i].groups > 8)
@@ -151,6 +176,34 @@ float WrapAlong(const Sidewalk& sidewalk, float distance)
     if (!sidewalk.loop) return std::clamp(distance, 0.0f, sidewalk.length);
     float wrapped = std::fmod(distance, sidewalk.length);
     return wrapped < 0.0f ? wrapped + sidewalk.length : wrapped;
+}
+
+Vec3 CrossingEndA(const LaneGraph& graph, const Crossing& crossing)
+{
+    const Sidewalk& walk = graph.sidewalks[static_cast<size_t>(crossing.sidewalkA)];
+    return PointAlong(walk.points, walk.along, crossing.alongA);
+}
+
+Vec3 CrossingEndB(const LaneGraph& graph, const Crossing& crossing)
+{
+    const Sidewalk& walk = graph.sidewalks[static_cast<size_t>(crossing.sidewalkB)];
+    return PointAlong(walk.points, walk.along, crossing.alongB);
+}
+
+float CrossingHeight(const Crossing& crossing, const Vec3& endA, const Vec3& endB, float fromA)
+{
+    const float length = HorizontalDistance(endA, endB);
+    if (!crossing.kerbs) return length > 0.0f ? Mathf::Lerp(endA.y, endB.y, fromA / length) : endB.y;
+    // Down off kerb A over the first stride past it; up onto kerb B over the last before it.
+    const float roadMiddle = crossing.kerbA + 0.5f * (length - crossing.kerbA - crossing.kerbB);
+    const float road =
+        fromA < roadMiddle
+            ? Mathf::Lerp(endA.y, crossing.roadHeight, (fromA - crossing.kerbA) / kKerbStep)
+            : Mathf::Lerp(endB.y, crossing.roadHeight, (length - crossing.kerbB - fromA) / kKerbStep);
+    if (!(crossing.refugeTo > crossing.refugeFrom)) return road;
+    // Up onto the refuge over the stride before its edge, down again over the one after.
+    const float intoRefuge = std::min(fromA - crossing.refugeFrom, crossing.refugeTo - fromA);
+    return Mathf::Lerp(road, crossing.refugeHeight, intoRefuge / kKerbStep + 1.0f);
 }
 
 } // namespace eng

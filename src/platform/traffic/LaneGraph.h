@@ -42,7 +42,11 @@ struct Sidewalk
 };
 
 // A marked crossing: pedestrians step off sidewalk A at `alongA` and reach sidewalk B at
-// `alongB`; cars on the crossed lanes yield to anyone on it.
+// `alongB`; cars on the crossed lanes yield to anyone on it. With kerbs, its ends stand at their
+// sidewalks' height and the road between the kerbs at `roadHeight`: a walker steps down `kerbA`
+// m out from end A and up again `kerbB` m before end B, and onto a raised refuge in the road (a
+// median) between `refugeFrom` and `refugeTo` m from end A when there is one. Without kerbs it
+// runs straight end to end.
 struct Crossing
 {
     int sidewalkA = -1;
@@ -51,6 +55,13 @@ struct Crossing
     float alongB = 0.0f;
     std::vector<int> lanes;       // lanes the crossing cuts
     std::vector<float> laneAlong; // where on each of those lanes (m from its start)
+    bool kerbs = false;
+    float roadHeight = 0.0f;   // m, world height of the road's surface between the kerbs
+    float kerbA = 0.0f;        // m (horizontal) from end A to its kerb
+    float kerbB = 0.0f;        // m (horizontal) from end B to its kerb
+    float refugeFrom = 0.0f;   // m (horizontal) from end A; none unless `refugeTo` lies beyond
+    float refugeTo = 0.0f;     // m (horizontal) from end A
+    float refugeHeight = 0.0f; // m, world height of the refuge's top
 };
 
 struct LightSite
@@ -80,5 +91,11 @@ Vec3 DirectionAlong(const std::vector<Vec3>& points, const std::vector<float>& a
 float NearestAlong(const std::vector<Vec3>& points, const std::vector<float>& along, const Vec3& p);
 // Distance along a sidewalk, wrapped into 0..length for loops and clamped otherwise.
 float WrapAlong(const Sidewalk& sidewalk, float distance);
+// Ends A and B of a crossing, on their sidewalks.
+Vec3 CrossingEndA(const LaneGraph& graph, const Crossing& crossing);
+Vec3 CrossingEndB(const LaneGraph& graph, const Crossing& crossing);
+// Height of the walking surface `fromA` m (horizontal) out from end A of a crossing whose ends
+// are `endA` and `endB`: the kerbs' step down and up is a short slope onto the road.
+float CrossingHeight(const Crossing& crossing, const Vec3& endA, const Vec3& endB, float fromA);
 
 } // namespace eng

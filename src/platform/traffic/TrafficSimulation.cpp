@@ -20,7 +20,8 @@ namespace eng
 
 namespace
 {
-constexpr float kBikeInJunction = 5.0f; // m from a turn's middle: the bike is in the junction
+constexpr float kBikeInJunction = 5.0f;   // m from a turn's middle: the bike is in the junction
+constexpr float kHeightTolerance = 1e-4f; // m a walker's height may differ from its path's
 
 Vec3 Flat(const Vec3& v)
 {
@@ -428,10 +429,8 @@ void TrafficSimulation::CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3&
 {
     const LaneGraph& g = mNetwork->graph();
     const Crossing& c = g.crossings[static_cast<size_t>(crossing)];
-    const Sidewalk& a = g.sidewalks[static_cast<size_t>(c.sidewalkA)];
-    const Sidewalk& b = g.sidewalks[static_cast<size_t>(c.sidewalkB)];
-    Vec3 pa = PointAlong(a.points, a.along, c.alongA);
-    Vec3 pb = PointAlong(b.points, b.along, c.alongB);
+    Vec3 pa = CrossingEndA(g, c);
+    Vec3 pb = CrossingEndB(g, c);
     from = fromA ? pa : pb;
     to = fromA ? pb : pa;
 }
@@ -544,9 +543,12 @@ void TrafficSimulation::StepPedestrian(TrafficAgent& walker, float dt)
         float length = Vector3::Magnitude(Flat(to - from));
         t.along = std::min(t.along + t.cruiseFactor * dt, length);
         target = Vector3::Lerp(from, to, length > 0.0f ? t.along / length : 1.0f);
+        const Crossing& c = g.crossings[static_cast<size_t>(t.crossing)];
+        // Off the kerb onto the road and up at the far side (the ends are the sidewalks').
+        target.y = t.crossFromA ? CrossingHeight(c, from, to, t.along)
+                                : CrossingHeight(c, to, from, length - t.along);
         if (t.along >= length)
         {
-            const Crossing& c = g.crossings[static_cast<size_t>(t.crossing)];
             t.sidewalk = t.crossFromA ? c.sidewalkB : c.sidewalkA;
             t.along = t.crossFromA ? c.alongB : c.alongA;
             t.walkDirection = mRandom->Range(0, 2) == 0 ? 1 : -1;
@@ -578,17 +580,21 @@ void TrafficSimulation::DriveBody(TrafficAgent& walker, const Vec3& target, floa
     t.stuckSeconds = speed < 0.1f && t.state != AgentState::WaitingToCross ? t.stuckSeconds + dt : 0.0f;
     if (body != nullptr && body->simulated())
     {
-        // Moved by velocity; the heading is the simulation's (the body's rotation is frozen).
+        // Moved by velocity; the heading and the height are the simulation's (the body's
+        // rotation and height are frozen), set only when they change.
         body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
         if (turned) body->SetRotation(Quaternion::Euler(0.0f, t.heading, 0.0f));
+        if (std::abs(target.y - position.y) > kHeightTolerance)
+            body->SetPosition(Vec3(position.x, target.y, position.z));
     }
     else
     {
         // Out of the physics world the walker is placed here; its body keeps the velocity, which
         // its speed and animation read.
         if (body != nullptr) body->SetVelocity(Vec3(velocity.x, 0.0f, velocity.z));
-        walker.transform()->SetPositionAndRotation(position + velocity * dt,
-                                                   Quaternion::Euler(0.0f, t.heading, 0.0f));
+        walker.transform()->SetPositionAndRotation(
+            Vec3(position.x + velocity.x * dt, target.y, position.z + velocity.z * dt),
+            Quaternion::Euler(0.0f, t.heading, 0.0f));
     }
     float brake = t.state == AgentState::WaitingToCross ? 1.0f : 0.0f;
     walker.SendAIUpdate(Mathf::Clamp(turn / 45.0f, -1.0f, 1.0f), brake, Mathf::Clamp01(speed / 2.0f), false);

@@ -1,12 +1,24 @@
 #include "platform/ui/UiEvent.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Lifecycle.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 
 #include <fmt/format.h>
 
 namespace eng::ui::detail
 {
+
+namespace
+{
+bool OwnerTearingDown(const Component* owner)
+{
+    const GameObject* object = owner != nullptr ? owner->gameObject() : nullptr;
+    const Scene* scene = object != nullptr ? object->scene() : nullptr;
+    return scene != nullptr && scene->tearingDown();
+}
+} // namespace
 
 void InvokePersistent(Component* owner, const char* eventName, const PersistentCall& call,
                       const Json& eventArguments)
@@ -14,6 +26,9 @@ void InvokePersistent(Component* owner, const char* eventName, const PersistentC
     Component* target = call.target.Get();
     if (target == nullptr)
     {
+        // A held control released as its scene is torn down finds what it drove gone first:
+        // nothing is left to release, and nothing is wrong.
+        if (OwnerTearingDown(owner)) return;
         Log::Warning(
             fmt::format("{}: the target of '{}' is gone; the binding is skipped", eventName, call.operation));
         return;

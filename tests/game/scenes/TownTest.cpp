@@ -327,6 +327,36 @@ TEST(Town, WalkersCrossEveryBridgeOnItsWalkwaysAtTheirHeight)
     }
 }
 
+// A walker on a crossing steps off the kerb onto the road and up the far kerb: at every point of
+// every crossing its feet stand on something and in nothing solid.
+TEST(Town, EveryCrossingWalksOnTheStreetsSurfaceBetweenItsKerbs)
+{
+    const eng::LaneGraph& graph = Plan().lanes;
+    ASSERT_FALSE(graph.crossings.empty());
+    for (size_t i = 0; i < graph.crossings.size(); ++i)
+    {
+        const eng::Crossing& c = graph.crossings[i];
+        const Vec3 a = eng::CrossingEndA(graph, c), b = eng::CrossingEndB(graph, c);
+        const float length = std::hypot(b.x - a.x, b.z - a.z);
+        ASSERT_TRUE(c.kerbs) << i;
+        EXPECT_NEAR(c.kerbA, 1.0f, 0.01f) << i; // the walks keep a metre from the kerb
+        EXPECT_NEAR(c.kerbB, 1.0f, 0.01f) << i;
+        for (float fromA = 0.0f; fromA <= length; fromA += 0.25f)
+        {
+            Vec3 feet = a + (b - a) * (fromA / length);
+            feet.y = eng::CrossingHeight(c, a, b, fromA);
+            // On the short slope off a kerb the feet are over the road, which lies lower.
+            Vec3 ground = feet;
+            ground.y = std::min({feet.y, eng::CrossingHeight(c, a, b, fromA - 0.3f),
+                                 eng::CrossingHeight(c, a, b, fromA + 0.3f)});
+            EXPECT_TRUE(InsideSolid(ground - Vec3(0.0f, 0.03f, 0.0f), "*"))
+                << "crossing " << i << ": nothing under " << feet.x << "," << feet.y << "," << feet.z;
+            EXPECT_FALSE(InsideSolid(feet + Vec3(0.0f, 0.03f, 0.0f), "*"))
+                << "crossing " << i << ": in a solid at " << feet.x << "," << feet.y << "," << feet.z;
+        }
+    }
+}
+
 // A bike standing on a spawn point touches no solid and no water.
 TEST(Town, NoSpawnPointIsInsideAColliderOrWater)
 {

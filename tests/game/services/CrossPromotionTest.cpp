@@ -212,6 +212,69 @@ TEST_F(CrossPromoTest, ADescriptorThatFailsCachesNothing)
     }
 }
 
+// Every scene with a loading window asks for the descriptor: an offline source is told of once,
+// the later scenes keep quiet (and keep the account page), and a success makes the next failure
+// told again.
+TEST_F(CrossPromoTest, AnOfflineSourceIsLoggedOnceNotAtEveryScene)
+{
+    const std::string kFailure = "DownloadJsonDescriptor: WWW error: ";
+    auto failures = [&](uint64_t after)
+    {
+        int count = 0;
+        for (const eng::LogLine& line : eng::Log::LinesAfter(after))
+            count += line.text.find(kFailure) != std::string::npos;
+        return count;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(eng::Settings&)> configure;
+    };
+    // Nothing listening on the address, and a server that answers with an error.
+    const std::string closed = "http://127.0.0.1:1/descriptor.json";
+    const Case cases[] = {
+        {"refused", [&](eng::Settings& s) { s.Set("/crossPromotion/accounts/0/configFileUrl", closed); }},
+        {"server error", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(mFolder);
+        Serve("/descriptor.json", {500, "down"});
+        auto g = Launch(c.configure);
+        EXPECT_EQ(failures(mMark), 1);
+        const uint64_t afterFirst = eng::Log::LastNumber();
+        for (std::string_view scene : {"Level Selection", "Main Menu"})
+        {
+            g->Open(scene);
+            g->Advance(0.5f);
+        }
+        const std::vector<std::string> asked = Requested(*g);
+        EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                                [](const std::string& url) { return url.ends_with("/descriptor.json"); }),
+                  3)
+            << "each scene asks again";
+        EXPECT_EQ(failures(afterFirst), 0) << "the later scenes log nothing new";
+        EXPECT_FALSE(eng::Log::Contains("SelfCrossPromo", afterFirst));
+        EXPECT_EQ(g->Get<eng::ui::RawImage>(kHomeImage)->textureName(), "CrossPromoAccountIcon");
+    }
+    // Back online the descriptor arrives; failing again, it is told of once more.
+    std::filesystem::remove_all(mFolder);
+    Serve("/descriptor.json", {500, "down"});
+    auto g = Launch();
+    ServeDescriptor(1, TwoApps());
+    ServeMedia(2);
+    uint64_t mark = eng::Log::LastNumber();
+    g->Open("Level Selection");
+    g->Advance(0.5f);
+    EXPECT_TRUE(eng::Log::Contains("SelfCrossPromo: Descriptor downloaded", mark));
+    Serve("/descriptor.json", {500, "down"});
+    mark = eng::Log::LastNumber();
+    g->Open("Main Menu");
+    g->Advance(0.5f);
+    EXPECT_EQ(failures(mark), 1);
+}
+
 TEST_F(CrossPromoTest, ARedirectIsFollowedOnlyToAnotherWebAddress)
 {
     Serve("/moved", {302, "", "text/plain", 0, false, server.Url("/descriptor.json")});

@@ -59,6 +59,28 @@ TEST(LaneGraph, CrossingsMeetTheirSidewalksAndLanesAtOnePlace)
     }
 }
 
+TEST(LaneGraph, ACrossingsSurfaceStepsOffItsKerbsAndOverItsRefuge)
+{
+    eng::Crossing c;
+    c.kerbs = true;
+    c.kerbA = c.kerbB = 2.0f;
+    c.roadHeight = 0.0f;
+    c.refugeFrom = 5.0f;
+    c.refugeTo = 6.0f;
+    c.refugeHeight = 0.15f;
+    const eng::Vec3 a(0.0f, 0.13f, 0.0f), b(11.0f, 0.13f, 0.0f);
+    const std::pair<float, float> cases[] = {
+        {0.0f, 0.13f},   {2.0f, 0.13f}, {2.15f, 0.065f}, {2.3f, 0.0f}, {4.7f, 0.0f},
+        {4.85f, 0.075f}, {5.5f, 0.15f}, {6.0f, 0.15f},   {6.3f, 0.0f}, {8.7f, 0.0f},
+        {8.85f, 0.065f}, {9.0f, 0.13f}, {11.0f, 0.13f},
+    };
+    for (const auto& [fromA, height] : cases)
+        EXPECT_NEAR(eng::CrossingHeight(c, a, b, fromA), height, 1e-4f) << fromA;
+    // Without kerbs the surface runs straight from one end's height to the other's.
+    eng::Crossing plain;
+    EXPECT_NEAR(eng::CrossingHeight(plain, eng::Vec3(0.0f), eng::Vec3(0.0f, 1.0f, 8.0f), 2.0f), 0.25f, 1e-4f);
+}
+
 TEST(LaneGraph, ValidateNamesEachBrokenPiece)
 {
     struct Case
@@ -95,6 +117,18 @@ TEST(LaneGraph, ValidateNamesEachBrokenPiece)
          "crossing 0: a sidewalk does not exist"},
         {"crossing lane", [](LaneGraph& g) { g.crossings[1].lanes[0] = 5000; },
          "crossing 1: lane 5000 does not exist"},
+        {"kerbs past each other", [](LaneGraph& g) { g.crossings[2].kerbA = 10.0f; },
+         "crossing 2: kerbs 10 and 2 m in do not fit its 11 m"},
+        {"kerb behind its end", [](LaneGraph& g) { g.crossings[0].kerbB = -1.0f; }, "crossing 0: kerbs"},
+        {"road height", [](LaneGraph& g) { g.crossings[1].roadHeight = std::nanf(""); },
+         "crossing 1: the road's height is not finite"},
+        {"refuge on a kerb",
+         [](LaneGraph& g)
+         {
+             g.crossings[3].refugeFrom = 1.0f;
+             g.crossings[3].refugeTo = 3.0f;
+         },
+         "crossing 3: its refuge lies outside the road"},
     };
     for (const Case& c : cases)
     {

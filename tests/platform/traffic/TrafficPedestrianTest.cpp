@@ -1,9 +1,11 @@
 #include "TrafficRig.h"
 
 #include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <cmath>
@@ -105,6 +107,99 @@ TEST(TrafficPedestrians, CrossAStreetWhoseSurfaceStandsProudOfTheSidewalk)
     rig.Run(20.0f, [&] { crossed |= walker->track().sidewalk == crossing.sidewalkB; });
     EXPECT_TRUE(crossed) << "stuck at " << walker->transform()->position().x << ", "
                          << walker->transform()->position().z << " in state " << int(walker->track().state);
+}
+
+TEST(TrafficPedestrians, StepDownOffTheKerbOntoTheRoadAndUpAtTheFarSide)
+{
+    constexpr float kKerb = 0.13f; // the pavements above the streets
+    // In the physics world (the bike near) and out of it (the bike far beyond its radius).
+    for (bool inPhysics : {true, false})
+    {
+        GridRig rig({.kerbHeight = kKerb});
+        rig.simulation.tuning.crossChance = 1.0f;
+        rig.simulation.tuning.physicsRadius = 30.0f;
+        const eng::Crossing& crossing = rig.graph().crossings.front();
+        const eng::Vec3 endA = eng::CrossingEndA(rig.graph(), crossing);
+        const eng::Vec3 endB = eng::CrossingEndB(rig.graph(), crossing);
+        rig.bike = inPhysics ? 0.5f * (endA + endB) + eng::Vec3(8.0f, 0.0f, 8.0f)
+                             : eng::Vec3(4000.0f, 0.0f, 4000.0f);
+        const float length = std::hypot(endB.x - endA.x, endB.z - endA.z);
+        eng::TrafficAgent* walker = rig.AddWalker(crossing.sidewalkA, crossing.alongA - 1.0f);
+        walker->track().walkDirection = 1;
+        float highestOnRoad = -1.0f, lowestOnRoad = 1.0f, lowestOnPavement = 1.0f;
+        int roadSteps = 0;
+        bool crossed = false;
+        rig.Run(20.0f,
+                [&]
+                {
+                    const eng::Vec3 feet = walker->transform()->position();
+                    const float fromA = std::hypot(feet.x - endA.x, feet.z - endA.z);
+                    const bool onRoad = walker->track().state == eng::AgentState::Crossing &&
+                                        fromA > crossing.kerbA + 0.4f &&
+                                        fromA < length - crossing.kerbB - 0.4f;
+                    const bool onPavement = walker->track().state != eng::AgentState::Crossing;
+                    if (onRoad)
+                    {
+                        highestOnRoad = std::max(highestOnRoad, feet.y);
+                        lowestOnRoad = std::min(lowestOnRoad, feet.y);
+                        ++roadSteps;
+                    }
+                    if (onPavement) lowestOnPavement = std::min(lowestOnPavement, feet.y);
+                    crossed |= walker->track().sidewalk == crossing.sidewalkB && onPavement;
+                });
+        ASSERT_TRUE(crossed) << inPhysics;
+        EXPECT_EQ(walker->body()->simulated(), inPhysics);
+        EXPECT_GT(roadSteps, 50) << inPhysics;
+        EXPECT_NEAR(highestOnRoad, 0.0f, 1e-3f) << inPhysics;
+        EXPECT_NEAR(lowestOnRoad, 0.0f, 1e-3f) << inPhysics;
+        EXPECT_NEAR(lowestOnPavement, kKerb, 1e-3f) << inPhysics;
+        EXPECT_NEAR(walker->transform()->position().y, kKerb, 1e-3f) << inPhysics;
+    }
+}
+
+// A walker held by a joint that the bike leaves behind beyond the physics radius stays a body
+// in the world (the joint would otherwise pull at nothing), and says so once, not every step.
+TEST(TrafficPedestrians, AWalkerHeldByAJointStaysInThePhysicsWorldBeyondTheRadius)
+{
+    GridRig rig;
+    rig.simulation.tuning.crossChance = 0.0f;
+    rig.simulation.tuning.physicsRadius = 30.0f;
+    eng::TrafficAgent* walker = rig.AddWalker(0, 3.0f);
+    auto* post = eng::GameObject::Create("Post");
+    post->transform()->SetPosition(walker->transform()->position() + eng::Vec3(0.0f, 2.0f, 0.0f));
+    auto* postBody = post->AddComponent<eng::Rigidbody>();
+    postBody->SetIsKinematic(true);
+    auto* hinge = walker->gameObject()->AddComponent<eng::HingeJoint>();
+    hinge->SetConnectedBody(postBody);
+    rig.bike = walker->transform()->position() + eng::Vec3(5.0f, 0.0f, 0.0f);
+    rig.Run(0.2f);
+    ASSERT_NE(hinge->physicsJoint(), nullptr);
+    ASSERT_TRUE(walker->body()->simulated());
+
+    const uint64_t before = eng::Log::LastNumber();
+    rig.bike = eng::Vec3(4000.0f, 0.0f, 4000.0f);
+    rig.Run(2.0f);
+    EXPECT_TRUE(walker->body()->simulated());
+    EXPECT_NE(hinge->physicsJoint(), nullptr);
+    int warnings = 0;
+    for (const eng::LogLine& line : eng::Log::LinesAfter(before))
+        warnings += line.text.find("is held by joints; it stays simulated") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+
+    // Released, it leaves the world at the next step; held again later, it says so again.
+    eng::Destroy(hinge);
+    rig.Run(0.2f);
+    EXPECT_FALSE(walker->body()->simulated());
+    rig.bike = walker->transform()->position();
+    rig.Run(0.2f);
+    ASSERT_TRUE(walker->body()->simulated());
+    walker->gameObject()->AddComponent<eng::HingeJoint>()->SetConnectedBody(postBody);
+    rig.Run(0.2f);
+    const uint64_t again = eng::Log::LastNumber();
+    rig.bike = eng::Vec3(4000.0f, 0.0f, 4000.0f);
+    rig.Run(1.0f);
+    EXPECT_TRUE(walker->body()->simulated());
+    EXPECT_TRUE(eng::Log::Contains("is held by joints; it stays simulated", again));
 }
 
 TEST(TrafficPedestrians, WalkersMeetingHeadOnOrCatchingUpWalkOn)

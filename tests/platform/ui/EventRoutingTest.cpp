@@ -200,6 +200,52 @@ TEST(UiEventRouting, AHeldButtonThatGoesAwayReleases)
     EXPECT_EQ(f.topClicks + f.bottomClicks, 0);
 }
 
+// A held button bound to an object of its own scene: the scene changing under the press (a
+// level ending with the throttle held) releases it quietly, though its target went first; a
+// target that is gone while the scene lives is still a fault worth a warning.
+TEST(UiEventRouting, AHeldButtonReleasedByTheScenesTeardownKeepsQuietAboutItsGoneTarget)
+{
+    enum class Release
+    {
+        SceneChange,
+        PointerUp,
+        Deactivated,
+    };
+    const std::pair<Release, bool> cases[] = {
+        {Release::SceneChange, false}, {Release::PointerUp, true}, {Release::Deactivated, true}};
+    for (const auto& [release, warns] : cases)
+    {
+        SCOPED_TRACE(int(release));
+        UiFixture f;
+        // The target comes first in the scene, so the teardown takes it before the button.
+        auto* target = GameObject::Create("Camera")->AddComponent<VideoPlayer>();
+        f.MakeEventSystem();
+        Button* button = f.MakeButton("Throttle", f.MakeCanvas(), {200, 200});
+        button->onPointerUp.AddPersistent(target, "Stop");
+        f.runtime.scenes().AddToBuild("Next", [](SceneBuild&) {});
+        f.Down({640.0f, 360.0f});
+        f.Frame();
+        ASSERT_TRUE(button->isPressed());
+        const uint64_t mark = Log::LastNumber();
+        if (release == Release::SceneChange)
+        {
+            f.runtime.scenes().LoadScene("Next");
+            f.Frame();
+            ASSERT_EQ(f.runtime.scenes().activeScene()->name(), "Next");
+        }
+        else
+        {
+            Destroy(target->gameObject());
+            f.Frame();
+            if (release == Release::PointerUp) f.Up({640.0f, 360.0f});
+            if (release == Release::Deactivated) button->gameObject()->SetActive(false);
+            f.Frame();
+            EXPECT_FALSE(button->isPressed());
+        }
+        EXPECT_EQ(Log::Contains("onPointerUp: the target of 'Stop' is gone", mark), warns);
+    }
+}
+
 TEST(UiEventRouting, APointerThatGoesDownTwiceReleasesItsFirstPress)
 {
     OverlapFixture f;
