@@ -25,6 +25,7 @@ using namespace eng;
 namespace
 {
 constexpr float kStreetHalfWidth = 4.5f; // m, kerb to centre line
+constexpr float kPavementTop = 0.03f;    // m over the ground
 constexpr int kPoliceEvery = 5;          // one car in this many is a patrol car
 
 const Color kAsphalt{0.23f, 0.23f, 0.25f, 1.0f};
@@ -76,7 +77,8 @@ void Blocks(const GridSpec& spec, Transform* parent)
             Vec3 centre =
                 spec.origin + Vec3((float(i) + 0.5f) * spec.block, 0.0f, (float(j) + 0.5f) * spec.block);
             float side = spec.block - 2.0f * kStreetHalfWidth;
-            Box("Pavement", parent, centre + Vec3(0.0f, 0.015f, 0.0f), Vec3(side, 0.03f, side), kPavement);
+            Box("Pavement", parent, centre + Vec3(0.0f, 0.5f * kPavementTop, 0.0f),
+                Vec3(side, kPavementTop, side), kPavement);
             float height = 8.0f + float((i * 7 + j * 3) % 5) * 3.0f;
             float footprint = spec.block - 2.0f * (spec.sidewalkOffset + 2.5f);
             float shade = 0.55f + 0.08f * float((i + 2 * j) % 4);
@@ -87,7 +89,6 @@ void Blocks(const GridSpec& spec, Transform* parent)
             building->AddComponent<BoxCollider>();
         }
 }
-
 
 GameObject* MakeCar(int index, Transform* parent)
 {
@@ -160,7 +161,11 @@ GameObject* BuildStreetGrid(const GridSpec& spec, bool trafficRunning)
     Streets(spec, town->transform());
     Blocks(spec, town->transform());
     auto* network = town->AddComponent<TrafficNetwork>();
-    network->SetGraph(MakeGridLaneGraph(spec));
+    // The walkers' paths follow what is drawn: pavements 3 cm high, kerbs at the streets' edges.
+    GridSpec walked = spec;
+    walked.kerbHeight = kPavementTop;
+    walked.kerbOffset = kStreetHalfWidth;
+    network->SetGraph(MakeGridLaneGraph(walked));
     AddSignalHeads(*network, kStreetHalfWidth, spec.laneOffset);
     return BuildTrafficSpawner(network, trafficRunning);
 }

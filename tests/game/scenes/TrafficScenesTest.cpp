@@ -47,6 +47,15 @@ TEST(BikeSwitchScene, ThreeBikesWithButtonsAndTrafficOnItsStreets)
             EXPECT_TRUE(lights->activeLight); // patrol cars run their lights
         }
     EXPECT_GT(police, 0);
+    // Walkers on the sidewalks stand on the pavements' top, 3 cm over the ground.
+    int walking = 0;
+    for (const auto& walker : spawner->pedestrians())
+        if (walker->track().inUse && walker->track().state == eng::AgentState::Walking)
+        {
+            ++walking;
+            EXPECT_NEAR(walker->transform()->position().y, 0.03f, 0.005f) << walker->gameObject()->name();
+        }
+    EXPECT_GT(walking, 0);
 }
 
 TEST(LevelTraffic, WaitsForTheHudAndThePoliceBikeStartsWithItsLightsOff)
