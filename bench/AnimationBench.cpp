@@ -2,6 +2,7 @@
 // rider's ragdoll, with their heap allocations.
 
 #include "AllocationCounter.h"
+#include "FrameStep.h"
 #include "bike/BikeControl.h"
 #include "level/BikeAnimation.h"
 #include "platform/animation/AnimationSystem.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // One frame of a seated rider's animation through the rider script: its update (the crash
 // probe's ray and the three parameters) and the frame's animation pass (state machine, blend

@@ -3,6 +3,7 @@
 // turning scripts switched off (wheels:0), side by side in one run; time and heap allocations.
 
 #include "AllocationCounter.h"
+#include "FrameStep.h"
 #include "bike/CarWheels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -17,7 +18,6 @@
 namespace
 {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCars = 24; // the traffic's pool, /traffic/cars
 
 void BM_CarWheelsFrame(benchmark::State& state)

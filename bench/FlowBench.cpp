@@ -1,3 +1,4 @@
+#include "FrameStep.h"
 #include "flow/LoadingManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
@@ -8,8 +9,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Frame cost of a screen while its loading window holds a built scene at 90 %: the load
 // routine polls the operation once per frame.

@@ -2,6 +2,7 @@
 // the first frames have sized the buffers, a frame like these should allocate nothing.
 
 #include "AllocationCounter.h"
+#include "FrameStep.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -13,7 +14,6 @@ namespace
 {
 using namespace eng;
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 10;
 // Longer than a short-string buffer, so a copy of the name per event or per lookup would show.
 constexpr const char* kLongAxis = "CameraOrbitHorizontalFromTheRightStick";

@@ -3,6 +3,7 @@
 // relay, so the on-screen control path runs as it does for a player.
 
 #include "AllocationCounter.h"
+#include "FrameStep.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 struct RidingLevel
 {

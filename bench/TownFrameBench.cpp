@@ -127,7 +127,8 @@ void BM_TownRideGlFrame(benchmark::State& state)
     if (!milliseconds.empty())
     {
         state.counters["medianMs"] = milliseconds[milliseconds.size() / 2];
-        state.counters["p99Ms"] = milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
+        state.counters["p99Ms"] =
+            milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * 99 / 100)];
         state.counters["allThreadsCpuMs"] = processCpuMs / double(milliseconds.size());
         state.counters["drawCalls"] = drawCalls / double(milliseconds.size());
         state.counters["triangles"] = triangles / double(milliseconds.size());

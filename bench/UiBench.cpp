@@ -43,7 +43,7 @@ struct UiScene
                 auto* rect = button->AddComponent<RectTransform>();
                 rect->SetAnchors({(b % 3) / 3.0f, (b / 3) / 3.0f}, {(b % 3 + 1) / 3.0f, (b / 3 + 1) / 3.0f});
                 rect->SetSizeDelta({-8, -8});
-                button->AddComponent<Image>();
+                button->AddComponent<ui::Image>();
                 button->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
                 if (b == 0)
                 {
