@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include "bike/CarWheels.h"
 #include "bike/PedestrianController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
@@ -71,7 +72,8 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // the physics world wherever it is; `far:1` (the game's way) takes those beyond the physics
 // radius out of it. `watch:0` syncs every collider every step (static ones read to find them
 // unmoved); `watch:1` (the game's way) syncs a static collider only when told of a change.
-// `trim:0` undoes the later savings: the physics step walking every resting static collider.
+// `trim:0` undoes the later savings: the physics step walking every resting static collider,
+// every car's rotation made anew each step, the wheels of cars out of view turned every frame.
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
@@ -101,6 +103,12 @@ void BM_HeadlessLevel(benchmark::State& state)
         for (const eng::Ref<eng::TrafficAgent>& walker : spawner->pedestrians())
             if (auto* c = walker->GetComponent<game::PedestrianController>())
                 c->lowerPoseRateWhenUnseen = false;
+    }
+    if (!trim)
+    {
+        spawner->simulation().reuseCarTurns = false;
+        for (const eng::Ref<eng::TrafficAgent>& car : spawner->cars())
+            if (auto* wheels = car->GetComponent<game::CarWheels>()) wheels->turnOnlyWhenSeen = false;
     }
     runtime.StepFrames(300, kFrame);
     double gameSeconds = 0.0, wallSeconds = 0.0;

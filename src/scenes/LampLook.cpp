@@ -37,7 +37,13 @@ void SignalLook::LateUpdate()
 {
     const eng::TrafficLight* l = light.Get();
     if (l == nullptr) return;
-    Show(bulb.Get(), kSignalColours[static_cast<int>(l->SignalFor(group))]);
+    // A signal changes every few seconds: the bulb is painted only then (and on the first frame).
+    const int signal = static_cast<int>(l->SignalFor(group));
+    eng::MeshRenderer* renderer = bulb.Get();
+    if (signal == mShown && renderer == mShownOn) return;
+    mShown = signal;
+    mShownOn = renderer;
+    Show(renderer, kSignalColours[signal]);
 }
 
 void SignalLook::Bind(eng::Binder<SignalLook>& b)

@@ -38,6 +38,10 @@ public:
     void LateUpdate() override;
 
     static void Bind(eng::Binder<SignalLook>& b);
+
+private:
+    int mShown = -1;                             // the signal painted, -1 before the first frame
+    const eng::MeshRenderer* mShownOn = nullptr; // the bulb it was painted on
 };
 
 } // namespace game

@@ -48,6 +48,7 @@ void TrafficSimulation::Attach(TrafficNetwork* network, std::vector<Ref<TrafficA
     mRandom = random;
     // Sized once: the steps reuse them.
     mCarSnapshots.reserve(cars == nullptr ? 0 : cars->size());
+    mCarTurns.assign(cars == nullptr ? 0 : cars->size(), CarTurn{});
     mWalkerPositions.reserve(pedestrians == nullptr ? 0 : pedestrians->size());
 }
 
@@ -178,8 +179,10 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
     ChooseSimulatedBodies();
     TakeSnapshots();
     IndexCrossings();
-    for (const Ref<TrafficAgent>& ref : *mCars)
-        if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
+    if (mCarTurns.size() != mCars->size()) mCarTurns.resize(mCars->size());
+    for (size_t i = 0; i < mCars->size(); ++i)
+        if (TrafficAgent* car = (*mCars)[i].Get(); car != nullptr && car->track().inUse)
+            StepCar(*car, mCarTurns[i], dt, bike);
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
         if (TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
             StepPedestrian(*walker, dt);
@@ -316,7 +319,7 @@ bool TrafficSimulation::TouchesCar(const Vec3& carPosition, const Vec3& forward,
            std::abs(Vector3::Dot(d, side)) < tuning.carHalfWidth + reach;
 }
 
-void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike)
+void TrafficSimulation::StepCar(TrafficAgent& car, CarTurn& turn, float dt, const std::optional<Vec3>& bike)
 {
     AgentTrack& t = car.track();
     const Lane& lane = LaneAt(t.lane);
@@ -395,7 +398,7 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
         t.lane = t.nextLane;
         t.nextLane = ChooseNext(t.lane);
     }
-    MoveCar(car);
+    MoveCar(car, turn);
     float steering =
         Mathf::Clamp(Mathf::DeltaAngle(headingBefore, t.heading) / std::max(dt * 90.0f, 1e-3f), -1.0f, 1.0f);
     car.SendAIUpdate(steering,
@@ -403,14 +406,20 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
                      accel > 0.0f ? Mathf::Clamp01(accel / tuning.following.maxAcceleration) : 0.0f, false);
 }
 
-void TrafficSimulation::MoveCar(TrafficAgent& car)
+void TrafficSimulation::MoveCar(TrafficAgent& car, CarTurn& turn)
 {
     AgentTrack& t = car.track();
     const Lane& lane = LaneAt(t.lane);
-    Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
-    t.heading = HeadingOf(forward);
+    const Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
+    if (!reuseCarTurns || forward != turn.forward)
+    {
+        turn.forward = forward;
+        turn.heading = HeadingOf(forward);
+        turn.rotation = Quaternion::LookRotation(forward);
+    }
+    t.heading = turn.heading;
     Vec3 position = CarPosition(t);
-    Quat rotation = Quaternion::LookRotation(forward);
+    const Quat& rotation = turn.rotation;
     if (Rigidbody* body = car.body(); body != nullptr && body->simulated())
     {
         body->MovePosition(position);

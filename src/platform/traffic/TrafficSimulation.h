@@ -5,6 +5,7 @@
 #include "platform/traffic/CarFollowing.h"
 #include "platform/traffic/TrafficAgent.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,10 @@ class TrafficSimulation
 {
 public:
     TrafficTuning tuning;
+    // On, a car whose lane direction is the same as last step keeps the rotation made from it
+    // (on a straight stretch, most steps); off, every step makes it again. Both give the same
+    // rotations.
+    bool reuseCarTurns = true;
 
     void Attach(TrafficNetwork* network, std::vector<Ref<TrafficAgent>>* cars,
                 std::vector<Ref<TrafficAgent>>* pedestrians, Random* random);
@@ -63,7 +68,15 @@ public:
     Vec3 LanePoint(int lane, float along) const;
 
 private:
-    void StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike);
+    // A car's last lane direction and the heading and rotation made from it.
+    struct CarTurn
+    {
+        Vec3 forward{std::numeric_limits<float>::quiet_NaN()}; // equal to no direction at first
+        float heading = 0.0f;
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    void StepCar(TrafficAgent& car, CarTurn& turn, float dt, const std::optional<Vec3>& bike);
     void StepPedestrian(TrafficAgent& walker, float dt);
     int ChooseNext(int lane);
     // Nearest car ahead on this lane or the one chosen after it: gap and speed.
@@ -81,7 +94,7 @@ private:
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
-    void MoveCar(TrafficAgent& car);
+    void MoveCar(TrafficAgent& car, CarTurn& turn);
     bool CrossingClear(int crossing) const;
     void CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3& to) const;
     void WalkSidewalk(TrafficAgent& walker, float dt, Vec3& target);
@@ -105,8 +118,9 @@ private:
     void ChooseSimulatedBodies();
 
     std::vector<CarSnapshot> mCarSnapshots;
-    std::optional<Vec3> mBike; // the bike's position this step
-    Vec3 mBikeVelocity{0.0f};  // from its last two positions
+    std::vector<CarTurn> mCarTurns; // by the car's place in the pool
+    std::optional<Vec3> mBike;      // the bike's position this step
+    Vec3 mBikeVelocity{0.0f};       // from its last two positions
     std::vector<Vec3> mWalkerPositions;
     // Crossings of sidewalk s: mCrossingsOf[mCrossingsStart[s] .. mCrossingsStart[s + 1]).
     std::vector<int> mCrossingsStart;

@@ -8,8 +8,10 @@
 #include "platform/render/Camera.h"
 #include "platform/traffic/TrafficSeed.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 using traffictest::GridRig;
 
@@ -245,4 +247,34 @@ TEST(TrafficSpawner, OnlyAgentsNearTheBikeAreInThePhysicsWorldAndEachKeepsItsBod
     EXPECT_EQ(s.spawner->CarsInUse(), 16);
     for (size_t i = 0; i < agents.size(); ++i)
         EXPECT_EQ(agents[i]->body()->body(), bodies[i]) << agents[i]->name();
+}
+
+// Cars turning through junctions and driving straight: the rotations kept from one step to the
+// next are the ones made afresh every step, bit for bit, and so are positions and headings.
+TEST(TrafficSpawner, KeptCarRotationsEqualRotationsMadeEveryStep)
+{
+    std::set<float> headings;
+    auto poses = [&headings](bool reuse)
+    {
+        SpawnRig s(16, 0, 21);
+        s.spawner->simulation().reuseCarTurns = reuse;
+        std::vector<float> out;
+        s.Run(20.0f,
+              [&]
+              {
+                  for (const auto& car : s.spawner->cars())
+                  {
+                      const eng::Quat q = car->transform()->rotation();
+                      const eng::Vec3 p = car->transform()->position();
+                      out.insert(out.end(), {q.x, q.y, q.z, q.w, p.x, p.z, car->track().heading});
+                      headings.insert(car->track().heading);
+                  }
+              });
+        return out;
+    };
+    const std::vector<float> kept = poses(true);
+    const std::vector<float> made = poses(false);
+    ASSERT_EQ(kept.size(), made.size());
+    EXPECT_EQ(std::memcmp(kept.data(), made.data(), kept.size() * sizeof(float)), 0);
+    EXPECT_GT(headings.size(), 20u); // cars really turned, not only the four street headings
 }
