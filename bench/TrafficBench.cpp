@@ -73,7 +73,8 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // radius out of it. `watch:0` syncs every collider every step (static ones read to find them
 // unmoved); `watch:1` (the game's way) syncs a static collider only when told of a change.
 // `trim:0` undoes the later savings: the physics step walking every resting static collider,
-// every car's rotation made anew each step, the wheels of cars out of view turned every frame.
+// every car's rotation made anew each step, every car scanned for each car's leader, priority
+// and room checks, the wheels of cars out of view turned every frame.
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
@@ -107,6 +108,7 @@ void BM_HeadlessLevel(benchmark::State& state)
     if (!trim)
     {
         spawner->simulation().reuseCarTurns = false;
+        spawner->simulation().indexCarsByLane = false;
         for (const eng::Ref<eng::TrafficAgent>& car : spawner->cars())
             if (auto* wheels = car->GetComponent<game::CarWheels>()) wheels->turnOnlyWhenSeen = false;
     }

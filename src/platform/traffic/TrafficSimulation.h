@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace eng
@@ -51,6 +52,10 @@ public:
     // (on a straight stretch, most steps); off, every step makes it again. Both give the same
     // rotations.
     bool reuseCarTurns = true;
+    // On, the checks of who is on a lane (the leader, priority, room beyond a junction, cars
+    // at a crossing) look only at the cars on that lane, found in an index of the step's
+    // snapshot by lane; off, every check scans every car. Both give the same answers.
+    bool indexCarsByLane = true;
 
     void Attach(TrafficNetwork* network, std::vector<Ref<TrafficAgent>>* cars,
                 std::vector<Ref<TrafficAgent>>* pedestrians, Random* random);
@@ -112,6 +117,12 @@ private:
         int nextLane = -1;
     };
     void TakeSnapshots();
+    void IndexCarsByLane();
+    // The snapshot indices to look at for the cars on `lane`, in snapshot order (all of them
+    // when the index is off: callers check the lane).
+    std::span<const int> CarsOn(int lane) const;
+    const CarSnapshot& SnapshotAt(int index) const { return mCarSnapshots[static_cast<size_t>(index)]; }
+    int LaneOf(int index) const { return SnapshotAt(index).lane; }
     // Each sidewalk's crossings, in the graph's order, made again when the graph is replaced.
     void IndexCrossings();
     // Agents near the bike join the physics world, far and parked ones leave it.
@@ -119,6 +130,8 @@ private:
 
     std::vector<CarSnapshot> mCarSnapshots;
     std::vector<CarTurn> mCarTurns; // by the car's place in the pool
+    std::vector<int> mCarsByLane;   // snapshot indices by lane, then snapshot order
+    std::vector<int> mEveryCar;     // 0 .. snapshots − 1
     std::optional<Vec3> mBike;      // the bike's position this step
     Vec3 mBikeVelocity{0.0f};       // from its last two positions
     std::vector<Vec3> mWalkerPositions;
