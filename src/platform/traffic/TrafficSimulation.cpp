@@ -32,6 +32,12 @@ float HeadingOf(const Vec3& direction)
     return std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
 }
 
+// Vector3::Dot's arithmetic, inline: the gap checks run it for every car and walker each step.
+float TrafficDot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
 // The smaller of two gaps where a negative gap means nothing ahead.
 bool Closer(float candidate, float current)
 {
@@ -339,9 +345,10 @@ float TrafficSimulation::PointGap(const Vec3& carPosition, const Vec3& forward, 
                                   float radius) const
 {
     Vec3 d = Flat(point - carPosition);
-    float ahead = Vector3::Dot(d, forward);
+    float ahead = TrafficDot(d, forward);
     if (ahead <= 0.0f || ahead > tuning.lookahead) return -1.0f;
-    float side = Vector3::Magnitude(d - forward * ahead);
+    const Vec3 across = d - forward * ahead;
+    float side = std::sqrt(TrafficDot(across, across)); // Vector3::Magnitude's arithmetic
     if (side > tuning.carHalfWidth + radius + 0.3f) return -1.0f;
     return std::max(ahead - tuning.carHalfLength - radius, 0.0f);
 }
@@ -351,8 +358,8 @@ bool TrafficSimulation::TouchesCar(const Vec3& carPosition, const Vec3& forward,
     Vec3 d = Flat(point - carPosition);
     Vec3 side(forward.z, 0.0f, -forward.x);
     float reach = tuning.bikeRadius + tuning.bikeTouch;
-    return std::abs(Vector3::Dot(d, forward)) < tuning.carHalfLength + reach &&
-           std::abs(Vector3::Dot(d, side)) < tuning.carHalfWidth + reach;
+    return std::abs(TrafficDot(d, forward)) < tuning.carHalfLength + reach &&
+           std::abs(TrafficDot(d, side)) < tuning.carHalfWidth + reach;
 }
 
 void TrafficSimulation::StepCar(TrafficAgent& car, CarTurn& turn, float dt, const std::optional<Vec3>& bike)

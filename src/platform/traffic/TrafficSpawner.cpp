@@ -38,9 +38,11 @@ constexpr float kParkingDepth = -1000.0f;    // m below the spawner where idle a
 // m: a car at 30 m/s covers this in one second, far more than anything reaches in a step
 constexpr float kMinPhysicsRadius = 30.0f;
 
+// Vector3::Magnitude's arithmetic, inline: every agent is measured every step.
 float Horizontal(const Vec3& a, const Vec3& b)
 {
-    return Vector3::Magnitude(Vec3(a.x - b.x, 0.0f, a.z - b.z));
+    const Vec3 d(a.x - b.x, 0.0f, a.z - b.z);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 int CountIn(const std::vector<Ref<TrafficAgent>>& agents)
