@@ -37,13 +37,15 @@ void SignalLook::LateUpdate()
 {
     const eng::TrafficLight* l = light.Get();
     if (l == nullptr) return;
-    // A signal changes every few seconds: the bulb is painted only then (and on the first frame).
-    const int signal = static_cast<int>(l->SignalFor(group));
+    // A light changes phase every few seconds: the bulb is painted only then (and on the first
+    // frame, or with another light, group or bulb).
     eng::MeshRenderer* renderer = bulb.Get();
-    if (signal == mShown && renderer == mShownOn) return;
-    mShown = signal;
+    if (l == mShownFor && l->phase == mShownPhase && group == mShownGroup && renderer == mShownOn) return;
+    mShownFor = l;
+    mShownPhase = l->phase;
+    mShownGroup = group;
     mShownOn = renderer;
-    Show(renderer, kSignalColours[signal]);
+    Show(renderer, kSignalColours[static_cast<int>(l->SignalFor(group))]);
 }
 
 void SignalLook::Bind(eng::Binder<SignalLook>& b)

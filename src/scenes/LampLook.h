@@ -40,8 +40,12 @@ public:
     static void Bind(eng::Binder<SignalLook>& b);
 
 private:
-    int mShown = -1;                             // the signal painted, -1 before the first frame
-    const eng::MeshRenderer* mShownOn = nullptr; // the bulb it was painted on
+    // What the bulb was painted for: the light and its phase (its signals follow from it), this
+    // head's group and the bulb.
+    const eng::TrafficLight* mShownFor = nullptr;
+    int mShownPhase = -1;
+    int mShownGroup = 0;
+    const eng::MeshRenderer* mShownOn = nullptr;
 };
 
 } // namespace game

@@ -79,6 +79,10 @@ MovingSetWorld::MovingSetWorld(btDispatcher* dispatcher, btBroadphaseInterface* 
     btAlignedFree(m_islandManager);
     void* memory = btAlignedAlloc(sizeof(MovingSetIslands), 16);
     m_islandManager = new (memory) MovingSetIslands(*this);
+    // Room for a level's moving things from the start: agents joining the world as they come
+    // near the bike then allocate nothing.
+    mMoving.reserve(256);
+    mOrdered.reserve(256);
 }
 
 bool MovingSetWorld::Resting(const btCollisionObject* object)

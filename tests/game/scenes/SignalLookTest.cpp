@@ -9,7 +9,7 @@
 using namespace eng;
 
 // A signal head's bulb shows its group's signal through the light's phases, and a bulb put in
-// its place is painted at once, the signal unchanged.
+// its place, or another group, is painted at once, the phase unchanged.
 TEST(SignalLook, TheBulbFollowsItsGroupsSignalAndANewBulbIsPaintedAtOnce)
 {
     Runtime runtime;
@@ -45,4 +45,7 @@ TEST(SignalLook, TheBulbFollowsItsGroupsSignalAndANewBulbIsPaintedAtOnce)
     runtime.StepFrames(1, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(second->material().color.g, 1.0f);
     EXPECT_FLOAT_EQ(second->material().color.r, 0.1f);
+    look->group = 0; // the same phase, red for the other group
+    runtime.StepFrames(1, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(second->material().color.r, 1.0f);
 }
