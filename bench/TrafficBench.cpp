@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include "bike/CarWheels.h"
 #include "bike/PedestrianController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Layers.h"
@@ -71,12 +72,16 @@ BENCHMARK(BM_TrafficStep40Cars20Pedestrians);
 // the physics world wherever it is; `far:1` (the game's way) takes those beyond the physics
 // radius out of it. `watch:0` syncs every collider every step (static ones read to find them
 // unmoved); `watch:1` (the game's way) syncs a static collider only when told of a change.
+// `trim:0` undoes the later savings: the physics step walking every resting static collider,
+// every car's rotation made anew each step, every car scanned for each car's leader, priority
+// and room checks, the wheels of cars out of view turned every frame.
 void BM_HeadlessLevel(benchmark::State& state)
 {
     const bool traffic = state.range(0) != 0;
     const bool lean = state.range(1) != 0;
     const bool farAgentsLeave = state.range(2) != 0;
     const bool watchStatic = state.range(3) != 0;
+    const bool trim = state.range(4) != 0;
     eng::Log::SetEchoToStderr(false);
     eng::Runtime runtime;
     eng::PlayerPrefs::Install(runtime);
@@ -84,6 +89,7 @@ void BM_HeadlessLevel(benchmark::State& state)
     runtime.scenes().LoadScene("Game Play");
     runtime.Step(kFrame);
     eng::PhysicsSystem::Get().SetSyncEveryColliderEachStep(!watchStatic);
+    eng::PhysicsSystem::Get().World().SetStepSkipsRestingStatics(trim);
     eng::GameObject* spawnerObject = eng::FindObjectByPath("/TrafficeSpawner");
     auto* spawner = spawnerObject->GetComponent<eng::TrafficSpawner>();
     spawner->carCount = 40;
@@ -99,6 +105,13 @@ void BM_HeadlessLevel(benchmark::State& state)
             if (auto* c = walker->GetComponent<game::PedestrianController>())
                 c->lowerPoseRateWhenUnseen = false;
     }
+    if (!trim)
+    {
+        spawner->simulation().reuseCarTurns = false;
+        spawner->simulation().indexCarsByLane = false;
+        for (const eng::Ref<eng::TrafficAgent>& car : spawner->cars())
+            if (auto* wheels = car->GetComponent<game::CarWheels>()) wheels->turnOnlyWhenSeen = false;
+    }
     runtime.StepFrames(300, kFrame);
     double gameSeconds = 0.0, wallSeconds = 0.0;
     for (auto _ : state)
@@ -113,12 +126,13 @@ void BM_HeadlessLevel(benchmark::State& state)
     state.counters["pedestriansInUse"] = spawner->PedestriansInUse();
 }
 BENCHMARK(BM_HeadlessLevel)
-    ->Args({0, 1, 1, 1})
-    ->Args({1, 0, 0, 1})
-    ->Args({1, 1, 0, 1})
-    ->Args({1, 1, 1, 0})
-    ->Args({1, 1, 1, 1})
-    ->ArgNames({"traffic", "lean", "far", "watch"})
+    ->Args({0, 1, 1, 1, 1})
+    ->Args({1, 0, 0, 1, 1})
+    ->Args({1, 1, 0, 1, 1})
+    ->Args({1, 1, 1, 0, 1})
+    ->Args({1, 1, 1, 1, 0})
+    ->Args({1, 1, 1, 1, 1})
+    ->ArgNames({"traffic", "lean", "far", "watch", "trim"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

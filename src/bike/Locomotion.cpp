@@ -36,10 +36,9 @@ Locomotion::Locomotion(eng::Animator* animator)
 
 Locomotion::Damping Locomotion::CurrentDamping() const
 {
-    const eng::AnimatorStateInfo state = m_Animator->GetCurrentAnimatorStateInfo(0);
     const bool inTransition = m_Animator->IsInTransition(0);
     const StateHashes& states = States();
-    const int current = state.fullPathHash;
+    const int current = m_Animator->CurrentStateHash(0);
     const bool turning =
         current == states.turnOnSpot || current == states.plantNTurnLeft || current == states.plantNTurnRight;
     Damping d{};

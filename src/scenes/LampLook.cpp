@@ -37,7 +37,15 @@ void SignalLook::LateUpdate()
 {
     const eng::TrafficLight* l = light.Get();
     if (l == nullptr) return;
-    Show(bulb.Get(), kSignalColours[static_cast<int>(l->SignalFor(group))]);
+    // A light changes phase every few seconds: the bulb is painted only then (and on the first
+    // frame, or with another light, group or bulb).
+    eng::MeshRenderer* renderer = bulb.Get();
+    if (l == mShownFor && l->phase == mShownPhase && group == mShownGroup && renderer == mShownOn) return;
+    mShownFor = l;
+    mShownPhase = l->phase;
+    mShownGroup = group;
+    mShownOn = renderer;
+    Show(renderer, kSignalColours[static_cast<int>(l->SignalFor(group))]);
 }
 
 void SignalLook::Bind(eng::Binder<SignalLook>& b)

@@ -38,6 +38,14 @@ public:
     void LateUpdate() override;
 
     static void Bind(eng::Binder<SignalLook>& b);
+
+private:
+    // What the bulb was painted for: the light and its phase (its signals follow from it), this
+    // head's group and the bulb.
+    const eng::TrafficLight* mShownFor = nullptr;
+    int mShownPhase = -1;
+    int mShownGroup = 0;
+    const eng::MeshRenderer* mShownOn = nullptr;
 };
 
 } // namespace game

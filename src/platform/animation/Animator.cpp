@@ -195,6 +195,14 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
     return info;
 }
 
+int Animator::CurrentStateHash(int layer) const
+{
+    if (!mController || layer < 0 || layer >= static_cast<int>(mLayers.size())) return 0;
+    const auto& states = mController->layers()[static_cast<size_t>(layer)].states;
+    if (states.empty()) return 0;
+    return states[static_cast<size_t>(mLayers[static_cast<size_t>(layer)].current)].fullPathHash;
+}
+
 std::string_view Animator::CurrentStateName(int layer) const
 {
     if (!mController || layer < 0 || layer >= static_cast<int>(mLayers.size())) return {};

@@ -56,6 +56,9 @@ public:
 
     // The layer's current state (the one being left while a transition runs).
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // The current state's full-path hash alone (0 as the info's for a layer out of range), without
+    // working out the normalized time.
+    int CurrentStateHash(int layer) const;
     std::string_view CurrentStateName(int layer) const; // full name, "" for no such layer
     bool IsInTransition(int layer) const;
     // How much of a clip the layer's last pose holds, 0..1 (cross-fade times blend weights).

@@ -30,20 +30,28 @@ void Transform::MarkWorldDirty()
         child->MarkWorldDirty();
 }
 
-// The same arithmetic as walking the chain on every read: a kept value equals a fresh one.
+// Under parents of even scale the position comes from the parent's kept pose, one step however
+// deep the transform sits (a rider's hand is eight levels down); under an uneven scale a kept
+// rotation and scale cannot stand for the chain, and the chain is walked.
 void Transform::UpdateWorld() const
 {
+    const bool evenHere = mLocalScale.x == mLocalScale.y && mLocalScale.y == mLocalScale.z;
     if (mParent == nullptr)
     {
         mWorldPosition = mLocalPosition;
         mWorldRotation = mLocalRotation;
         mWorldScale = mLocalScale;
+        mWorldScaleEven = evenHere;
     }
     else
     {
-        mWorldPosition = mParent->TransformPoint(mLocalPosition);
         mWorldRotation = glm::normalize(mParent->rotation() * mLocalRotation);
         mWorldScale = mParent->lossyScale() * mLocalScale;
+        mWorldPosition =
+            mParent->mWorldScaleEven
+                ? mParent->mWorldPosition + mParent->mWorldRotation * (mParent->mWorldScale * mLocalPosition)
+                : mParent->TransformPoint(mLocalPosition);
+        mWorldScaleEven = mParent->mWorldScaleEven && evenHere;
     }
     mWorldDirty = false;
     ++mWorldRevision;

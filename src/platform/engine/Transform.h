@@ -131,6 +131,7 @@ private:
     mutable Quat mWorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 mWorldScale{1.0f};
     mutable bool mWorldDirty = true;
+    mutable bool mWorldScaleEven = true; // every scale from the root down to here is even
     mutable uint64_t mWorldRevision = 0;
     TransformObserver* mObserver = nullptr;
     uint32_t mObserverUses = 0;

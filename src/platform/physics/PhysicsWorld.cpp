@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/MeshRayCache.h"
+#include "platform/physics/MovingSetWorld.h"
 #include "platform/physics/RayShapes.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -66,15 +67,15 @@ struct PhysicsWorld::Backend
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     LayerPairFilter filter;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<MovingSetWorld> world;
 };
 
 PhysicsWorld::PhysicsWorld() : mBackend(std::make_unique<Backend>())
 {
     mBackend->filter.world = this;
     mBackend->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&mBackend->filter);
-    mBackend->world = std::make_unique<btDiscreteDynamicsWorld>(&mBackend->dispatcher, &mBackend->broadphase,
-                                                                &mBackend->solver, &mBackend->config);
+    mBackend->world = std::make_unique<MovingSetWorld>(&mBackend->dispatcher, &mBackend->broadphase,
+                                                       &mBackend->solver, &mBackend->config);
     mBullet = mBackend->world.get();
     mBullet->setGravity(ToBt(mGravity));
     // Only moving objects need their bounds refreshed each step; static moves refresh their own.
@@ -117,6 +118,21 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
         mLayerMatrix[a] &= ~(1u << b);
         mLayerMatrix[b] &= ~(1u << a);
     }
+}
+
+void PhysicsWorld::SetStepSkipsRestingStatics(bool on)
+{
+    mBackend->world->SetVisitOnlyMoving(on);
+}
+
+bool PhysicsWorld::StepSkipsRestingStatics() const
+{
+    return mBackend->world->VisitsOnlyMoving();
+}
+
+bool PhysicsWorld::SkippedObjectsAllRest() const
+{
+    return mBackend->world->MovingSetMatchesWorld();
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const

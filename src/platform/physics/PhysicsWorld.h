@@ -74,6 +74,13 @@ public:
     void SetWheelContactCache(bool on) { mWheelContactCache = on; }
     bool WheelContactCache() const { return mWheelContactCache; }
 
+    // On (the default), the step's passes over every object skip the static colliders, which
+    // always rest; off, Bullet walks them all. Both give bit-identical results.
+    void SetStepSkipsRestingStatics(bool on);
+    bool StepSkipsRestingStatics() const;
+    // Whether every object the step skips is a resting static one (a check for tests).
+    bool SkippedObjectsAllRest() const;
+
     // Internal to the physics classes (see PhysicsKey).
     btDiscreteDynamicsWorld& BulletWorld(PhysicsKey) { return *mBullet; }
     // Standalone colliders (statics and triggers) are their own Bullet objects.

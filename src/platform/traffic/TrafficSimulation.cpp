@@ -33,6 +33,12 @@ float HeadingOf(const Vec3& direction)
     return std::atan2(direction.x, direction.z) * Mathf::Rad2Deg;
 }
 
+// Vector3::Dot's arithmetic, inline: the gap checks run it for every car and walker each step.
+float TrafficDot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
 // The smaller of two gaps where a negative gap means nothing ahead.
 bool Closer(float candidate, float current)
 {
@@ -49,6 +55,9 @@ void TrafficSimulation::Attach(TrafficNetwork* network, std::vector<Ref<TrafficA
     mRandom = random;
     // Sized once: the steps reuse them.
     mCarSnapshots.reserve(cars == nullptr ? 0 : cars->size());
+    mCarsByLane.reserve(cars == nullptr ? 0 : cars->size());
+    mEveryCar.reserve(cars == nullptr ? 0 : cars->size());
+    mCarTurns.assign(cars == nullptr ? 0 : cars->size(), CarTurn{});
     mWalkerPositions.reserve(pedestrians == nullptr ? 0 : pedestrians->size());
 }
 
@@ -59,11 +68,33 @@ void TrafficSimulation::TakeSnapshots()
         if (const TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse)
             mCarSnapshots.push_back(
                 {car, car->track().lane, car->track().along, car->track().speed, car->track().nextLane});
+    IndexCarsByLane();
     mWalkerPositions.clear();
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
         if (const TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
             mWalkerPositions.push_back(walker->body() != nullptr ? walker->body()->position()
                                                                  : walker->transform()->position());
+}
+
+void TrafficSimulation::IndexCarsByLane()
+{
+    mEveryCar.clear();
+    for (int i = 0; i < static_cast<int>(mCarSnapshots.size()); ++i)
+        mEveryCar.push_back(i);
+    mCarsByLane.assign(mEveryCar.begin(), mEveryCar.end());
+    std::sort(mCarsByLane.begin(), mCarsByLane.end(),
+              [this](int a, int b)
+              { return std::pair(SnapshotAt(a).lane, a) < std::pair(SnapshotAt(b).lane, b); });
+}
+
+std::span<const int> TrafficSimulation::CarsOn(int lane) const
+{
+    if (!indexCarsByLane) return mEveryCar;
+    const auto first = std::lower_bound(mCarsByLane.begin(), mCarsByLane.end(), lane,
+                                        [this](int index, int value) { return LaneOf(index) < value; });
+    const auto last = std::upper_bound(first, mCarsByLane.end(), lane,
+                                       [this](int value, int index) { return value < LaneOf(index); });
+    return {first, last};
 }
 
 const Lane& TrafficSimulation::LaneAt(int index) const
@@ -179,8 +210,10 @@ void TrafficSimulation::Step(float dt, const std::optional<Vec3>& bike)
     ChooseSimulatedBodies();
     TakeSnapshots();
     IndexCrossings();
-    for (const Ref<TrafficAgent>& ref : *mCars)
-        if (TrafficAgent* car = ref.Get(); car != nullptr && car->track().inUse) StepCar(*car, dt, bike);
+    if (mCarTurns.size() != mCars->size()) mCarTurns.resize(mCars->size());
+    for (size_t i = 0; i < mCars->size(); ++i)
+        if (TrafficAgent* car = (*mCars)[i].Get(); car != nullptr && car->track().inUse)
+            StepCar(*car, mCarTurns[i], dt, bike);
     for (const Ref<TrafficAgent>& ref : *mPedestrians)
         if (TrafficAgent* walker = ref.Get(); walker != nullptr && walker->track().inUse)
             StepPedestrian(*walker, dt);
@@ -192,22 +225,31 @@ void TrafficSimulation::LeaderOf(const TrafficAgent& car, float& gap, float& spe
 {
     const AgentTrack& me = car.track();
     float laneLeft = LaneAt(me.lane).length - me.along;
-    for (const CarSnapshot& o : mCarSnapshots)
+    // Of the nearest, the first in snapshot order: the one a scan of every car finds.
+    int leader = -1;
+    const auto consider = [&](int index)
     {
-        if (o.agent == &car) continue;
+        const CarSnapshot& o = SnapshotAt(index);
+        if (o.agent == &car) return;
         float distance = -1.0f;
         if (o.lane == me.lane && o.along > me.along)
             distance = o.along - me.along;
         else if (o.lane == me.nextLane && me.nextLane >= 0)
             distance = laneLeft + o.along;
-        if (distance < 0.0f) continue;
+        if (distance < 0.0f) return;
         float g = std::max(distance - 2.0f * tuning.carHalfLength, 0.0f);
-        if (Closer(g, gap))
+        if (Closer(g, gap) || (leader >= 0 && g == gap && index < leader))
         {
             gap = g;
             speed = o.speed;
+            leader = index;
         }
-    }
+    };
+    for (int index : CarsOn(me.lane))
+        consider(index);
+    if (indexCarsByLane && me.nextLane >= 0 && me.nextLane != me.lane)
+        for (int index : CarsOn(me.nextLane))
+            consider(index);
 }
 
 bool TrafficSimulation::RoomBeyond(int turnLane) const
@@ -215,20 +257,23 @@ bool TrafficSimulation::RoomBeyond(int turnLane) const
     const Lane& turn = LaneAt(turnLane);
     int exitLane = turn.next.empty() ? -1 : turn.next.front();
     float needed = 2.0f * tuning.carHalfLength + tuning.following.standstillGap;
-    for (const CarSnapshot& o : mCarSnapshots)
-    {
-        // A car still on the turn, or one not yet clear of the start of the exit lane.
-        if (o.lane == turnLane && o.speed < 1.0f) return false;
-        if (o.lane == exitLane && o.along < needed + tuning.carHalfLength && o.speed < 2.0f) return false;
-    }
+    // A car still on the turn, or one not yet clear of the start of the exit lane.
+    for (int index : CarsOn(turnLane))
+        if (const CarSnapshot& o = SnapshotAt(index); o.lane == turnLane && o.speed < 1.0f) return false;
+    if (exitLane < 0) return true;
+    for (int index : CarsOn(exitLane))
+        if (const CarSnapshot& o = SnapshotAt(index);
+            o.lane == exitLane && o.along < needed + tuning.carHalfLength && o.speed < 2.0f)
+            return false;
     return true;
 }
 
 bool TrafficSimulation::PriorityClear(const Lane& turn, int approach) const
 {
-    for (const CarSnapshot& o : mCarSnapshots)
-        for (size_t k = 0; k < turn.priority.size(); ++k)
+    for (size_t k = 0; k < turn.priority.size(); ++k)
+        for (int index : CarsOn(turn.priority[k]))
         {
+            const CarSnapshot& o = SnapshotAt(index);
             if (o.lane != turn.priority[k]) continue;
             float toConflict = LaneAt(o.lane).length - o.along + turn.priorityBeyond[k];
             // A car bound for a turn that gives way to this car's approach does not go first
@@ -301,9 +346,10 @@ float TrafficSimulation::PointGap(const Vec3& carPosition, const Vec3& forward, 
                                   float radius) const
 {
     Vec3 d = Flat(point - carPosition);
-    float ahead = Vector3::Dot(d, forward);
+    float ahead = TrafficDot(d, forward);
     if (ahead <= 0.0f || ahead > tuning.lookahead) return -1.0f;
-    float side = Vector3::Magnitude(d - forward * ahead);
+    const Vec3 across = d - forward * ahead;
+    float side = std::sqrt(TrafficDot(across, across)); // Vector3::Magnitude's arithmetic
     if (side > tuning.carHalfWidth + radius + 0.3f) return -1.0f;
     return std::max(ahead - tuning.carHalfLength - radius, 0.0f);
 }
@@ -313,11 +359,11 @@ bool TrafficSimulation::TouchesCar(const Vec3& carPosition, const Vec3& forward,
     Vec3 d = Flat(point - carPosition);
     Vec3 side(forward.z, 0.0f, -forward.x);
     float reach = tuning.bikeRadius + tuning.bikeTouch;
-    return std::abs(Vector3::Dot(d, forward)) < tuning.carHalfLength + reach &&
-           std::abs(Vector3::Dot(d, side)) < tuning.carHalfWidth + reach;
+    return std::abs(TrafficDot(d, forward)) < tuning.carHalfLength + reach &&
+           std::abs(TrafficDot(d, side)) < tuning.carHalfWidth + reach;
 }
 
-void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike)
+void TrafficSimulation::StepCar(TrafficAgent& car, CarTurn& turn, float dt, const std::optional<Vec3>& bike)
 {
     AgentTrack& t = car.track();
     const Lane& lane = LaneAt(t.lane);
@@ -396,7 +442,7 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
         t.lane = t.nextLane;
         t.nextLane = ChooseNext(t.lane);
     }
-    MoveCar(car);
+    MoveCar(car, turn);
     float steering =
         Mathf::Clamp(Mathf::DeltaAngle(headingBefore, t.heading) / std::max(dt * 90.0f, 1e-3f), -1.0f, 1.0f);
     car.SendAIUpdate(steering,
@@ -404,14 +450,20 @@ void TrafficSimulation::StepCar(TrafficAgent& car, float dt, const std::optional
                      accel > 0.0f ? Mathf::Clamp01(accel / tuning.following.maxAcceleration) : 0.0f, false);
 }
 
-void TrafficSimulation::MoveCar(TrafficAgent& car)
+void TrafficSimulation::MoveCar(TrafficAgent& car, CarTurn& turn)
 {
     AgentTrack& t = car.track();
     const Lane& lane = LaneAt(t.lane);
-    Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
-    t.heading = HeadingOf(forward);
+    const Vec3 forward = DirectionAlong(lane.points, lane.along, t.along);
+    if (!reuseCarTurns || forward != turn.forward)
+    {
+        turn.forward = forward;
+        turn.heading = HeadingOf(forward);
+        turn.rotation = Quaternion::LookRotation(forward);
+    }
+    t.heading = turn.heading;
     Vec3 position = CarPosition(t);
-    Quat rotation = Quaternion::LookRotation(forward);
+    const Quat& rotation = turn.rotation;
     if (Rigidbody* body = car.body(); body != nullptr && body->simulated())
     {
         body->MovePosition(position);
@@ -438,9 +490,10 @@ void TrafficSimulation::CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3&
 bool TrafficSimulation::CrossingClear(int crossing) const
 {
     const Crossing& c = mNetwork->graph().crossings[static_cast<size_t>(crossing)];
-    for (const CarSnapshot& t : mCarSnapshots)
-        for (size_t i = 0; i < c.lanes.size(); ++i)
+    for (size_t i = 0; i < c.lanes.size(); ++i)
+        for (int index : CarsOn(c.lanes[i]))
         {
+            const CarSnapshot& t = SnapshotAt(index);
             if (t.lane != c.lanes[i]) continue;
             float before = c.laneAlong[i] - t.along;
             if (std::abs(before) < tuning.crossOccupied) return false;

@@ -5,7 +5,9 @@
 #include "platform/traffic/CarFollowing.h"
 #include "platform/traffic/TrafficAgent.h"
 
+#include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace eng
@@ -46,6 +48,14 @@ class TrafficSimulation
 {
 public:
     TrafficTuning tuning;
+    // On, a car whose lane direction is the same as last step keeps the rotation made from it
+    // (on a straight stretch, most steps); off, every step makes it again. Both give the same
+    // rotations.
+    bool reuseCarTurns = true;
+    // On, the checks of who is on a lane (the leader, priority, room beyond a junction, cars
+    // at a crossing) look only at the cars on that lane, found in an index of the step's
+    // snapshot by lane; off, every check scans every car. Both give the same answers.
+    bool indexCarsByLane = true;
 
     void Attach(TrafficNetwork* network, std::vector<Ref<TrafficAgent>>* cars,
                 std::vector<Ref<TrafficAgent>>* pedestrians, Random* random);
@@ -63,7 +73,15 @@ public:
     Vec3 LanePoint(int lane, float along) const;
 
 private:
-    void StepCar(TrafficAgent& car, float dt, const std::optional<Vec3>& bike);
+    // A car's last lane direction and the heading and rotation made from it.
+    struct CarTurn
+    {
+        Vec3 forward{std::numeric_limits<float>::quiet_NaN()}; // equal to no direction at first
+        float heading = 0.0f;
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    void StepCar(TrafficAgent& car, CarTurn& turn, float dt, const std::optional<Vec3>& bike);
     void StepPedestrian(TrafficAgent& walker, float dt);
     int ChooseNext(int lane);
     // Nearest car ahead on this lane or the one chosen after it: gap and speed.
@@ -81,7 +99,7 @@ private:
     // Gap to a point obstacle of `radius` in the band the car drives through.
     float PointGap(const Vec3& carPosition, const Vec3& forward, const Vec3& point, float radius) const;
     bool TouchesCar(const Vec3& carPosition, const Vec3& forward, const Vec3& point) const;
-    void MoveCar(TrafficAgent& car);
+    void MoveCar(TrafficAgent& car, CarTurn& turn);
     bool CrossingClear(int crossing) const;
     void CrossingEnds(int crossing, bool fromA, Vec3& from, Vec3& to) const;
     void WalkSidewalk(TrafficAgent& walker, float dt, Vec3& target);
@@ -99,14 +117,23 @@ private:
         int nextLane = -1;
     };
     void TakeSnapshots();
+    void IndexCarsByLane();
+    // The snapshot indices to look at for the cars on `lane`, in snapshot order (all of them
+    // when the index is off: callers check the lane).
+    std::span<const int> CarsOn(int lane) const;
+    const CarSnapshot& SnapshotAt(int index) const { return mCarSnapshots[static_cast<size_t>(index)]; }
+    int LaneOf(int index) const { return SnapshotAt(index).lane; }
     // Each sidewalk's crossings, in the graph's order, made again when the graph is replaced.
     void IndexCrossings();
     // Agents near the bike join the physics world, far and parked ones leave it.
     void ChooseSimulatedBodies();
 
     std::vector<CarSnapshot> mCarSnapshots;
-    std::optional<Vec3> mBike; // the bike's position this step
-    Vec3 mBikeVelocity{0.0f};  // from its last two positions
+    std::vector<CarTurn> mCarTurns; // by the car's place in the pool
+    std::vector<int> mCarsByLane;   // snapshot indices by lane, then snapshot order
+    std::vector<int> mEveryCar;     // 0 .. snapshots − 1
+    std::optional<Vec3> mBike;      // the bike's position this step
+    Vec3 mBikeVelocity{0.0f};       // from its last two positions
     std::vector<Vec3> mWalkerPositions;
     // Crossings of sidewalk s: mCrossingsOf[mCrossingsStart[s] .. mCrossingsStart[s + 1]).
     std::vector<int> mCrossingsStart;

@@ -8,6 +8,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/VectorMath.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -18,6 +20,7 @@
 #include "platform/traffic/TrafficNetwork.h"
 #include "platform/traffic/TrafficSeed.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 namespace eng
@@ -35,9 +38,11 @@ constexpr float kParkingDepth = -1000.0f;    // m below the spawner where idle a
 // m: a car at 30 m/s covers this in one second, far more than anything reaches in a step
 constexpr float kMinPhysicsRadius = 30.0f;
 
+// Vector3::Magnitude's arithmetic, inline: every agent is measured every step.
 float Horizontal(const Vec3& a, const Vec3& b)
 {
-    return Vector3::Magnitude(Vec3(a.x - b.x, 0.0f, a.z - b.z));
+    const Vec3 d(a.x - b.x, 0.0f, a.z - b.z);
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 int CountIn(const std::vector<Ref<TrafficAgent>>& agents)
@@ -190,6 +195,8 @@ void TrafficSpawner::ResolveActors()
         mViewProjection = camera->Projection();
         mViewPosition = camera->transform()->position();
         mViewRotation = camera->transform()->rotation();
+        mViewInverse = Quaternion::Inverse(Quaternion::Normalize(mViewRotation));
+        mViewTanHalfFov = std::tan(mViewProjection.fieldOfView * Mathf::Deg2Rad * 0.5f);
     }
     if (player.Get() != nullptr) return;
     mPlayerSearchTimer -= Time::fixedDeltaTime();
@@ -209,12 +216,16 @@ Vec3 TrafficSpawner::ViewOrigin() const
     return mViewValid ? mViewPosition : Centre();
 }
 
+// WorldToViewportPoint's arithmetic step for step (so the same answers), with the camera's
+// inverse turn and field of view made once a step rather than for every agent.
 bool TrafficSpawner::InView(const Vec3& point) const
 {
     if (!mViewValid) return false;
-    Vec3 v = WorldToViewportPoint(mViewProjection, mViewPosition, mViewRotation, point);
-    return v.z > 0.0f && v.z < mViewProjection.farClip && v.x > -kViewMargin && v.x < 1.0f + kViewMargin &&
-           v.y > -kViewMargin && v.y < 1.0f + kViewMargin;
+    const Vec3 local = mViewInverse * (point - mViewPosition);
+    if (!(local.z > 0.0f && local.z < mViewProjection.farClip)) return false;
+    const float x = local.x / (local.z * mViewTanHalfFov * mViewProjection.aspect) * 0.5f + 0.5f;
+    const float y = local.y / (local.z * mViewTanHalfFov) * 0.5f + 0.5f;
+    return x > -kViewMargin && x < 1.0f + kViewMargin && y > -kViewMargin && y < 1.0f + kViewMargin;
 }
 
 int TrafficSpawner::CarsInUse() const

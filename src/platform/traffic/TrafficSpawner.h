@@ -87,6 +87,8 @@ private:
     CameraProjection mViewProjection;
     Vec3 mViewPosition{0.0f};
     Quat mViewRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Quat mViewInverse{1.0f, 0.0f, 0.0f, 0.0f}; // world to camera, made once a step
+    float mViewTanHalfFov = 1.0f;
     TrafficSimulation mSimulation;
     Random mRandom;
     uint64_t mSeed = 0;

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -72,4 +74,40 @@ TEST(Transform, AKeptWorldPoseFollowsEveryChangeAboveIt)
                 << c.change << ", " << t->gameObject()->name();
         }
     }
+}
+
+// A chain eight deep, every level turned and evenly scaled (the kept parent pose is used), then
+// one level in the middle scaled unevenly (the chain below it is walked): every kept position
+// matches the walk through the parents.
+TEST(Transform, DeepChainsUnderEvenAndUnevenScalesMatchTheWalkedPose)
+{
+    Runtime runtime;
+    std::vector<Transform*> chain{GameObject::Create("Level 0")->transform()};
+    for (int i = 1; i < 8; ++i)
+        chain.push_back(GameObject::Create("Level " + std::to_string(i), chain.back())->transform());
+    for (size_t i = 0; i < chain.size(); ++i)
+    {
+        chain[i]->SetLocalPosition(Vec3(0.3f * float(i), 1.0f, -0.5f));
+        chain[i]->SetLocalRotation(Quaternion::Euler(10.0f * float(i), 25.0f, -7.0f * float(i)));
+        chain[i]->SetLocalScale(Vec3(i % 2 == 0 ? 1.5f : 0.8f));
+    }
+    const auto expectWalked = [&](const char* when)
+    {
+        for (Transform* t : chain)
+        {
+            const Vec3 p = t->position();
+            const Vec3 want = WalkedPosition(t);
+            const float tolerance = 1e-5f * (1.0f + glm::length(want));
+            EXPECT_NEAR(p.x, want.x, tolerance) << when << ", " << t->gameObject()->name();
+            EXPECT_NEAR(p.y, want.y, tolerance) << when << ", " << t->gameObject()->name();
+            EXPECT_NEAR(p.z, want.z, tolerance) << when << ", " << t->gameObject()->name();
+        }
+    };
+    expectWalked("even scales");
+    chain[3]->SetLocalScale(Vec3(2.0f, 0.5f, 1.0f));
+    expectWalked("uneven in the middle");
+    chain[0]->SetLocalRotation(Quaternion::Euler(0.0f, 60.0f, 30.0f));
+    expectWalked("the root turned");
+    chain[3]->SetLocalScale(Vec3(1.25f));
+    expectWalked("even again");
 }

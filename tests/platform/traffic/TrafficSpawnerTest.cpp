@@ -8,8 +8,10 @@
 #include "platform/render/Camera.h"
 #include "platform/traffic/TrafficSeed.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 using traffictest::GridRig;
 
@@ -245,4 +247,52 @@ TEST(TrafficSpawner, OnlyAgentsNearTheBikeAreInThePhysicsWorldAndEachKeepsItsBod
     EXPECT_EQ(s.spawner->CarsInUse(), 16);
     for (size_t i = 0; i < agents.size(); ++i)
         EXPECT_EQ(agents[i]->body()->body(), bodies[i]) << agents[i]->name();
+}
+
+// Cars turning through junctions, queueing, giving way, and walkers waiting at crossings: the
+// rotations kept from one step to the next and the lane index give what making every rotation
+// afresh and scanning every car give, bit for bit.
+TEST(TrafficSpawner, KeptRotationsAndTheLaneIndexChangeNothing)
+{
+    std::set<float> headings;
+    std::set<int> states;
+    auto run = [&](bool reuse, bool index)
+    {
+        SpawnRig s(24, 12, 21);
+        s.spawner->simulation().reuseCarTurns = reuse;
+        s.spawner->simulation().indexCarsByLane = index;
+        std::vector<float> out;
+        s.Run(30.0f,
+              [&]
+              {
+                  for (const auto* agents : {&s.spawner->cars(), &s.spawner->pedestrians()})
+                      for (const auto& agent : *agents)
+                      {
+                          const eng::Quat q = agent->transform()->rotation();
+                          const eng::Vec3 p = agent->transform()->position();
+                          const eng::AgentTrack& t = agent->track();
+                          out.insert(out.end(), {q.x, q.y, q.z, q.w, p.x, p.z, t.heading, t.speed, t.gap,
+                                                 static_cast<float>(t.state)});
+                          headings.insert(t.heading);
+                          states.insert(static_cast<int>(t.state));
+                      }
+              });
+        return out;
+    };
+    const std::vector<float> reference = run(false, false);
+    struct Case
+    {
+        bool reuse, index;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "reuse " << c.reuse << ", index " << c.index);
+        const std::vector<float> shortcut = run(c.reuse, c.index);
+        ASSERT_EQ(shortcut.size(), reference.size());
+        EXPECT_EQ(std::memcmp(shortcut.data(), reference.data(), reference.size() * sizeof(float)), 0);
+    }
+    EXPECT_GT(headings.size(), 20u); // cars really turned, not only the four street headings
+    for (eng::AgentState waited : {eng::AgentState::Following, eng::AgentState::StopLine,
+                                   eng::AgentState::WaitingToCross, eng::AgentState::Crossing})
+        EXPECT_TRUE(states.count(static_cast<int>(waited))) << static_cast<int>(waited);
 }
