@@ -18,9 +18,9 @@ using Json = nlohmann::json;
 
 namespace
 {
-struct Driven
+struct JourneyDriver
 {
-    Driven()
+    JourneyDriver()
     {
         eng::PlayerPrefs::Install(runtime);
         game::RegisterBuildList(runtime.scenes());
@@ -61,7 +61,7 @@ struct Driven
 
 TEST(FrontEndJourney, AFreshProfileFromConsentToLevelTwoBuyingTheSecondBikeAndWinningLevelOne)
 {
-    Driven d;
+    JourneyDriver d;
     EXPECT_EQ(d.Tap("Canvas/PrivacyPanel/Accept", 3.2), "Splash");
     EXPECT_EQ(d.Advance(3.7), "Main Menu");
 
