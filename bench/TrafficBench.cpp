@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "FrameStep.h"
 
 #include "bike/CarWheels.h"
 #include "bike/PedestrianController.h"
@@ -22,8 +23,6 @@
 
 namespace
 {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // One traffic step (recycling, spawning, 40 cars and 20 pedestrians) on a 6 × 6 grid, after
 // the traffic has settled; the physics of the step is not in it.
