@@ -122,6 +122,28 @@ void TrafficSpawner::ReadSettings()
                         radius, minSpawnDistance, minSpawnDistance + 160.0f));
         radius = minSpawnDistance + 160.0f;
     }
+    // The pool is made once, at the start: a count raised later is held to it.
+    if (mPoolMade && (carCount > int(mCars.size()) || pedestrianCount > int(mPedestrians.size())))
+    {
+        Log::Warning(
+            fmt::format("TrafficSpawner: the pool made at the start holds {} cars and {} pedestrians",
+                        mCars.size(), mPedestrians.size()));
+        carCount = std::min(carCount, int(mCars.size()));
+        pedestrianCount = std::min(pedestrianCount, int(mPedestrians.size()));
+    }
+    mChecked = {carCount, pedestrianCount, radius, physicsRadius};
+}
+
+bool TrafficSpawner::TuningChanged() const
+{
+    return carCount != mChecked.cars || pedestrianCount != mChecked.pedestrians ||
+           radius != mChecked.radius || physicsRadius != mChecked.physicsRadius;
+}
+
+// Agents past the count (lowered while traffic runs) are not spawned again.
+bool TrafficSpawner::Surplus(const std::vector<Ref<TrafficAgent>>& agents, size_t index) const
+{
+    return int(index) >= (&agents == &mCars ? carCount : pedestrianCount);
 }
 
 void TrafficSpawner::BuildPool()
@@ -153,6 +175,7 @@ void TrafficSpawner::BuildPool()
             const int parkingSlot = slot++;
             if (TrafficAgent* agent = ref.Get()) Park(*agent, parkingSlot);
         }
+    mPoolMade = true;
 }
 
 void TrafficSpawner::Start()
@@ -241,6 +264,7 @@ int TrafficSpawner::PedestriansInUse() const
 void TrafficSpawner::FixedUpdate()
 {
     if (mNetwork.Get() == nullptr) return;
+    if (TuningChanged()) ReadSettings();
     ResolveActors();
     ParkAllOnNewGraph();
     Recycle();
@@ -265,9 +289,9 @@ void TrafficSpawner::Recycle()
 {
     auto sweep = [this](std::vector<Ref<TrafficAgent>>& agents)
     {
-        for (const Ref<TrafficAgent>& ref : agents)
+        for (size_t i = 0; i < agents.size(); ++i)
         {
-            TrafficAgent* agent = ref.Get();
+            TrafficAgent* agent = agents[i].Get();
             if (agent == nullptr || !agent->track().inUse) continue;
             const AgentTrack& t = agent->track();
             Vec3 at = agent->transform()->position();
@@ -278,7 +302,7 @@ void TrafficSpawner::Recycle()
             bool stuck = t.stuckSeconds >= stuckRecycleSeconds || t.deadEnd;
             agent->track().inView = !outOfView;
             agent->track().playerDistance = distance;
-            if (gone || (outOfView && (far || stuck))) agent->track().inUse = false;
+            if (gone || (outOfView && (far || stuck || Surplus(agents, i)))) agent->track().inUse = false;
         }
     };
     sweep(mCars);
@@ -292,11 +316,16 @@ void TrafficSpawner::Spawn()
     {
         // Each pooled agent has a parking place of its own, pedestrians after the cars.
         int slot = cars ? 0 : static_cast<int>(mCars.size());
-        for (const Ref<TrafficAgent>& ref : agents)
+        for (size_t i = 0; i < agents.size(); ++i)
         {
             int parkingSlot = slot++;
-            TrafficAgent* agent = ref.Get();
+            TrafficAgent* agent = agents[i].Get();
             if (agent == nullptr || agent->track().inUse) continue;
+            if (Surplus(agents, i))
+            {
+                if (agent->track().state != AgentState::Parked) Park(*agent, parkingSlot);
+                continue;
+            }
             bool placed = false;
             while (!placed && tries > 0)
             {

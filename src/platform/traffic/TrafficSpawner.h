@@ -63,7 +63,11 @@ public:
     static void Bind(Binder<TrafficSpawner>& b);
 
 private:
+    // The counts and radii as checked: unset ones read from the settings, the rest kept within
+    // what works. Run at the start and again whenever one of them is set while traffic runs.
     void ReadSettings();
+    bool TuningChanged() const;
+    bool Surplus(const std::vector<Ref<TrafficAgent>>& agents, size_t index) const;
     void BuildPool();
     void ResolveActors();
     Vec3 Centre() const;
@@ -94,6 +98,12 @@ private:
     uint64_t mSeed = 0;
     float mPlayerSearchTimer = 0.0f;
     bool mBuilt = false;
+    bool mPoolMade = false;
+    struct CheckedTuning
+    {
+        int cars = 0, pedestrians = 0;
+        float radius = 0.0f, physicsRadius = 0.0f;
+    } mChecked;               // the values ReadSettings last left, to tell a later change
     int mGraphGeneration = 0; // of the network's graph the agents were placed on
 };
 

@@ -296,3 +296,45 @@ TEST(TrafficSpawner, KeptRotationsAndTheLaneIndexChangeNothing)
                                    eng::AgentState::WaitingToCross, eng::AgentState::Crossing})
         EXPECT_TRUE(states.count(static_cast<int>(waited))) << static_cast<int>(waited);
 }
+
+// Counts and radii set while the traffic runs (the driver can) take effect at the next step,
+// checked as at the start: a physics radius that takes every car in, one below the least, a car
+// count lowered (the surplus leaves as it goes out of view) and one raised past the pool.
+TEST(TrafficSpawner, CountsAndRadiiSetWhileItRunsTakeEffectChecked)
+{
+    SpawnRig s;
+    s.Run(3.0f);
+    ASSERT_EQ(s.spawner->CarsInUse(), 16);
+    auto simulatedCars = [&]
+    {
+        int n = 0;
+        for (const auto& car : s.spawner->cars())
+            n += car->track().inUse && car->body()->simulated();
+        return n;
+    };
+    ASSERT_LT(simulatedCars(), 16) << "some cars start beyond the physics radius";
+    s.spawner->physicsRadius = 2000.0f;
+    s.Run(0.1f);
+    EXPECT_EQ(simulatedCars(), 16);
+
+    uint64_t before = eng::Log::LastNumber();
+    s.spawner->physicsRadius = 5.0f;
+    s.Run(0.1f);
+    EXPECT_EQ(s.spawner->physicsRadius, 30.0f);
+    EXPECT_TRUE(eng::Log::Contains("physics radius 5 m is below 30 m", before));
+
+    // Looking at the sky, every car is out of view: the surplus is taken back at once.
+    s.camera->transform()->SetRotation(eng::Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+    s.spawner->carCount = 6;
+    s.Run(2.0f);
+    EXPECT_EQ(s.spawner->CarsInUse(), 6);
+    for (size_t i = 6; i < s.spawner->cars().size(); ++i)
+        EXPECT_EQ(s.spawner->cars()[i]->track().state, eng::AgentState::Parked);
+
+    before = eng::Log::LastNumber();
+    s.spawner->carCount = 40;
+    s.Run(3.0f);
+    EXPECT_EQ(s.spawner->carCount, 16);
+    EXPECT_TRUE(eng::Log::Contains("the pool made at the start holds 16 cars", before));
+    EXPECT_EQ(s.spawner->CarsInUse(), 16);
+}
