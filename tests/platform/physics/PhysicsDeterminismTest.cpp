@@ -34,7 +34,6 @@ std::vector<float> Ride(float& travelled)
         world.CreateCollider(c, b, Pose{});
     }
     std::vector<float> trace;
-    const auto put = [&trace](const Vec3& v) { trace.insert(trace.end(), {v.x, v.y, v.z}); };
     for (int step = 0; step < 500; ++step)
     {
         const float time = step * kDt;
@@ -44,19 +43,9 @@ std::vector<float> Ride(float& travelled)
             w->brakeTorque = time > 8.0f ? 2000.0f : 0.0f;
         rig.body->SetCenterOfMass(Vec3(0, step % 100 < 50 ? 0.5f : 0.4f, 0));
         world.Step(kDt);
-        for (const auto& b : world.Bodies())
-        {
-            put(b->Position());
-            put(b->Velocity());
-            put(b->AngularVelocity());
-            const Quat q = b->Rotation();
-            trace.insert(trace.end(), {q.x, q.y, q.z, q.w});
-        }
+        AppendStepTrace(world, trace);
         for (const PhysicsWheel* w : rig.wheels)
             trace.insert(trace.end(), {w->SpinVelocity(), w->Extension()});
-        for (const ContactEvent& e : world.Events())
-            trace.insert(trace.end(), {static_cast<float>(e.type), static_cast<float>(e.a->Id()),
-                                       static_cast<float>(e.b->Id())});
     }
     travelled = glm::length(rig.body->Position() - Vec3(0, 1.0f, 0));
     return trace;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace eng::testrigs
 {
@@ -135,6 +136,24 @@ inline void Simulate(PhysicsWorld& world, float seconds)
 inline float ForwardSpeed(const PhysicsBody& body)
 {
     return glm::dot(body.Velocity(), body.Rotation() * Vec3(0.0f, 0.0f, 1.0f));
+}
+
+// Appends this step's state to `trace`: each body's position, velocities and rotation, then each
+// contact event; two runs whose traces match byte for byte stepped alike.
+inline void AppendStepTrace(const PhysicsWorld& world, std::vector<float>& trace)
+{
+    const auto put = [&trace](const Vec3& v) { trace.insert(trace.end(), {v.x, v.y, v.z}); };
+    for (const auto& b : world.Bodies())
+    {
+        put(b->Position());
+        put(b->Velocity());
+        put(b->AngularVelocity());
+        const Quat q = b->Rotation();
+        trace.insert(trace.end(), {q.x, q.y, q.z, q.w});
+    }
+    for (const ContactEvent& e : world.Events())
+        trace.insert(trace.end(), {static_cast<float>(e.type), static_cast<float>(e.a->Id()),
+                                   static_cast<float>(e.b->Id())});
 }
 
 } // namespace eng::testrigs

@@ -57,7 +57,6 @@ std::vector<float> BusyWorld(bool skipResting, bool& allRested)
     world.CreateCollider(sensor, shuttle, Pose{Vec3(0, 1.5f, 0), Quat(1, 0, 0, 0)});
 
     std::vector<float> trace;
-    const auto put = [&trace](const Vec3& v) { trace.insert(trace.end(), {v.x, v.y, v.z}); };
     allRested = true;
     for (int step = 0; step < 300; ++step)
     {
@@ -72,17 +71,7 @@ std::vector<float> BusyWorld(bool skipResting, bool& allRested)
         if (step == 200) world.DestroyBody(crates[6]);
         world.Step(kDt);
         allRested = allRested && world.SkippedObjectsAllRest();
-        for (const auto& b : world.Bodies())
-        {
-            put(b->Position());
-            put(b->Velocity());
-            put(b->AngularVelocity());
-            const Quat q = b->Rotation();
-            trace.insert(trace.end(), {q.x, q.y, q.z, q.w});
-        }
-        for (const ContactEvent& e : world.Events())
-            trace.insert(trace.end(), {static_cast<float>(e.type), static_cast<float>(e.a->Id()),
-                                       static_cast<float>(e.b->Id())});
+        AppendStepTrace(world, trace);
     }
     return trace;
 }
