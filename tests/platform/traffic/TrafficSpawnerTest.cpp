@@ -1,5 +1,6 @@
 #include "TrafficRig.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
