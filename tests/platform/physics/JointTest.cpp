@@ -33,6 +33,17 @@ struct Pendulum
         bar->SetAngularDrag(0.0f);
         b->AddComponent<BoxCollider>()->SetSize(Vec3(0.1f, 1.0f, 0.1f));
     }
+
+    // The bar hung from the post by a hinge at its top, stepped until the joint holds (the first
+    // frame holds no physics step).
+    HingeJoint* Hang()
+    {
+        auto* hinge = bar->gameObject()->AddComponent<HingeJoint>();
+        hinge->SetAnchor(Vec3(0.0f, 0.5f, 0.0f));
+        hinge->SetConnectedBody(post);
+        runtime.StepFrames(2, kFrame);
+        return hinge;
+    }
 };
 
 } // namespace
@@ -110,10 +121,7 @@ TEST(Joint, ConeKeepsItsSwingAndTwist)
 TEST(Joint, FollowsItsBodiesWhenOneGoesAndComesBack)
 {
     Pendulum p;
-    auto* hinge = p.bar->gameObject()->AddComponent<HingeJoint>();
-    hinge->SetAnchor(Vec3(0.0f, 0.5f, 0.0f));
-    hinge->SetConnectedBody(p.post);
-    p.runtime.StepFrames(2, kFrame);
+    HingeJoint* hinge = p.Hang();
     ASSERT_NE(hinge->physicsJoint(), nullptr);
     p.post->gameObject()->SetActive(false); // its body leaves the world, taking the joint along
     EXPECT_EQ(hinge->physicsJoint(), nullptr);
@@ -134,10 +142,7 @@ TEST(Joint, FollowsItsBodiesWhenOneGoesAndComesBack)
 TEST(Joint, ABodyHeldByAJointRefusesToLeaveTheWorldAndSaysSo)
 {
     Pendulum p;
-    auto* hinge = p.bar->gameObject()->AddComponent<HingeJoint>();
-    hinge->SetAnchor(Vec3(0.0f, 0.5f, 0.0f));
-    hinge->SetConnectedBody(p.post);
-    p.runtime.StepFrames(2, kFrame);
+    HingeJoint* hinge = p.Hang();
     const uint64_t before = Log::LastNumber();
     p.bar->SetSimulated(false);
     EXPECT_TRUE(Log::Contains("is held by joints; it stays simulated", before));

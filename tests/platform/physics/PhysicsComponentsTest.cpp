@@ -68,6 +68,15 @@ float WallHitZ(Runtime& runtime)
                                                                                            : -1000.0f;
 }
 
+// A static wall 5 m ahead under a "Holder" object, for moving it by itself or by its parent.
+struct HeldWall
+{
+    Runtime runtime;
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
+    HeldWall() { wall->transform()->SetParent(holder->transform()); }
+};
+
 } // namespace
 
 TEST(PhysicsComponents, BodiesAndTransformsStayInStepBothWays)
@@ -356,11 +365,10 @@ TEST(PhysicsComponents, InterpolatedBodyMovesSmoothlyAndStepsFromItsTruePose)
 // above it, or its centre, must still reach the simulation.
 TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCentre)
 {
-    Runtime runtime;
-    GameObject* holder = GameObject::Create("Holder");
-    GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
-    wall->transform()->SetParent(holder->transform());
-    auto hitZ = [&] { return WallHitZ(runtime); };
+    HeldWall w;
+    GameObject* holder = w.holder;
+    GameObject* wall = w.wall;
+    auto hitZ = [&] { return WallHitZ(w.runtime); };
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f); // at rest
     wall->transform()->SetLocalPosition(Vec3(0.0f, 0.0f, 7.0f));
@@ -376,11 +384,10 @@ TEST(PhysicsComponents, AStaticColliderFollowsEveryMoveOfItselfItsParentAndItsCe
 // the simulation.
 TEST(PhysicsComponents, AStaticColliderHearsOfLayerChangesReactivationAndItsBodyGoing)
 {
-    Runtime runtime;
-    GameObject* holder = GameObject::Create("Holder");
-    GameObject* wall = StaticBox("Wall", Vec3(0.0f, 0.0f, 5.0f), Vec3(2.0f, 2.0f, 0.2f));
-    wall->transform()->SetParent(holder->transform());
-    auto hitZ = [&] { return WallHitZ(runtime); };
+    HeldWall w;
+    GameObject* holder = w.holder;
+    GameObject* wall = w.wall;
+    auto hitZ = [&] { return WallHitZ(w.runtime); };
     EXPECT_NEAR(hitZ(), 4.9f, 1e-3f);
     wall->SetLayer(layers::IgnoreRaycast);
     EXPECT_EQ(hitZ(), -1000.0f) << "the new layer reached the simulation";
